@@ -1,0 +1,356 @@
+#include "controls_qt.h"
+#include "surface_qt.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace mh {
+
+int keyCodeOf(int k) {
+  switch (k) {
+    case Qt::Key_Backspace: return key::Back;
+    case Qt::Key_Tab: return key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return key::Enter;
+    case Qt::Key_Shift: return key::Shift;
+    case Qt::Key_Control: return key::Control;
+    case Qt::Key_Escape: return key::Esc;
+    case Qt::Key_Space: return key::Space;
+    case Qt::Key_PageUp: return key::PageUp;
+    case Qt::Key_PageDown: return key::PageDown;
+    case Qt::Key_End: return key::End;
+    case Qt::Key_Home: return key::Home;
+    case Qt::Key_Left: return key::Left;
+    case Qt::Key_Up: return key::Up;
+    case Qt::Key_Right: return key::Right;
+    case Qt::Key_Down: return key::Down;
+    case Qt::Key_Insert: return key::Insert;
+    case Qt::Key_Delete: return key::Delete;
+    default: break;
+  }
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
+  if ((k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z')) return k;
+  if (k > 0 && k < 128) return k;
+  return 0;
+}
+
+int charCodeOf(char32_t u) {
+  if (u < 0x80) return static_cast<int>(u);
+  std::string utf8 = QString::fromUcs4(&u, 1).toStdString();
+  bool ok = false;
+  GText g = fromUtf8(utf8, &ok);
+  if (!ok || g.size() != 1) return 0;
+  int c = g[0];
+  return c > 0xFF ? c - 65536 : c;
+}
+
+int shiftOf(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+namespace {
+
+MouseButton buttonOf(Qt::MouseButtons b) {
+  if (b & Qt::LeftButton) return MouseButton::Left;
+  if (b & Qt::RightButton) return MouseButton::Right;
+  if (b & Qt::MiddleButton) return MouseButton::Middle;
+  return MouseButton::None;
+}
+
+// A menu shortcut (Ctrl or Alt with a key, or plain Delete) runs its menu item and is never
+// taken by a focused text box.
+bool belongsToMenu(const QKeyEvent* e) {
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
+  return e->key() == Qt::Key_Delete && !(e->modifiers() & Qt::ShiftModifier);
+}
+
+class CanvasWidget : public QWidget {
+ public:
+  explicit CanvasWidget(PictureBox& box) : box_(box) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, screenImage(box_.surface()));
+  }
+  bool event(QEvent* e) override {
+    // Tab and Backtab are keys like any other here, not focus moves.
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+        keyPressEvent(k);
+        return true;
+      }
+    }
+    return QWidget::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (box_.keyDown) box_.keyDown(keyCodeOf(e->key()), shiftOf(e->modifiers()));
+    typed(e->text());
+  }
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    typed(e->commitString());
+    e->accept();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    setFocus();
+    if (box_.mouseDown) box_.mouseDown(buttonOf(e->button()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (box_.mouseMove) box_.mouseMove(buttonOf(e->buttons()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (box_.mouseUp) box_.mouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
+  }
+
+ private:
+  void typed(const QString& text) {
+    if (!box_.keyPress) return;
+    for (char32_t u : text.toUcs4()) {
+      if (u == 0x7F) continue;  // Delete has no character
+      int c = charCodeOf(u);
+      if (c != 0) box_.keyPress(c);
+    }
+  }
+  PictureBox& box_;
+};
+
+template <class Base>
+class EntryWidget : public Base {
+ public:
+  explicit EntryWidget(TextBox& box) : box_(box) {}
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride && belongsToMenu(static_cast<QKeyEvent*>(e))) {
+      e->ignore();
+      return false;
+    }
+    return Base::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (box_.keyDown) box_.keyDown(keyCodeOf(e->key()), shiftOf(e->modifiers()));
+    if (box_.keyPress && !e->text().isEmpty()) {
+      const auto ucs = e->text().toUcs4();
+      if (ucs.size() == 1 && ucs[0] != 0x7F && box_.keyPress(charCodeOf(ucs[0])) == 0) return;
+    }
+    Base::keyPressEvent(e);
+  }
+
+ private:
+  TextBox& box_;
+};
+
+}  // namespace
+
+// ---- Control ----
+Control::~Control() = default;
+void Control::show() { qwidget(*this)->show(); }
+void Control::hide() { qwidget(*this)->hide(); }
+void Control::setVisible(bool on) { qwidget(*this)->setVisible(on); }
+bool Control::visible() const { return !qwidget(*this)->isHidden(); }
+void Control::move(double left, double top) {
+  qwidget(*this)->move(static_cast<int>(std::nearbyint(left)), static_cast<int>(std::nearbyint(top)));
+}
+void Control::resize(int width, int height) { qwidget(*this)->resize(width, height); }
+int Control::left() const { return qwidget(*this)->x(); }
+int Control::top() const { return qwidget(*this)->y(); }
+int Control::width() const { return qwidget(*this)->width(); }
+int Control::height() const { return qwidget(*this)->height(); }
+void Control::setFocus() { qwidget(*this)->setFocus(Qt::OtherFocusReason); }
+bool Control::hasFocus() const { return qwidget(*this)->hasFocus(); }
+void Control::setEnabled(bool on) { qwidget(*this)->setEnabled(on); }
+bool Control::enabled() const { return qwidget(*this)->isEnabled(); }
+
+// ---- PictureBox ----
+PictureBox::PictureBox(int width, int height) : surface_(width, height) {
+  auto* w = new CanvasWidget(*this);
+  w->resize(width, height);
+  w_ = w;
+  surface_.changed = [w] { w->update(); };
+}
+PictureBox::~PictureBox() {
+  surface_.changed = nullptr;
+  auto* w = qwidget(*this);
+  if (!w->parent()) delete w;
+}
+
+// ---- TextBox ----
+TextBox::TextBox(bool multiline) {
+  QWidget* w;
+  if (multiline) {
+    auto* e = new EntryWidget<QPlainTextEdit>(*this);
+    QObject::connect(e, &QPlainTextEdit::textChanged, [this] { if (change) change(); });
+    w = e;
+  } else {
+    auto* e = new EntryWidget<QLineEdit>(*this);
+    e->setFrame(false);
+    QObject::connect(e, &QLineEdit::textChanged, [this] { if (change) change(); });
+    w = e;
+  }
+  w_ = w;
+}
+TextBox::~TextBox() {
+  auto* w = qwidget(*this);
+  if (!w->parent()) delete w;
+}
+
+GText TextBox::text() const {
+  QString s;
+  if (auto* e = qobject_cast<QLineEdit*>(qwidget(*this))) s = e->text();
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(qwidget(*this))) s = p->toPlainText().replace("\n", "\r\n");
+  bool ok = true;
+  GText g = fromUtf8(s.toStdString(), &ok);
+  const_cast<TextBox*>(this)->lost_ = !ok;
+  return g;
+}
+
+bool TextBox::lostCharacters() const { return lost_; }
+
+void TextBox::setText(const GText& text) {
+  QString s = QString::fromStdString(toUtf8(text));
+  if (auto* e = qobject_cast<QLineEdit*>(qwidget(*this))) {
+    if (e->text() == s) { if (change) change(); return; }
+    e->setText(s);
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(qwidget(*this))) {
+    p->setPlainText(s.replace("\r\n", "\n"));
+  }
+}
+
+void TextBox::setFont(const GText& name, double points) { qwidget(*this)->setFont(fontFor(name, points)); }
+
+// ---- Button, Label, Frame ----
+Button::Button(const GText& caption) {
+  auto* b = new QPushButton(QString::fromStdString(toUtf8(caption)));
+  QObject::connect(b, &QPushButton::clicked, [this] { if (click) click(); });
+  w_ = b;
+}
+Label::Label(const GText& caption) { w_ = new QLabel(QString::fromStdString(toUtf8(caption))); }
+Frame::Frame(const GText& caption) { w_ = new QGroupBox(QString::fromStdString(toUtf8(caption))); }
+void Frame::add(Control& child, int left, int top) {
+  qwidget(child)->setParent(qwidget(*this));
+  qwidget(child)->move(left, top);
+}
+
+// ---- ListBox ----
+ListBox::ListBox(bool dropDown) {
+  if (dropDown) {
+    auto* c = new QComboBox;
+    QObject::connect(c, &QComboBox::currentIndexChanged, [this](int) { if (change) change(); });
+    QObject::connect(c, &QComboBox::activated, [this](int) { if (click) click(); });
+    w_ = c;
+  } else {
+    auto* l = new QListWidget;
+    QObject::connect(l, &QListWidget::currentRowChanged, [this](int) { if (change) change(); });
+    QObject::connect(l, &QListWidget::itemClicked, [this](QListWidgetItem*) { if (click) click(); });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { if (doubleClick) doubleClick(); });
+    w_ = l;
+  }
+}
+
+void ListBox::setItems(const std::vector<std::string>& items) {
+  QStringList l;
+  for (const auto& s : items) l << QString::fromStdString(s);
+  if (auto* c = qobject_cast<QComboBox*>(qwidget(*this))) {
+    QSignalBlocker b(c);
+    c->clear();
+    c->addItems(l);
+    c->setCurrentIndex(-1);
+  } else if (auto* w = qobject_cast<QListWidget*>(qwidget(*this))) {
+    QSignalBlocker b(w);
+    w->clear();
+    w->addItems(l);
+    w->setCurrentRow(-1);
+  }
+}
+
+std::vector<std::string> ListBox::items() const {
+  std::vector<std::string> out;
+  if (auto* c = qobject_cast<QComboBox*>(qwidget(*this)))
+    for (int i = 0; i < c->count(); ++i) out.push_back(c->itemText(i).toStdString());
+  if (auto* w = qobject_cast<QListWidget*>(qwidget(*this)))
+    for (int i = 0; i < w->count(); ++i) out.push_back(w->item(i)->text().toStdString());
+  return out;
+}
+
+int ListBox::current() const {
+  if (auto* c = qobject_cast<QComboBox*>(qwidget(*this))) return c->currentIndex();
+  if (auto* w = qobject_cast<QListWidget*>(qwidget(*this))) return w->currentRow();
+  return -1;
+}
+
+void ListBox::setCurrent(int index) {
+  if (auto* c = qobject_cast<QComboBox*>(qwidget(*this))) c->setCurrentIndex(index);
+  if (auto* w = qobject_cast<QListWidget*>(qwidget(*this))) w->setCurrentRow(index);
+}
+
+std::string ListBox::currentText() const {
+  int i = current();
+  auto all = items();
+  return i >= 0 && i < static_cast<int>(all.size()) ? all[i] : std::string();
+}
+
+// ---- Timer ----
+struct Timer::Impl {
+  QTimer timer;
+};
+Timer::Timer() : d_(std::make_unique<Impl>()) {
+  QObject::connect(&d_->timer, &QTimer::timeout, [this] { if (tick) tick(); });
+}
+Timer::~Timer() = default;
+void Timer::setInterval(int ms) {
+  if (ms <= 0) {
+    d_->timer.stop();
+    return;
+  }
+  d_->timer.start(ms);
+}
+int Timer::interval() const { return d_->timer.isActive() ? d_->timer.interval() : 0; }
+
+// ---- Dialogs ----
+Dialogs::~Dialogs() = default;
+
+namespace {
+class WindowDialogs : public Dialogs {
+ public:
+  explicit WindowDialogs(const Control* parent) : parent_(parent) {}
+  GText inputBox(const GText& prompt, const GText& def) override {
+    bool ok = false;
+    QString s = QInputDialog::getText(parentWidget(), QString(), QString::fromStdString(toUtf8(prompt)),
+                                      QLineEdit::Normal, QString::fromStdString(toUtf8(def)), &ok);
+    if (!ok) return {};
+    return fromUtf8(s.toStdString());
+  }
+  bool messageBox(const GText& text, bool okCancel) override {
+    auto buttons = okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    return QMessageBox::information(parentWidget(), QString(), QString::fromStdString(toUtf8(text)), buttons) ==
+           QMessageBox::Ok;
+  }
+
+ private:
+  QWidget* parentWidget() const { return parent_ ? qwidget(*parent_)->window() : nullptr; }
+  const Control* parent_;
+};
+}  // namespace
+
+std::unique_ptr<Dialogs> makeWindowDialogs(const Control* parent) { return std::make_unique<WindowDialogs>(parent); }
+
+void endProgram(int status) { std::exit(status); }
+
+}  // namespace mh

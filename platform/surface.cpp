@@ -1,0 +1,203 @@
+#include "surface_qt.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <cmath>
+
+namespace mh {
+
+namespace {
+
+constexpr int kDotsPerMeter = 3780;  // 96 dots per inch: 15 points are 20 pixels
+
+QImage blank(int w, int h, const QColor& bg) {
+  QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  img.setDotsPerMeterX(kDotsPerMeter);
+  img.setDotsPerMeterY(kDotsPerMeter);
+  img.fill(bg);
+  return img;
+}
+
+int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+Surface::Surface(int width, int height) : d_(std::make_unique<Impl>()) {
+  d_->retained = blank(width, height, d_->background);
+  d_->fontName = gbk("宋体");
+  d_->font = fontFor(d_->fontName, d_->fontSize);
+}
+
+Surface::~Surface() = default;
+
+int Surface::width() const { return d_->retained.width(); }
+int Surface::height() const { return d_->retained.height(); }
+
+void Surface::resize(int width, int height) {
+  d_->retained = blank(width, height, d_->background);
+  d_->retainedMode = true;
+  if (changed) changed();
+}
+
+void Surface::setBackground(Rgb c) { d_->background = QColor::fromRgb(c); }
+
+void Surface::clear() {
+  d_->retained.fill(d_->background);
+  if (!d_->retainedMode) d_->screen.fill(d_->background);
+  if (changed) changed();
+}
+
+void Surface::setRetained(bool on) {
+  if (on == d_->retainedMode) return;
+  d_->retainedMode = on;
+  if (!on) d_->screen = d_->retained.copy();
+  else d_->screen = QImage();
+  if (changed) changed();
+}
+
+bool Surface::retained() const { return d_->retainedMode; }
+
+void Surface::setFontName(const GText& name) {
+  d_->fontName = name;
+  d_->font = fontFor(name, d_->fontSize);
+}
+const GText& Surface::fontName() const { return d_->fontName; }
+void Surface::setFontSize(double points) {
+  d_->fontSize = points;
+  d_->font = fontFor(d_->fontName, points);
+}
+double Surface::fontSize() const { return d_->fontSize; }
+
+namespace {
+QImage& target(Surface::Impl& d) { return d.retainedMode ? d.retained : d.screen; }
+
+QString toQString(const GText& text) {
+  std::u32string u;
+  u.reserve(text.size());
+  for (Code c : text) u.push_back(toUnicode(c));
+  return QString::fromUcs4(u.data(), static_cast<qsizetype>(u.size()));
+}
+}  // namespace
+
+double Surface::textWidth(const GText& text) const {
+  QFontMetricsF fm(d_->font, &d_->retained);
+  return fm.horizontalAdvance(toQString(text));
+}
+
+void Surface::print(const GText& text, bool newline) {
+  QImage& img = target(*d_);
+  QString s = toQString(text);
+  QFontMetricsF fm(d_->font, &img);
+  {
+    QPainter p(&img);
+    p.setFont(d_->font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(penX, penY + fm.ascent()), s);
+  }
+  if (newline) {
+    penX = 0;
+    penY += fm.height();
+  } else {
+    penX += fm.horizontalAdvance(s);
+  }
+  if (changed) changed();
+}
+
+void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
+  {
+    QPainter p(&target(*d_));
+    p.setPen(QPen(QColor::fromRgb(colour), 1));
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+  }
+  if (changed) changed();
+}
+
+void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op) {
+  const int x0 = roundEven(dst.x), y0 = roundEven(dst.y);
+  const int x1 = roundEven(dst.x + dst.w), y1 = roundEven(dst.y + dst.h);
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return;
+  QImage& img = target(*d_);
+  if (op == RasterOp::InvertDest) {
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(QRect(x0, y0, w, h), Qt::black);
+  } else {
+    const QImage& from = source.impl().retained;
+    QRect win = QRect(src.x, src.y, src.w, src.h).intersected(from.rect());
+    if (win.isEmpty()) return;
+    QImage part = from.copy(win);
+    // Qt's smooth scaling averages areas when it shrinks, so thin strokes stay as grey ink.
+    if (part.width() != w || part.height() != h)
+      part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&img);
+    if (op == RasterOp::And) p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.drawImage(QPoint(x0, y0), part);
+  }
+  if (changed) changed();
+}
+
+void Surface::invertRect(RectF r) {
+  // A negative width or height inverts the rectangle on the other side of (x, y).
+  QRectF q = QRectF(r.x, r.y, r.w, r.h).normalized();
+  RectF n{q.x(), q.y(), q.width(), q.height()};
+  copyFrom(*this, RectI{}, n, RasterOp::InvertDest);
+}
+
+void Surface::fillRect(RectI r, Rgb colour) {
+  {
+    QPainter p(&target(*d_));
+    p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
+  }
+  if (changed) changed();
+}
+
+void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
+  if (n < 3) return;
+  QPolygon poly(n);
+  for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
+  {
+    QPainter p(&target(*d_));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgb(colour));
+    p.drawPolygon(poly, Qt::WindingFill);
+  }
+  if (changed) changed();
+}
+
+bool Surface::loadPicture(const std::string& path) {
+  QImage img(QString::fromStdString(path));
+  if (img.isNull()) return false;
+  img = img.convertToFormat(QImage::Format_RGB32);
+  img.setDotsPerMeterX(kDotsPerMeter);
+  img.setDotsPerMeterY(kDotsPerMeter);
+  d_->retained = std::move(img);
+  d_->retainedMode = true;
+  d_->screen = QImage();
+  if (changed) changed();
+  return true;
+}
+
+bool Surface::savePng(const std::string& path) const {
+  return screenImage(*this).save(QString::fromStdString(path), "PNG");
+}
+
+Rgb Surface::pixel(int x, int y) const {
+  if (!d_->retained.valid(x, y)) return kWhite;
+  return d_->retained.pixel(x, y) & 0xFFFFFF;
+}
+
+Rgb Surface::screenPixel(int x, int y) const {
+  const QImage& img = screenImage(*this);
+  if (!img.valid(x, y)) return kWhite;
+  return img.pixel(x, y) & 0xFFFFFF;
+}
+
+void Surface::setPointer(Pointer p) { d_->pointer = p; }
+Pointer Surface::pointer() const { return d_->pointer; }
+
+}  // namespace mh

@@ -1,0 +1,91 @@
+// A picture box: a retained image that every repaint shows, plus the screen image that direct
+// drawing touches. Switching back to retained mode shows the retained image again.
+#pragma once
+#include "gbk.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mh {
+
+struct PointI { int x = 0, y = 0; };
+struct RectI { int x = 0, y = 0, w = 0, h = 0; };
+struct RectF { double x = 0, y = 0, w = 0, h = 0; };
+
+using Rgb = std::uint32_t;  // 0xRRGGBB
+constexpr Rgb kBlack = 0x000000;
+constexpr Rgb kWhite = 0xFFFFFF;
+
+// How a scaled copy combines source and destination.
+enum class RasterOp { Copy, And, InvertDest };
+
+enum class Pointer { Arrow, Hourglass, ArrowHourglass, IBeam };
+
+class Surface {
+ public:
+  Surface(int width, int height);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  int width() const;
+  int height() const;
+  void resize(int width, int height);
+
+  // Fills both images with the background colour.
+  void clear();
+  void setBackground(Rgb c);
+
+  // Retained: drawing goes to the retained image (and is shown). Direct: to the screen only.
+  void setRetained(bool on);
+  bool retained() const;
+
+  double penX = 0, penY = 0;
+
+  void setFontName(const GText& name);
+  const GText& fontName() const;
+  void setFontSize(double points);
+  double fontSize() const;
+
+  // Prints text with its top-left corner at the pen; the pen x advances by the text's width.
+  // With newline the pen goes to x 0 on the next line.
+  void print(const GText& text, bool newline = false);
+  double textWidth(const GText& text) const;
+
+  void line(double x1, double y1, double x2, double y2, Rgb colour = kBlack);
+
+  // Copies the window src of source, stretched into dst (real-valued), combined by op.
+  // A shrinking copy averages the source so that thin dark strokes leave ink.
+  void copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op);
+  // Inverts the colours of a rectangle (the selection highlight).
+  void invertRect(RectF r);
+  void fillRect(RectI r, Rgb colour);
+
+  // Fills a polygon of n vertices under the nonzero winding rule, without anti-aliasing.
+  void fillPolygon(const PointI* pts, int n, Rgb colour = kBlack);
+
+  // Loads a picture file (JPEG, PNG) as the surface's picture, resizing the surface to it.
+  bool loadPicture(const std::string& path);
+  bool savePng(const std::string& path) const;
+
+  // The retained image's pixel (0xRRGGBB); the screen image's pixel.
+  Rgb pixel(int x, int y) const;
+  Rgb screenPixel(int x, int y) const;
+
+  void setPointer(Pointer p);
+  Pointer pointer() const;
+
+  // Called after every change of what the surface shows, so a window can repaint it.
+  std::function<void()> changed;
+
+  struct Impl;
+  Impl& impl() { return *d_; }
+  const Impl& impl() const { return *d_; }
+
+ private:
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace mh

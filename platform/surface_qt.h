@@ -1,0 +1,30 @@
+// Qt access to a surface, for the window and the command-line tool only.
+#pragma once
+#include "surface.h"
+
+#include <QFont>
+#include <QImage>
+
+namespace mh {
+
+struct Surface::Impl {
+  QImage retained;
+  QImage screen;  // valid only in direct mode; in retained mode the screen shows `retained`
+  bool retainedMode = true;
+  QColor background = Qt::white;
+  GText fontName;
+  double fontSize = 9;
+  QFont font;
+  Pointer pointer = Pointer::Arrow;
+};
+
+// The screen image: what a window showing this surface paints.
+inline const QImage& screenImage(const Surface& s) {
+  return s.impl().retainedMode ? s.impl().retained : s.impl().screen;
+}
+inline const QImage& retainedImage(const Surface& s) { return s.impl().retained; }
+
+// The installed family that stands for one of the document format's font names.
+QFont fontFor(const GText& name, double points);
+
+}  // namespace mh

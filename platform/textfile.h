@@ -1,0 +1,39 @@
+// Text files through code page 936, read and written byte for byte.
+#pragma once
+#include "gbk.h"
+
+#include <string>
+#include <vector>
+
+namespace mh {
+
+// Reads the whole file. On failure returns false and puts the reason in error.
+bool readFileBytes(const std::string& path, std::string& bytes, std::string* error = nullptr);
+
+// Writes the file so that it is either wholly replaced or left as it was: the bytes go to a
+// temporary file in the same folder, which is then renamed over the old one.
+bool writeFileBytes(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Splits text into lines as a text file is read: a line ends at CR or at CR LF (neither part of
+// the line); a lone LF stays inside its line. A last line without an end still counts.
+std::vector<GText> splitLines(const GText& text);
+
+// A file opened for reading line by line.
+class TextReader {
+ public:
+  bool open(const std::string& path, std::string* error = nullptr);
+  bool eof() const { return next_ >= lines_.size(); }
+  // Reads one line; returns false past the end of the file.
+  bool readLine(GText& line);
+
+ private:
+  std::vector<GText> lines_;
+  size_t next_ = 0;
+};
+
+// The program's own folder, without a trailing separator.
+std::string programFolder();
+// Joins a folder and a name with "/".
+std::string joinPath(const std::string& folder, const std::string& name);
+
+}  // namespace mh
