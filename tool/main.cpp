@@ -1,0 +1,90 @@
+// moheng-tool: the editor's code without a window. It renders pages and composed characters to
+// PNG and prints the editor's inner tables as JSON.
+#include "subcommand.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <map>
+
+namespace mh::tool {
+
+namespace {
+std::map<QString, Subcommand>& registry() {
+  static std::map<QString, Subcommand> r;
+  return r;
+}
+}  // namespace
+
+bool registerSubcommand(Subcommand s) {
+  registry()[s.name] = std::move(s);
+  return true;
+}
+
+void out(const QString& text) {
+  QByteArray b = text.toUtf8();
+  fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
+}
+void err(const QString& text) {
+  QByteArray b = text.toUtf8();
+  fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
+}
+
+// The data folder: --data, else the program's own folder when it holds the tables, else the
+// installed share/moheng folder beside bin/.
+QString defaultDataDir() {
+  const QString own = QString::fromStdString(programFolder());
+  if (QFile::exists(own + "/zgin.txt")) return own;
+  const QString shared = QDir(own + "/../share/moheng").absolutePath();
+  if (QFile::exists(shared + "/zgin.txt")) return shared;
+#ifdef MOHENG_DATA_DIR
+  return QStringLiteral(MOHENG_DATA_DIR);
+#else
+  return own;
+#endif
+}
+
+}  // namespace mh::tool
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName("moheng-tool");
+  using namespace mh::tool;
+
+  QStringList args = QGuiApplication::arguments();
+  auto usage = [] {
+    QString u = "usage: moheng-tool SUBCOMMAND [options] [--data DIR]\n\nsubcommands:\n";
+    for (const auto& [name, s] : registry()) u += "  " + name.leftJustified(10) + " " + s.summary + "\n";
+    return u;
+  };
+  if (args.size() < 2 || args[1] == "-h" || args[1] == "--help") {
+    out(usage());
+    return args.size() < 2 ? 2 : 0;
+  }
+  auto it = registry().find(args[1]);
+  if (it == registry().end()) {
+    err("moheng-tool: unknown subcommand '" + args[1] + "'\n\n" + usage());
+    return 2;
+  }
+  const Subcommand& sub = it->second;
+  QCommandLineParser parser;
+  parser.setApplicationDescription(sub.summary);
+  parser.addHelpOption();
+  parser.addOption({"data", "Folder of the data files (tables, atlas, hint pages).", "DIR"});
+  if (sub.options) sub.options(parser);
+  QStringList rest = args;
+  rest.removeAt(1);
+  if (!parser.parse(rest)) {
+    err("moheng-tool " + sub.name + ": " + parser.errorText() + "\n");
+    return 2;
+  }
+  if (parser.isSet("help")) {
+    out(parser.helpText());
+    return 0;
+  }
+  const QString dataDir = parser.isSet("data") ? parser.value("data") : defaultDataDir();
+  return sub.run(parser, dataDir);
+}
