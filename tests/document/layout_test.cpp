@@ -88,7 +88,7 @@ TEST(Dispfile, SizeMarkerRaisesItsLineAndStaysInForce) {
   EXPECT_EQ(page.lay.lineh, 50.625);
 
   // Laid out again, the text before the marker is in the size left by the previous layout.
-  dispfile(page.doc, page.lay, page.caret, page.display, 1);
+  dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
   EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {45.3125, 2}, {70.625, 5}}));
   EXPECT_EQ(page.lay.top(1), 70.625);
 }

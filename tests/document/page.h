@@ -19,7 +19,7 @@ struct Page {
   Surface file{1133, 709};
   Surface bghz{100, 100};
   std::vector<HandedChar> handed;
-  Display display{file, bghz, [this](const LayoutState& l, Surface& f) {
+  PageCanvas canvas{file, bghz, [this](const LayoutState& l, Surface& f) {
                     handed.push_back({std::vector<int>(l.hzlist.begin(), l.hzlist.begin() + l.zgnum), l.curx, l.cury,
                                       l.lineh, f.fontSize()});
                   }};
@@ -27,7 +27,7 @@ struct Page {
   Page() { file.setFontSize(15); }
   void layout(const GText& text, int start = 1) {
     doc.doctext = text;
-    dispfile(doc, lay, caret, display, start);
+    dispfile(doc, lay, caret, canvas, start);
   }
   // Stops of a line as (x, pos) pairs, stop 1 first, up to the first stop that does not exist.
   std::vector<std::pair<double, int>> stops(int line) const {

@@ -44,7 +44,7 @@ TEST(Readfile, ThreeLineFileIsIndexedByParagraphThenByDisplayLine) {
   {
     FileFixture f(bytes);
     Page page;
-    readfile(page.doc, page.lay, page.caret, page.display, f.in);
+    readfile(page.doc, page.lay, page.caret, page.canvas, f.in);
     // The first page's three lines are recorded from entry 0: entry 0 gets its start 1.
     const ParaEntry want[] = {{22.5, 1}, {22.5, 5}, {22.5, 10}};
     for (int e = 0; e <= kParaLast; ++e) {
@@ -77,7 +77,7 @@ TEST(Readfile, EmptyFileGivesAnEmptyDocumentAndABlankPage) {
   Page page;
   page.layout(u"old\r\n");
   page.doc.paratab[kParaLast] = {1, 1};
-  readfile(page.doc, page.lay, page.caret, page.display, f.in);
+  readfile(page.doc, page.lay, page.caret, page.canvas, f.in);
   EXPECT_TRUE(page.doc.doctext.empty());
   for (int e = 0; e <= kParaLast; ++e) EXPECT_EQ(page.doc.paratab[e].start, 0) << e;
   for (int e = 0; e <= kParaLast; ++e) EXPECT_EQ(page.doc.paratab[e].extent, 0) << e;
