@@ -1,0 +1,206 @@
+#include "ime/imewindow.h"
+
+#include "document/document.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace mh {
+
+namespace {
+
+constexpr double kCell = 20;     // a cell of file2 is 20 x 20 pixels
+constexpr double kCellTop = 2;   // cells stand 2 pixels below the top of file2
+constexpr double kCursorY = 24;  // the cursor line under the cells
+constexpr double kStripAbove = 27;  // file2's top lies this far above file3's
+
+bool hasDocument(const DocumentState& doc) {
+  return doc.selstart >= 1 && doc.selstart <= static_cast<int>(doc.doctext.size()) + 1;
+}
+
+void redrawPage(ImeWindow& w) {
+  w.doc.pagestart = std::max(w.lay.stop(1, 0).pos, 1);
+  dispfile(w.doc, w.lay, w.caret, w.canvas, w.doc.pagestart);
+}
+
+void penToCaret(ImeWindow& w) {
+  Surface& file = w.canvas.file;
+  file.penX = w.lay.stop(w.caret.curcol, w.caret.curline).x;
+  file.penY = w.lay.top(w.caret.curline);
+  w.curx = file.penX;
+  w.cury = file.penY;
+}
+
+}  // namespace
+
+RectI atlasCell(int v) { return RectI{65 * (v % 10), 64 * ((v % 100) / 10) + 3, 55, 56}; }
+
+void prepareStrip(Surface& file2) {
+  file2.setFontName(gbk("宋体"));
+  file2.setFontSize(14.25);
+}
+
+void drawList(Surface& file2, const ImeState& ime, const Atlas& zg) {
+  file2.clear();
+  for (int c = 0; c < kImeColumns; ++c) {
+    const int i = ime.zgpos - ime.zgcol + c;
+    if (i < 0 || i >= ime.zgnum || i >= kImeSlots) continue;
+    const int e = ime.zglist[static_cast<size_t>(i)];
+    const double x = kCell * c;
+    if (e < 0 && e != -256) {
+      file2.penX = x + 5;
+      file2.penY = kCellTop;
+      file2.print(GText(1, static_cast<Code>(e <= -257 ? e + 65536 : -e)));
+    } else if (e >= 0 && e < kAtlasCells && zg[static_cast<size_t>(e / 100)]) {
+      file2.copyFrom(*zg[static_cast<size_t>(e / 100)], atlasCell(e), RectF{x, kCellTop, kCell, kCell}, RasterOp::And);
+    } else {
+      // No atlas cell and no character: a crossed box, so that the element is seen to be there.
+      const double l = x + 3, t = kCellTop + 3, r = x + 17, b = kCellTop + 17;
+      file2.line(l, t, r, t);
+      file2.line(r, t, r, b);
+      file2.line(r, b, l, b);
+      file2.line(l, b, l, t);
+      file2.line(l, t, r, b);
+    }
+  }
+  if (ime.firstdig == 1) file2.invertRect(RectF{kCell * ime.zgcol - kCell, kCellTop, kCell, kCell});
+  file2.line(kCell * ime.zgcol, kCursorY, kCell * ime.zgcol + kCell, kCursorY, kBlack);
+}
+
+bool loadHint(Surface& file3, const std::string& basedir, Code letter) {
+  const std::string typed(1, static_cast<char>(letter));
+  if (file3.loadPicture(joinPath(basedir, typed + ".jpg"))) return true;
+  const std::string lower(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+  if (lower != typed && file3.loadPicture(joinPath(basedir, lower + ".jpg"))) return true;
+  file3.resize(220, 231);
+  file3.clear();
+  file3.setFontName(gbk("宋体"));
+  file3.setFontSize(9);
+  file3.penX = 8;
+  file3.penY = 8;
+  file3.print(gbk("没有提示页 ") + fromUtf8(lower + ".jpg"));
+  return false;
+}
+
+void placeBoxes(ImeWindow& w) {
+  w.file3.move(w.curx, w.cury + w.lineh + 25);
+  w.file2.move(w.file3.left(), w.file3.top() - kStripAbove);
+}
+
+bool imeTick(ImeWindow& w) {
+  if (!w.ime.inmode) return false;
+  placeBoxes(w);
+  w.file2.show();
+  if (w.ime.inphase != 3) {
+    w.Text1.hide();
+    w.file3.show();
+    w.file3.setFocus();
+  }
+  return true;
+}
+
+void advanceCaret(ImeWindow& w, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (w.caret.curcol + 1 < kGridCols && w.lay.stop(w.caret.curcol + 1, w.caret.curline).pos != 0) {
+      ++w.caret.curcol;
+    } else if (w.caret.curline + 1 < kGridLines) {
+      w.caret.curcol = 1;
+      ++w.caret.curline;
+    }
+  }
+  penToCaret(w);
+}
+
+void writeList(ImeWindow& w) {
+  if (!hasDocument(w.doc)) return;
+  const GText expr = listExpression(w.ime);
+  insertText(w.doc.doctext, w.doc.selstart, expr);
+  w.doc.selstart += static_cast<int>(expr.size());
+  w.doc.selend = w.doc.selstart;
+  redrawPage(w);
+  advanceCaret(w, 1);
+  w.file2.surface().clear();
+  clearList(w.ime);
+}
+
+void keyb(ImeWindow& w, int key) {
+  if (key == 27) {
+    if (!w.ime.inmode) {
+      w.ime.inmode = true;
+      placeBoxes(w);
+      w.file2.show();
+      loadHint(w.file3.surface(), w.basedir, u'z');
+      w.ime.keyletter = u'z';
+      w.file3.show();
+      w.file3.setFocus();
+      w.file2.surface().clear();
+      clearList(w.ime);
+    } else {
+      w.ime.inmode = false;
+      w.file3.hide();
+      w.file2.hide();
+      w.Text1.move(w.curx, w.cury + w.lineh - 2);
+      w.Text1.show();
+      w.Text1.setEnabled(true);
+      w.Text1.setFocus();
+    }
+  } else if (key == 13) {
+    if (!hasDocument(w.doc)) return;
+    w.file.setFocus();
+    insertText(w.doc.doctext, w.doc.selstart, GText{CR, LF});
+    w.doc.selstart += 2;
+    w.doc.selend = w.doc.selstart;
+    Surface& file = w.canvas.file;
+    w.curx = file.penX;
+    w.cury = file.penY;
+    file.line(w.curx, w.cury + w.lineh, w.curx, w.cury, kWhite);
+    w.file2.surface().clear();
+    w.file3.setFocus();
+    w.caret.curcol = 1;
+    if (w.caret.curline + 1 < kGridLines) ++w.caret.curline;
+    redrawPage(w);
+    penToCaret(w);
+    clearList(w.ime);
+  }
+}
+
+void file3_KeyPress(ImeWindow& w, int k) {
+  const ImeKey r = imekey(w.ime, w.tables, k);
+  switch (r.action) {
+    case ImeAction::Hint:
+      loadHint(w.file3.surface(), w.basedir, r.letter);
+      break;
+    case ImeAction::Escape:
+      keyb(w, 27);
+      break;
+    case ImeAction::Enter:
+      keyb(w, 13);
+      break;
+    case ImeAction::AskText1:
+      w.Text1.move(w.curx, w.file3.top());
+      w.file3.hide();
+      w.Text1.show();
+      w.Text1.setFocus();
+      break;
+    case ImeAction::Write:
+      writeList(w);
+      break;
+    case ImeAction::Wide:
+      w.Text1.hide();
+      w.file3.show();
+      w.file3.setFocus();
+      break;
+    case ImeAction::None:
+      break;
+  }
+  drawList(w.file2.surface(), w.ime, w.zg);
+}
+
+void file2_MouseMove(ImeWindow& w, MouseButton button, int, double x, double y) {
+  if (button != MouseButton::Left || !w.ime.inmode) return;
+  w.file2.move(w.file2.left() + x, w.file2.top() + y);
+  w.file3.move(w.file2.left(), w.file2.top() + kStripAbove);
+}
+
+}  // namespace mh
