@@ -13,6 +13,11 @@ namespace mh {
 constexpr int kGlyphCanvasSize = 701;
 constexpr RectI kGlyphWindow{1, 1, 700, 700};
 
+// What the stroke drawing keeps between calls: only its canvas. The window owns one.
+struct StrokeState {
+  Surface file0{kGlyphCanvasSize, kGlyphCanvasSize};
+};
+
 // Fills slots 0 to 279 of the outline as one polygon, black, under the nonzero winding rule.
 void fillOutline(const Outline& outline, Surface& file0);
 

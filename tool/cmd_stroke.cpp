@@ -50,11 +50,11 @@ int runStroke(const QCommandLineParser& p, const QString&) {
     err("moheng-tool stroke: -o OUT.png is required\n");
     return 2;
   }
-  Surface file0(kGlyphCanvasSize, kGlyphCanvasSize);
-  txdrw(*text, file0);
+  StrokeState strokes;
+  txdrw(*text, strokes.file0);
   // The picture shows the glyph space itself: pixel (x, y) is the glyph unit (x, y).
   Surface picture(700, 700);
-  picture.copyFrom(file0, RectI{0, 0, 700, 700}, RectF{0, 0, 700, 700}, RasterOp::Copy);
+  picture.copyFrom(strokes.file0, RectI{0, 0, 700, 700}, RectF{0, 0, 700, 700}, RasterOp::Copy);
   const QString path = p.value("output");
   if (!picture.savePng(path.toStdString())) {
     err("moheng-tool stroke: cannot write " + path + "\n");

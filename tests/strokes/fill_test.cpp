@@ -166,5 +166,20 @@ TEST_F(GlyphCanvas, TheDrawingIsKeptInTheRetainedImage) {
   EXPECT_EQ(file0.pixel(350, 350), kBlack);
 }
 
+TEST(GlyphHandOff, TheCanvasHoldsTheWholeWindowTheCompositionCopies) {
+  // The composition copies the window from (1, 1), 700 x 700, into a cell's box with AND.
+  StrokeState strokes;
+  ASSERT_GE(strokes.file0.width(), kGlyphWindow.x + kGlyphWindow.w);
+  ASSERT_GE(strokes.file0.height(), kGlyphWindow.y + kGlyphWindow.h);
+  txdrw(ascii("@"), strokes.file0);  // dot of radius 50 around (350, 350)
+  Surface file(200, 200);
+  file.fillRect(RectI{0, 0, 200, 200}, kWhite);
+  file.fillRect(RectI{0, 190, 200, 10}, kBlack);  // earlier ink below the box
+  file.copyFrom(strokes.file0, kGlyphWindow, RectF{0, 0, 200, 200}, RasterOp::And);
+  EXPECT_EQ(file.pixel(100, 100), kBlack);  // the dot, shrunk to radius about 14
+  EXPECT_EQ(file.pixel(100, 80), kWhite);
+  EXPECT_EQ(file.pixel(20, 195), kBlack);   // white parts of the canvas cover nothing
+}
+
 }  // namespace
 }  // namespace mh
