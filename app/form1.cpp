@@ -2,11 +2,14 @@
 
 #include "menu.h"
 #include "commands/ruler.h"
+#include "document/entry.h"
+#include "document/selection.h"
 #include "platform/controls_qt.h"
 #include "platform/surface_qt.h"
 #include "platform/textfile.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -130,6 +133,10 @@ void Form1::connectMenu() {
     connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
   on("nVR", &Form1::nVR_Click);
+  on("nEC", &Form1::nEC_Click);
+  on("nET", &Form1::nET_Click);
+  on("nEP", &Form1::nEP_Click);
+  on("GO", &Form1::GO_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {
@@ -150,6 +157,18 @@ void Form1::routeEvents() {
   file3.keyPress = [this](int c) { file3_KeyPress(c); };
   file2.mouseMove = [this](MouseButton b, int s, double x, double y) { file2_MouseMove(b, s, x, y); };
   Timer1.tick = [this] { Timer1_Timer(); };
+  for (Control* c : std::initializer_list<Control*>{&file, &Text1, &file3}) qwidget(*c)->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  // The platform gives a key that types one of the characters ! " # $ % & ' ( ) * + , - . / the
+  // character's own code as its key code, and those codes are the editing keys' (33 Page Up to
+  // 46 Delete). Such a key types its character and is no editing key.
+  if (event->type() == QEvent::KeyPress) {
+    const int k = static_cast<QKeyEvent*>(event)->key();
+    typingKey_ = k >= Qt::Key_Exclam && k <= Qt::Key_Slash;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool Form1::Form_Load() {
@@ -183,26 +202,141 @@ void Form1::nVR_Click() {
   ruler1.setVisible(show);
 }
 
-// ---- event routes: each hands the event to the procedure that owns it ----
-
-void Form1::editkey(int) {}
-
-void Form1::file_KeyDown(int keyCode, int) { editkey(keyCode); }
-void Form1::Text1_KeyDown(int keyCode, int) { editkey(keyCode); }
-void Form1::file3_KeyDown(int keyCode, int) { editkey(keyCode); }
-
-void Form1::file_KeyPress(int charCode) {
-  if (inmode) file3_KeyPress(charCode);
-  else Text1_KeyPress(charCode);
+void Form1::nEC_Click() {
+  Editor ed = editor();
+  copysel(ed);
 }
 
-int Form1::Text1_KeyPress(int charCode) { return charCode; }
-void Form1::Text1_Change() {}
+void Form1::nET_Click() {
+  Editor ed = editor();
+  cutsel(ed);
+}
+
+void Form1::nEP_Click() {
+  Editor ed = editor();
+  pastesel(ed);
+}
+
+void Form1::GO_Click() {
+  Editor ed = editor();
+  if (!documentReady(ed)) return;
+  const GText answer = dialogs().inputBox(goPrompt(), fromUtf8(std::to_string(doc.toppara)));
+  gopara(ed, answer);
+}
+
+// ---- event routes: each hands the event to the procedure that owns it ----
+
+Editor Form1::editor() {
+  return Editor{doc, lay, caret, display, ImeView{inmode, zgpos, inphase, [this](int c) { return file3_KeyPress(c); }}};
+}
+
+void Form1::editkey(int keyCode) {
+  Editor ed = editor();
+  mh::editkey(ed, keyCode);
+}
+
+void Form1::routeKeyDown(int keyCode) {
+  const bool typing = typingKey_;
+  typingKey_ = false;
+  if (!typing) editkey(keyCode);
+}
+
+void Form1::file_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
+void Form1::Text1_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
+void Form1::file3_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
+
+void Form1::file_KeyPress(int charCode) {
+  if (inmode) {
+    file3_KeyPress(charCode);
+    return;
+  }
+  // The canvas holds no text: a character typed on it goes on to Text1, as when Text1 has the
+  // focus, and Text1_Change takes it into the document.
+  if (Text1_KeyPress(charCode) == 0) return;
+  if (charCode >= ' ' && charCode != 0x7F) Text1.setText(Text1.text() + GText(1, static_cast<Code>(charCode)));
+  else if (charCode < 0) Text1.setText(Text1.text() + GText(1, static_cast<Code>(charCode + 65536)));
+}
+
+int Form1::Text1_KeyPress(int charCode) {
+  if (charCode == key::Esc) {
+    keyb(key::Esc);
+    return charCode;
+  }
+  Editor ed = editor();
+  entrykey(ed, charCode);
+  return charCode;
+}
+
+void Form1::Text1_Change() {
+  eraseCaret(lay, file.surface());
+  const GText raw = Text1.text();
+  const bool lost = Text1.lostCharacters();
+  // Emptying the box runs this once more, with nothing in it.
+  if (!raw.empty() || lost) Text1.setText(GText{});
+  if (lost) {
+    // A document file is GBK: a character outside it could not be saved. Nothing is inserted.
+    dialogs().messageBox(gbk("输入的文字含有 GBK 字符集以外的字符，文件中无法保存，未输入。"));
+    return;
+  }
+  const GText s = trimSpaces(raw);
+  if (isPagingOnly(s)) return;
+  if (inphase == 3) {
+    const Code c = s[0];
+    file3_KeyPress(isDoubleByte(c) ? static_cast<int>(c) - 65536 : static_cast<int>(c));
+    file3.show();
+    file3.setFocus();
+    Text1.hide();
+    inphase = 0;
+    return;
+  }
+  Editor ed = editor();
+  entertext(ed, s);
+}
+
 int Form1::file3_KeyPress(int charCode) { return charCode; }
-void Form1::file_MouseDown(MouseButton, int, double, double) {}
-void Form1::file_MouseMove(MouseButton, int, double, double) {}
-void Form1::file_MouseUp(MouseButton, int, double, double) {}
+void Form1::keyb(int) {}
+
+void Form1::file_MouseDown(MouseButton, int shift, double x, double y) {
+  Editor ed = editor();
+  selectdown(ed, shift, x, y);
+  // Typing after a click goes through Text1, which stands at the caret, so that the platform's
+  // input method composes there.
+  if (!inmode && documentReady(ed) && Text1.visible()) Text1.setFocus();
+}
+
+void Form1::file_MouseMove(MouseButton button, int, double x, double y) {
+  Editor ed = editor();
+  selectmove(ed, button, x, y);
+}
+
+void Form1::file_MouseUp(MouseButton, int, double, double) {
+  Editor ed = editor();
+  selectup(ed);
+}
+
 void Form1::file2_MouseMove(MouseButton, int, double, double) {}
-void Form1::Timer1_Timer() {}
+
+void Form1::Timer1_Timer() {
+  Timer1.setInterval(500);
+  blinkCaret(lay, caret, file.surface());
+  if (inmode) {
+    file3.move(lay.curx, lay.cury + lay.lineh + 25);
+    file2.move(lay.curx, file3.top() - 27);
+    file2.show();
+    if (inphase != 3) {
+      Text1.hide();
+      file3.show();
+      file3.setFocus();
+    }
+  } else {
+    file3.hide();
+    file2.hide();
+    Text1.move(lay.curx, lay.cury + lay.lineh - 2);
+    Text1.show();
+    Text1.setEnabled(true);
+  }
+  file.surface().penX = lay.curx;
+  file.surface().penY = lay.cury;
+}
 
 }  // namespace mh

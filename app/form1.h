@@ -1,6 +1,8 @@
 // Form1: the main window. It owns every piece of state and every control, and routes keyboard,
 // mouse, timer and menu events to the procedures of the subsystems.
 #pragma once
+#include "document/editkey.h"
+#include "document/layout.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
 #include "tables/tables.h"
@@ -31,7 +33,10 @@ class Form1 : public QMainWindow {
   // ---- state ----
   std::string basedir;  // the data folder, ending with "/"
   Tables tables;
-  double lineh = 0;
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  double& lineh = lay.lineh;  // line height: set at start-up, by every layout and by the caret timer
 
   // ---- controls ----
   PictureBox file{1133, 709};
@@ -56,6 +61,9 @@ class Form1 : public QMainWindow {
   Button FileOp{gbk("打开")};
   Button dirDel{gbk("取消")};
 
+  // Where the layout draws: the canvas, the composition's work surface, the composition hook.
+  Display display{file.surface(), bghz, {}};
+
   Dialogs& dialogs() { return *dialogs_; }
   void setDialogs(std::unique_ptr<Dialogs> d) { dialogs_ = std::move(d); }
 
@@ -76,17 +84,34 @@ class Form1 : public QMainWindow {
   void file_MouseUp(MouseButton button, int shift, double x, double y);
   void file2_MouseMove(MouseButton button, int shift, double x, double y);
   void Timer1_Timer();
+  void keyb(int keyCode);
 
   // ---- menu handlers ----
   void nVR_Click();
+  void nEC_Click();
+  void nET_Click();
+  void nEP_Click();
+  void GO_Click();
 
+  // ---- the component input method, as far as editing reads it ----
   bool inmode = false;  // the component input method is on
+  int zgpos = 0;        // its cursor in the pending element list (their count is lay.zgnum)
+  int inphase = 0;      // its step; 3: waiting for one character typed into Text1
+
+  // The editing procedures' view of this window's state, built for one event.
+  Editor editor();
 
  private:
   void buildControls();
   void buildMenu();
   void routeEvents();
   void connectMenu();
+
+  // Routes a key-down to editkey unless the key is one that types a character whose key code
+  // the platform shares with an editing key ("." with Delete, "(" with Down, ...).
+  void routeKeyDown(int keyCode);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool typingKey_ = false;
 
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;
