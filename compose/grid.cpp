@@ -74,18 +74,27 @@ struct GridReader {
   int row = 0, col = 1;  // the current cell; col may run past 20, where nothing is stored
   int skip = 0;          // depth inside a group that had no room; its elements are dropped
   GText pending;
+  bool dropped = false;  // the last item had no room: a modifier after it has nothing to modify
 
   Element at(int k) const { return k >= 0 && k < n ? s.zglist[static_cast<size_t>(k)] : Element{0}; }
 
-  Cell* current() { return col >= 1 && col < kGridCols ? &s.hzgrid[row][col] : nullptr; }
+  // The current cell, or null (and the item dropped) when the row is full.
+  Cell* current() {
+    dropped = !(col >= 1 && col < kGridCols);
+    return dropped ? nullptr : &s.hzgrid[row][col];
+  }
   Cell* previous() { return col - 1 >= 0 && col - 1 < kGridCols ? &s.hzgrid[row][col - 1] : nullptr; }
 
   void setPreviousRel(std::int16_t rel) {
+    if (dropped) return;
     if (Cell* p = previous()) p->rel = rel;
   }
 
   void component(Element e) {
-    if (e > 1000) return;  // no such component: dropped
+    if (e > 1000) {  // no such component: dropped
+      dropped = true;
+      return;
+    }
     if (Cell* c = current()) {
       const zgrec& z = tables.zgdata[static_cast<size_t>(e)];
       c->kind = CellKind::Component;
@@ -144,6 +153,7 @@ struct GridReader {
     Cell* c = current();
     if (!c || s.lastrow >= kGridRows - 1) {
       skip = 1;  // no room for the group: it is dropped with everything inside
+      dropped = true;
       return;
     }
     const int g = ++s.lastrow;
@@ -158,6 +168,7 @@ struct GridReader {
 
   void close() {
     if (row == 0) return;  // no open group
+    dropped = false;
     Cell& h = s.hzgrid[row][0];
     h.rel = static_cast<std::int16_t>(std::min(col - 1, kGridCols - 1));
     col = parseColumn(h.text);
