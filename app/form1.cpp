@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "menu.h"
+#include "commands/ruler.h"
 #include "platform/controls_qt.h"
 #include "platform/surface_qt.h"
 #include "platform/textfile.h"
@@ -19,6 +20,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   buildControls();
   buildMenu();
   routeEvents();
+  connectMenu();
 }
 
 Form1::~Form1() = default;
@@ -62,6 +64,7 @@ void Form1::buildControls() {
     strip->surface().setBackground(windowColour.rgb() & 0xFFFFFF);
     strip->surface().clear();
   }
+  drawRulers(ruler.surface(), ruler1.surface());
   place(ruler, -8, 0, 1017, 17);
   place(ruler1, 0, 16, 17, 697);
 
@@ -121,6 +124,14 @@ void Form1::buildMenu() {
   }
 }
 
+// Menu items with a handler; every other item is present and does nothing.
+void Form1::connectMenu() {
+  auto on = [this](const char* name, void (Form1::*handler)()) {
+    connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  on("nVR", &Form1::nVR_Click);
+}
+
 QAction* Form1::menuItem(const std::string& name) const {
   auto it = menu_.find(name);
   return it == menu_.end() ? nullptr : it->second;
@@ -159,6 +170,17 @@ bool Form1::Form_Load() {
   }
   Timer1.setInterval(500);
   return true;
+}
+
+// ---- menu handlers ----
+
+void Form1::nVR_Click() {
+  // The item's checked state is ours to keep in step with the strips, not the toolkit's.
+  QAction* item = menuItem("nVR");
+  const bool show = !ruler.visible();
+  item->setChecked(show);
+  ruler.setVisible(show);
+  ruler1.setVisible(show);
 }
 
 // ---- event routes: each hands the event to the procedure that owns it ----

@@ -77,12 +77,16 @@ class Form1 : public QMainWindow {
   void file2_MouseMove(MouseButton button, int shift, double x, double y);
   void Timer1_Timer();
 
+  // ---- menu handlers ----
+  void nVR_Click();
+
   bool inmode = false;  // the component input method is on
 
  private:
   void buildControls();
   void buildMenu();
   void routeEvents();
+  void connectMenu();
 
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;

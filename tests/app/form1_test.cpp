@@ -163,3 +163,39 @@ TEST(EventRouting, CanvasKeysReachEditkeyWithTheirCodes) {
     QTest::keyClick(canvas, k);
   EXPECT_EQ(f.form->keys, (std::vector<int>{37, 38, 39, 40, 33, 34, 36, 35, 8, 45}));
 }
+
+TEST(Ruler, ChoosingTheItemTwiceHidesThenShowsBothStripsWithTheCheckMark) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  QAction* nVR = f.form->menuItem("nVR");
+  ASSERT_TRUE(nVR->isChecked());
+  ASSERT_TRUE(f.form->ruler.visible() && f.form->ruler1.visible());
+  nVR->trigger();
+  EXPECT_FALSE(nVR->isChecked());
+  EXPECT_FALSE(f.form->ruler.visible());
+  EXPECT_FALSE(f.form->ruler1.visible());
+  nVR->trigger();
+  EXPECT_TRUE(nVR->isChecked());
+  EXPECT_TRUE(f.form->ruler.visible());
+  EXPECT_TRUE(f.form->ruler1.visible());
+}
+
+TEST(Ruler, TicksStandEvery32PixelsWithLongOnesAtTheMarks) {
+  Fixture f;
+  const Surface& top = f.form->ruler.surface();
+  const Surface& left = f.form->ruler1.surface();
+  auto dark = [](const Surface& s, int x, int y) { return s.pixel(x, y) == kBlack; };
+  for (int x = 32; x <= 992; x += 32) {
+    const bool longTick = x == 320 || x == 640 || x == 960;
+    EXPECT_TRUE(dark(top, x, 0) && dark(top, x, 7)) << x;
+    EXPECT_EQ(dark(top, x, 12), longTick) << x;
+    EXPECT_FALSE(dark(top, x + 1, 3)) << x;
+  }
+  for (int y = 32; y <= 672; y += 32) {
+    const bool longTick = y % 160 == 0;
+    EXPECT_TRUE(dark(left, 0, y) && dark(left, 7, y)) << y;
+    EXPECT_EQ(dark(left, 12, y), longTick) << y;
+  }
+  EXPECT_FALSE(dark(left, 3, 700 - 1));
+}
