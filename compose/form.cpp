@@ -1,9 +1,6 @@
 #include "compose/form.h"
 
-#if __has_include("strokes/txdrw.h")
 #include "strokes/txdrw.h"
-#define MOHENG_HAVE_TXDRW 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -115,14 +112,8 @@ void drawGridCell(const Cell& cell, const ComposeContext& ctx, RectF dst) {
   const Canvases& cv = ctx.canvases;
   switch (cell.kind) {
     case CellKind::Stroke:
-      drawCell(ctx, keyOf('s', cell.text), cv.file0, kGlyphSource, dst,
-               [&] {
-#ifdef MOHENG_HAVE_TXDRW
-                 txdrw(cell.text, cv.file0);
-#else
-                 cv.file0.clear();  // stroke rendering not built yet: shapes stay blank
-#endif
-               });
+      drawCell(ctx, keyOf('s', cell.text), cv.file0, kGlyphWindow, dst,
+               [&] { txdrw(cell.text, cv.file0); });
       break;
     case CellKind::Formula:
       if (!cv.zg[9]) return;
@@ -177,8 +168,9 @@ void disphz(ComposeState& s, const Element* hzlist, int zgnum, const ComposeCont
             double cury) {
   const int n = std::clamp(zgnum, 0, kElementSlots);
   if (n == 0 || !hzlist) return;
-  s.zglist.fill(0);
-  std::copy(hzlist, hzlist + n, s.zglist.begin());
+  ElementList list{};  // hzlist may be the composition's own list
+  std::copy(hzlist, hzlist + n, list.begin());
+  s.zglist = list;
   s.zgnum = n;
   Form(s, ctx, curx, cury);
 }

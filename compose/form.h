@@ -25,8 +25,8 @@ struct Canvases {
 };
 
 // Where a cell's picture comes from on its source surface.
-constexpr RectI kGlyphSource{1, 1, 700, 700};  // of file0
-constexpr RectI kWorkSource{5, 5, 90, 90};     // of bghz
+// of file0: kGlyphWindow (strokes/txdrw.h)
+constexpr RectI kWorkSource{5, 5, 90, 90};  // of bghz
 // The atlas window of element v (0..999): picture v div 100.
 RectI atlasWindow(int v);
 

@@ -185,6 +185,20 @@ TEST(GridStep, DisphzReadsAtMost101Elements) {
   EXPECT_EQ(s.hzgrid[0][1].weight, 101);
 }
 
+TEST(GridStep, DisphzMayBeHandedTheCompositionsOwnList) {
+  auto t = exampleTables();
+  ComposeState s = composed("3 '( 4 5 ') 'ab", *t);
+  const Grid expected = s.hzgrid;
+  Surface file(10, 10), bghz(100, 100), file0(701, 701);
+  ComposeContext ctx{*t, Canvases{file, bghz, file0, {}}, nullptr};
+  disphz(s, s.zglist.data(), s.zgnum, ctx, 0, 0);
+  for (int r = 0; r <= 1; ++r)
+    for (int k = 0; k <= 3; ++k) {
+      EXPECT_EQ(s.hzgrid[r][k].code, expected[r][k].code) << r << "," << k;
+      EXPECT_EQ(s.hzgrid[r][k].right, expected[r][k].right) << r << "," << k;
+    }
+}
+
 TEST(GridStep, LessThanAtTheEndTakesNothingPastTheList) {
   auto t = exampleTables();
   ComposeState s = composed("'ab<", *t);
