@@ -1,0 +1,178 @@
+#include "compose/form.h"
+
+#include "strokes/txdrw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace mh {
+
+RectI atlasWindow(int v) {
+  const int rest = v % 100;
+  const int row = rest / 10, column = rest % 10;
+  return RectI{65 * column, 64 * row + 3, 55, 56};
+}
+
+// ---- cache ----
+
+const Surface* CellCache::find(const std::string& key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : it->second.get();
+}
+
+const Surface* CellCache::store(const std::string& key, const Surface& source, RectI src, int w, int h) {
+  const long long px = static_cast<long long>(w) * h;
+  if (w <= 0 || h <= 0 || px > kMaxEntryPixels) return nullptr;
+  if (pixels_ + px > kMaxPixels) clear();
+  auto pic = std::make_unique<Surface>(w, h);
+  // The same scaling as a direct copy into a w x h box; a Copy of opaque pixels keeps them.
+  pic->copyFrom(source, src, RectF{0, 0, double(w), double(h)}, RasterOp::Copy);
+  const Surface* p = pic.get();
+  entries_[key] = std::move(pic);
+  pixels_ += px;
+  return p;
+}
+
+void CellCache::clear() {
+  entries_.clear();
+  pixels_ = 0;
+}
+
+// ---- zgd ----
+
+void zgd(const Bhtab& bhtab, const Surface& zg9, Surface& bghz) {
+  bghz.clear();
+  const BhEntry& ext = bhtab[kComponentLevel][0];
+  const int extw = ext.x1 - ext.x0, exth = ext.y1 - ext.y0;
+  if (extw <= 0 || exth <= 0) return;  // no extent: nothing to scale
+  const double kx = 80.0 / extw, ky = 80.0 / exth;
+  for (int level = 0; level < kComponentLevel; ++level) {
+    const auto& lv = bhtab[static_cast<size_t>(level)];
+    const int count = std::clamp<int>(lv[0].kind, 0, kPositions - 1);
+    for (int p = 1; p <= count; ++p) {
+      const BhEntry& e = lv[static_cast<size_t>(p)];
+      // Only basic strokes are painted: references are skipped, and a blank (250) has no cell
+      // in the atlas picture.
+      if (e.kind < 0 || e.kind > 49) continue;
+      const double left = e.x0 * kx, right = e.x1 * kx, top = e.y0 * ky, bottom = e.y1 * ky;
+      // A box far outside the 80 x 80 square (possible only with extreme table values) is not
+      // drawn rather than scaled to an enormous picture.
+      if (std::max({std::abs(left), std::abs(right), std::abs(top), std::abs(bottom)}) > 4000) continue;
+      bghz.copyFrom(zg9, atlasWindow(e.kind + 50), RectF{left, top, right - left, bottom - top}, RasterOp::And);
+    }
+  }
+}
+
+// ---- Form ----
+
+namespace {
+
+std::string keyOf(char kind, const GText& text) {
+  std::string k(1, kind);
+  for (Code c : text) {
+    k.push_back(static_cast<char>(c & 0xFF));
+    k.push_back(static_cast<char>(c >> 8));
+  }
+  return k;
+}
+
+int pixelSpan(double at, double length) {
+  return static_cast<int>(std::nearbyint(at + length) - std::nearbyint(at));
+}
+
+// Draws one cell: its picture, rendered on source by render() when needed, copied from the
+// window src of source into dst on the canvas. Through the cache the picture is rendered and
+// scaled once per content and size.
+template <typename Render>
+void drawCell(const ComposeContext& ctx, std::string key, const Surface& source, RectI src, RectF dst,
+              Render render) {
+  Surface& file = ctx.canvases.file;
+  const int w = pixelSpan(dst.x, dst.w), h = pixelSpan(dst.y, dst.h);
+  if (w <= 0 || h <= 0) return;  // an empty box shows nothing
+  if (!ctx.cache) {
+    render();
+    file.copyFrom(source, src, dst, RasterOp::And);
+    return;
+  }
+  key += '@' + std::to_string(w) + 'x' + std::to_string(h);
+  const Surface* pic = ctx.cache->find(key);
+  if (!pic) {
+    render();
+    pic = ctx.cache->store(key, source, src, w, h);
+    if (!pic) {
+      file.copyFrom(source, src, dst, RasterOp::And);
+      return;
+    }
+  }
+  file.copyFrom(*pic, RectI{0, 0, w, h}, dst, RasterOp::And);
+}
+
+void drawGridCell(const Cell& cell, const ComposeContext& ctx, RectF dst) {
+  const Canvases& cv = ctx.canvases;
+  switch (cell.kind) {
+    case CellKind::Stroke:
+      drawCell(ctx, keyOf('s', cell.text), cv.file0, kGlyphWindow, dst,
+               [&] { txdrw(cell.text, cv.file0); });
+      break;
+    case CellKind::Formula:
+      if (!cv.zg[9]) return;
+      drawCell(ctx, keyOf('f', cell.text), cv.bghz, kWorkSource, dst, [&] {
+        zgd(zganalys(cell.text, ctx.tables), *cv.zg[9], cv.bghz);
+      });
+      break;
+    case CellKind::Component: {
+      // Components 0..999 have atlas cells; there is no picture for 1000.
+      if (cell.code < 0 || cell.code > 999) return;
+      const Surface* pic = cv.zg[static_cast<size_t>(cell.code / 100)];
+      if (!pic) return;
+      drawCell(ctx, keyOf('c', GText(1, static_cast<Code>(cell.code))), *pic, atlasWindow(cell.code), dst, [] {});
+      break;
+    }
+    case CellKind::Character: {
+      const GText ch(1, static_cast<Code>(cell.code + 65536));
+      const std::string font = keyOf('n', cv.bghz.fontName()) + '/' + std::to_string(cv.bghz.fontSize());
+      drawCell(ctx, keyOf('h', ch) + font, cv.bghz, kWorkSource, dst, [&] {
+        cv.bghz.clear();
+        cv.bghz.penX = 0;
+        cv.bghz.penY = 0;
+        cv.bghz.print(ch, true);
+      });
+      break;
+    }
+    case CellKind::Group:  // drawn when its own row comes
+    case CellKind::Empty:
+      break;
+  }
+}
+
+}  // namespace
+
+void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
+  const double hzscale = hzscaleFor(ctx.canvases.file.fontSize());
+  composeGrid(s, ctx.tables);
+  for (int r = 0; r <= s.lastrow; ++r) {
+    const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kGridCols - 1);
+    for (int k = 1; k <= count; ++k) {
+      const Cell& cell = s.hzgrid[r][k];
+      const double draww = hzscale * (cell.right - cell.left);
+      const double drawh = hzscale * (cell.bottom - cell.top);
+      const double boxl = curx + hzscale * cell.left;
+      const double boxt = cury + hzscale * cell.top;
+      drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh});
+    }
+  }
+}
+
+void disphz(ComposeState& s, const Element* hzlist, int zgnum, const ComposeContext& ctx, double curx,
+            double cury) {
+  const int n = std::clamp(zgnum, 0, kElementSlots);
+  if (n == 0 || !hzlist) return;
+  ElementList list{};  // hzlist may be the composition's own list
+  std::copy(hzlist, hzlist + n, list.begin());
+  s.zglist = list;
+  s.zgnum = n;
+  Form(s, ctx, curx, cury);
+}
+
+}  // namespace mh

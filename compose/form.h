@@ -1,0 +1,80 @@
+// Drawing a composed character: the grid placed (compose/grid.h), then every cell copied, in
+// grid order, into its box on the document canvas: components from the atlas, shapes drawn by
+// txdrw on file0, stroke formulas laid out by zganalys and painted by zgd on bghz, characters
+// printed on bghz. Every copy ANDs source and destination, so cells overlay like ink.
+#pragma once
+#include "compose/analysis.h"
+#include "compose/grid.h"
+#include "platform/surface.h"
+#include "tables/tables.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace mh {
+
+// The surfaces composition draws with. zg[i] may be null for an atlas picture not loaded; its
+// components then draw nothing.
+struct Canvases {
+  Surface& file;   // the document canvas
+  Surface& bghz;   // work canvas of formulas and characters (at least 95 x 95)
+  Surface& file0;  // glyph canvas of txdrw
+  std::array<const Surface*, 10> zg{};
+};
+
+// Where a cell's picture comes from on its source surface.
+// of file0: kGlyphWindow (strokes/txdrw.h)
+constexpr RectI kWorkSource{5, 5, 90, 90};  // of bghz
+// The atlas window of element v (0..999): picture v div 100.
+RectI atlasWindow(int v);
+
+// Pictures of cells already scaled to the size they were drawn at, by cell content: a page
+// that repeats a component, a shape, a formula or a character scales it once. Drawing through
+// the cache gives the same pixels as drawing from scratch. Clear it when the atlas, the tables
+// or bghz's font change under it (bghz's font is part of a character's key, so a font change
+// alone needs no clearing).
+class CellCache {
+ public:
+  // The cached picture for key at w x h, or null.
+  const Surface* find(const std::string& key) const;
+  // Stores the window src of source scaled to w x h; returns it (null if too large to keep).
+  const Surface* store(const std::string& key, const Surface& source, RectI src, int w, int h);
+  void clear();
+  size_t size() const { return entries_.size(); }
+  long long pixels() const { return pixels_; }
+
+  static constexpr long long kMaxPixels = 16LL << 20;     // all entries together
+  static constexpr long long kMaxEntryPixels = 1LL << 20;  // one entry
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<Surface>> entries_;
+  long long pixels_ = 0;
+};
+
+// What one composition reads and draws on, apart from its own state.
+struct ComposeContext {
+  const Tables& tables;
+  Canvases canvases;
+  CellCache* cache = nullptr;  // null: every cell composed from scratch
+};
+
+// Paints the laid-out strokes of bhtab from the stroke cells of zg9 (cells 50..99) on bghz,
+// the formula's extent mapped onto 80 x 80 pixels. bghz is cleared first; a formula with no
+// extent in either direction paints nothing.
+void zgd(const Bhtab& bhtab, const Surface& zg9, Surface& bghz);
+
+// Composes s.zglist[0 .. s.zgnum-1] and draws it with its box's top-left corner at (curx, cury)
+// on the document canvas, scaled by hzscale = the canvas's font size / 500.
+void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury);
+
+// The layout's hand-over: the elements of one composed character into the composition's own
+// list (at most 101; the rest is ignored), then Form. Nothing happens when zgnum is 0.
+void disphz(ComposeState& s, const Element* hzlist, int zgnum, const ComposeContext& ctx,
+            double curx, double cury);
+
+// The canvas scale of the character box for a font size in points.
+inline float hzscaleFor(double fontSize) { return static_cast<float>(fontSize / 500.0); }
+
+}  // namespace mh

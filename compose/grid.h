@@ -1,0 +1,65 @@
+// The composition grid: a composed character's elements read into the cells of hzgrid, the
+// weights of its rows summed, and every cell placed in the 600 x 600 character box.
+// Pure computations over plain data; drawing is in compose/form.h.
+#pragma once
+#include "platform/gbk.h"
+#include "tables/tables.h"
+
+#include <array>
+#include <cstdint>
+
+namespace mh {
+
+// An element: 0..1000 a component, -1..-255 a single-byte character, -256 and below a
+// double-byte character (GBK code - 65536).
+using Element = std::int16_t;
+constexpr int kElementSlots = 101;                 // slots 0..100 of hzlist and zglist
+using ElementList = std::array<Element, kElementSlots>;
+
+constexpr int kGridRows = 21;                      // row 0 and groups 1..20
+constexpr int kGridCols = 21;                      // header and items 1..20
+constexpr std::int16_t kStrokeCell = -10000;       // a shape drawn by txdrw
+constexpr std::int16_t kFormulaCell = -30000;      // a stroke formula
+constexpr int kBoxSize = 600;                      // the character box in design units
+
+// What a cell is. The code alone cannot always tell: the double-byte characters D8F0 and 8AD0
+// have the element values -10000 and -30000, the codes of stroke and formula cells.
+enum class CellKind : std::uint8_t { Empty, Component, Stroke, Formula, Group, Character };
+
+struct Cell {
+  CellKind kind = CellKind::Empty;
+  std::int16_t code = 0;
+  std::int16_t rel = 0;
+  GText text;
+  std::int16_t weight = 0;
+  std::int16_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+using Grid = std::array<std::array<Cell, kGridCols>, kGridRows>;
+
+// What the composition works on: its own element list (kept apart from the input method's
+// pending codes), the grid, and the letters of all stroke formulas of the character.
+struct ComposeState {
+  ElementList zglist{};
+  int zgnum = 0;
+  Grid hzgrid{};
+  int lastrow = 0;   // the highest group row used
+  GText letters;     // every letter A..Y, a..y of the character's stroke formulas, in order
+};
+
+// The grid step: reads zglist[0 .. zgnum-1] into hzgrid, lastrow and letters. Input beyond the
+// grid's room is dropped: a 21st item of a row, a 21st group (with everything inside it), and
+// component elements above 1000. A ')' without an open group is ignored; groups still open at
+// the end are closed there.
+void gridStep(ComposeState& s, const Tables& tables);
+
+// Weights: the total of every row into its header and into the group cell standing for it.
+void sumWeights(Grid& grid, int lastrow);
+
+// Placement of every cell of rows 0..lastrow in the 600 x 600 box by weights and relations.
+void place(Grid& grid, int lastrow);
+
+// The three steps above, in order.
+void composeGrid(ComposeState& s, const Tables& tables);
+
+}  // namespace mh
