@@ -62,7 +62,7 @@ class Form1 : public QMainWindow {
   Button dirDel{gbk("取消")};
 
   // Where the layout draws: the canvas, the composition's work surface, the composition hook.
-  Display display{file.surface(), bghz, {}};
+  PageCanvas display{file.surface(), bghz, {}};
 
   Dialogs& dialogs() { return *dialogs_; }
   void setDialogs(std::unique_ptr<Dialogs> d) { dialogs_ = std::move(d); }

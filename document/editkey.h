@@ -23,7 +23,7 @@ struct Editor {
   DocumentState& doc;
   LayoutState& lay;
   CaretState& caret;
-  Display& display;
+  PageCanvas& display;
   ImeView ime;
 
   Surface& file() { return display.file; }
