@@ -4,6 +4,7 @@
 #include "commands/ruler.h"
 #include "document/entry.h"
 #include "document/selection.h"
+#include "ime/help.h"
 #include "platform/controls_qt.h"
 #include "platform/surface_qt.h"
 #include "platform/textfile.h"
@@ -56,6 +57,7 @@ void Form1::buildControls() {
   place(Text2, 160, 48, 609, 593);
   Text2.setFont(gbk("宋体"), 18);
   Text2.hide();
+  prepareStrip(file2.surface());
   place(Command1, 688, 56, 49, 25);
   Command1.hide();
   place(tunj, 392, 88, 241, 313);
@@ -137,6 +139,9 @@ void Form1::connectMenu() {
   on("nET", &Form1::nET_Click);
   on("nEP", &Form1::nEP_Click);
   on("GO", &Form1::GO_Click);
+  on("nHM", &Form1::nHM_Click);
+  on("nHO", &Form1::nHO_Click);
+  on("nH1", &Form1::nH1_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {
@@ -157,6 +162,7 @@ void Form1::routeEvents() {
   file3.keyPress = [this](int c) { file3_KeyPress(c); };
   file2.mouseMove = [this](MouseButton b, int s, double x, double y) { file2_MouseMove(b, s, x, y); };
   Timer1.tick = [this] { Timer1_Timer(); };
+  Command1.click = [this] { Command1_Click(); };
   for (Control* c : std::initializer_list<Control*>{&file, &Text1, &file3}) qwidget(*c)->installEventFilter(this);
 }
 
@@ -217,6 +223,13 @@ void Form1::nEP_Click() {
   pastesel(ed);
 }
 
+// ---- help menu (the commands are in ime/help) ----
+
+void Form1::nHM_Click() { mh::nHM_Click(Text2, Command1, basedir); }
+void Form1::Command1_Click() { mh::Command1_Click(Text2, Command1); }
+void Form1::nHO_Click() { mh::nHO_Click(file.surface(), zg, dialogs()); }
+void Form1::nH1_Click() { mh::nH1_Click(file.surface(), file3.surface(), basedir, dialogs()); }
+
 void Form1::GO_Click() {
   Editor ed = editor();
   if (!documentReady(ed)) return;
@@ -227,7 +240,7 @@ void Form1::GO_Click() {
 // ---- event routes: each hands the event to the procedure that owns it ----
 
 Editor Form1::editor() {
-  return Editor{doc, lay, caret, display, ImeView{inmode, zgpos, inphase, [this](int c) { return file3_KeyPress(c); }}};
+  return Editor{doc, lay, caret, display, ImeView{ime.inmode, ime.zgpos, ime.zgnum, ime.inphase, [this](int c) { return file3_KeyPress(c); }}};
 }
 
 void Form1::editkey(int keyCode) {
@@ -246,7 +259,7 @@ void Form1::Text1_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
 void Form1::file3_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
 
 void Form1::file_KeyPress(int charCode) {
-  if (inmode) {
+  if (ime.inmode) {
     file3_KeyPress(charCode);
     return;
   }
@@ -280,28 +293,38 @@ void Form1::Text1_Change() {
   }
   const GText s = trimSpaces(raw);
   if (isPagingOnly(s)) return;
-  if (inphase == 3) {
+  if (ime.inphase == 3) {
     const Code c = s[0];
     file3_KeyPress(isDoubleByte(c) ? static_cast<int>(c) - 65536 : static_cast<int>(c));
     file3.show();
     file3.setFocus();
     Text1.hide();
-    inphase = 0;
+    ime.inphase = 0;
     return;
   }
   Editor ed = editor();
   entertext(ed, s);
 }
 
-int Form1::file3_KeyPress(int charCode) { return charCode; }
-void Form1::keyb(int) {}
+ImeWindow Form1::imeWindow() { return ImeWindow{ime, tables, basedir, zg, file, file2, file3, Text1, editor()}; }
+
+int Form1::file3_KeyPress(int charCode) {
+  ImeWindow w = imeWindow();
+  mh::file3_KeyPress(w, charCode);
+  return charCode;
+}
+
+void Form1::keyb(int keyCode) {
+  ImeWindow w = imeWindow();
+  mh::keyb(w, keyCode);
+}
 
 void Form1::file_MouseDown(MouseButton, int shift, double x, double y) {
   Editor ed = editor();
   selectdown(ed, shift, x, y);
   // Typing after a click goes through Text1, which stands at the caret, so that the platform's
   // input method composes there.
-  if (!inmode && documentReady(ed) && Text1.visible()) Text1.setFocus();
+  if (!ime.inmode && documentReady(ed) && Text1.visible()) Text1.setFocus();
 }
 
 void Form1::file_MouseMove(MouseButton button, int, double x, double y) {
@@ -314,21 +337,16 @@ void Form1::file_MouseUp(MouseButton, int, double, double) {
   selectup(ed);
 }
 
-void Form1::file2_MouseMove(MouseButton, int, double, double) {}
+void Form1::file2_MouseMove(MouseButton button, int shift, double x, double y) {
+  ImeWindow w = imeWindow();
+  mh::file2_MouseMove(w, button, shift, x, y);
+}
 
 void Form1::Timer1_Timer() {
   Timer1.setInterval(500);
   blinkCaret(lay, caret, file.surface());
-  if (inmode) {
-    file3.move(lay.curx, lay.cury + lay.lineh + 25);
-    file2.move(lay.curx, file3.top() - 27);
-    file2.show();
-    if (inphase != 3) {
-      Text1.hide();
-      file3.show();
-      file3.setFocus();
-    }
-  } else {
+  ImeWindow w = imeWindow();
+  if (!imeTick(w)) {
     file3.hide();
     file2.hide();
     Text1.move(lay.curx, lay.cury + lay.lineh - 2);

@@ -3,6 +3,7 @@
 #pragma once
 #include "document/editkey.h"
 #include "document/layout.h"
+#include "ime/imewindow.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
 #include "tables/tables.h"
@@ -46,7 +47,7 @@ class Form1 : public QMainWindow {
   Surface file0{700, 700};
   PictureBox file2{220, 31};
   PictureBox file3{220, 231};
-  std::array<std::unique_ptr<Surface>, 10> zg;
+  Atlas zg;
   TextBox Text2{true};
   TextBox tunj{true};
   Button Command1{gbk("退出")};
@@ -92,11 +93,15 @@ class Form1 : public QMainWindow {
   void nET_Click();
   void nEP_Click();
   void GO_Click();
+  void nHM_Click();
+  void nHO_Click();
+  void nH1_Click();
+  void Command1_Click();
 
-  // ---- the component input method, as far as editing reads it ----
-  bool inmode = false;  // the component input method is on
-  int zgpos = 0;        // its cursor in the pending element list (their count is lay.zgnum)
-  int inphase = 0;      // its step; 3: waiting for one character typed into Text1
+  // ---- the component input method: its mode, pending list and step ----
+  ImeState ime;
+  // The input method's view of this window, built for one event.
+  ImeWindow imeWindow();
 
   // The editing procedures' view of this window's state, built for one event.
   Editor editor();

@@ -111,7 +111,7 @@ void left(Editor& ed) {
 }
 
 void right(Editor& ed) {
-  if (ed.ime.inmode && ed.lay.zgnum != ed.ime.zgpos) {
+  if (ed.ime.inmode && ed.ime.zgnum != ed.ime.zgpos) {
     if (ed.ime.file3_KeyPress) ed.ime.file3_KeyPress('.');
     return;
   }

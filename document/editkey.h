@@ -8,11 +8,12 @@
 namespace mh {
 
 // The input method as the editing procedures see it: whether it is on, its cursor in the pending
-// element list (the count of pending elements is the layout's zgnum), its step, and its
-// key-press route.
+// element list and the count of pending elements (the input method's own list, not the layout's
+// hzlist), its step, and its key-press route.
 struct ImeView {
   bool inmode = false;
   int zgpos = 0;
+  int zgnum = 0;
   int inphase = 0;
   std::function<int(int charCode)> file3_KeyPress;
 };

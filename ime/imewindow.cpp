@@ -1,5 +1,6 @@
 #include "ime/imewindow.h"
 
+#include "document/caret.h"
 #include "document/document.h"
 #include "platform/textfile.h"
 
@@ -15,21 +16,15 @@ constexpr double kCellTop = 2;   // cells stand 2 pixels below the top of file2
 constexpr double kCursorY = 24;  // the cursor line under the cells
 constexpr double kStripAbove = 27;  // file2's top lies this far above file3's
 
-bool hasDocument(const DocumentState& doc) {
-  return doc.selstart >= 1 && doc.selstart <= static_cast<int>(doc.doctext.size()) + 1;
-}
-
-void redrawPage(ImeWindow& w) {
-  w.doc.pagestart = std::max(w.lay.stop(1, 0).pos, 1);
-  dispfile(w.doc, w.lay, w.caret, w.canvas, w.doc.pagestart);
-}
-
-void penToCaret(ImeWindow& w) {
-  Surface& file = w.canvas.file;
-  file.penX = w.lay.stop(w.caret.curcol, w.caret.curline).x;
-  file.penY = w.lay.top(w.caret.curline);
-  w.curx = file.penX;
-  w.cury = file.penY;
+// True once a document has been set up. The insertion position is then kept before the
+// document's final paragraph break, which stays at its end.
+bool hasDocument(Editor& ed) {
+  if (!documentReady(ed)) return false;
+  const GText& t = ed.doc.doctext;
+  const int len = static_cast<int>(t.size());
+  const int limit = len >= 2 && t[len - 2] == CR && t[len - 1] == LF ? len - 1 : len + 1;
+  ed.doc.selstart = std::min(ed.doc.selstart, limit);
+  return true;
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ bool loadHint(Surface& file3, const std::string& basedir, Code letter) {
 }
 
 void placeBoxes(ImeWindow& w) {
-  w.file3.move(w.curx, w.cury + w.lineh + 25);
+  w.file3.move(w.ed.lay.curx, w.ed.lay.cury + w.ed.lay.lineh + 25);
   w.file2.move(w.file3.left(), w.file3.top() - kStripAbove);
 }
 
@@ -100,26 +95,14 @@ bool imeTick(ImeWindow& w) {
   return true;
 }
 
-void advanceCaret(ImeWindow& w, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (w.caret.curcol + 1 < kGridCols && w.lay.stop(w.caret.curcol + 1, w.caret.curline).pos != 0) {
-      ++w.caret.curcol;
-    } else if (w.caret.curline + 1 < kGridLines) {
-      w.caret.curcol = 1;
-      ++w.caret.curline;
-    }
-  }
-  penToCaret(w);
-}
-
 void writeList(ImeWindow& w) {
-  if (!hasDocument(w.doc)) return;
+  Editor& ed = w.ed;
+  if (!hasDocument(ed)) return;
   const GText expr = listExpression(w.ime);
-  insertText(w.doc.doctext, w.doc.selstart, expr);
-  w.doc.selstart += static_cast<int>(expr.size());
-  w.doc.selend = w.doc.selstart;
-  redrawPage(w);
-  advanceCaret(w, 1);
+  insertText(ed.doc.doctext, ed.doc.selstart, expr);
+  ed.doc.selstart += static_cast<int>(expr.size());
+  ed.doc.selend = ed.doc.selstart;
+  redisplayAtInsertion(ed, 1);
   w.file2.surface().clear();
   clearList(w.ime);
 }
@@ -140,27 +123,23 @@ void keyb(ImeWindow& w, int key) {
       w.ime.inmode = false;
       w.file3.hide();
       w.file2.hide();
-      w.Text1.move(w.curx, w.cury + w.lineh - 2);
+      w.Text1.move(w.ed.lay.curx, w.ed.lay.cury + w.ed.lay.lineh - 2);
       w.Text1.show();
       w.Text1.setEnabled(true);
       w.Text1.setFocus();
     }
   } else if (key == 13) {
-    if (!hasDocument(w.doc)) return;
+    Editor& ed = w.ed;
+    if (!hasDocument(ed)) return;
     w.file.setFocus();
-    insertText(w.doc.doctext, w.doc.selstart, GText{CR, LF});
-    w.doc.selstart += 2;
-    w.doc.selend = w.doc.selstart;
-    Surface& file = w.canvas.file;
-    w.curx = file.penX;
-    w.cury = file.penY;
-    file.line(w.curx, w.cury + w.lineh, w.curx, w.cury, kWhite);
+    eraseCaret(ed.lay, ed.file());
+    insertText(ed.doc.doctext, ed.doc.selstart, GText{CR, LF});
+    ed.doc.selstart += 2;
+    ed.doc.selend = ed.doc.selstart;
     w.file2.surface().clear();
     w.file3.setFocus();
-    w.caret.curcol = 1;
-    if (w.caret.curline + 1 < kGridLines) ++w.caret.curline;
-    redrawPage(w);
-    penToCaret(w);
+    // The caret goes to stop 1 of the next line, the start of the new paragraph.
+    redisplayAtInsertion(ed, 1);
     clearList(w.ime);
   }
 }
@@ -178,7 +157,7 @@ void file3_KeyPress(ImeWindow& w, int k) {
       keyb(w, 13);
       break;
     case ImeAction::AskText1:
-      w.Text1.move(w.curx, w.file3.top());
+      w.Text1.move(w.ed.lay.curx, w.file3.top());
       w.file3.hide();
       w.Text1.show();
       w.Text1.setFocus();

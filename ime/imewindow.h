@@ -2,7 +2,7 @@
 // and Enter), the writing of the pending list into the document, the boxes kept below the caret,
 // the strip of pending elements drawn in file2 and the hint pages shown in file3.
 #pragma once
-#include "document/layout.h"
+#include "document/editkey.h"
 #include "ime/ime.h"
 #include "platform/controls.h"
 
@@ -31,24 +31,19 @@ void drawList(Surface& file2, const ImeState& ime, const Atlas& zg);
 // read, file3 shows a blank page with a short note naming the file, and false is returned.
 bool loadHint(Surface& file3, const std::string& basedir, Code letter);
 
-// What the input method touches of the window. The window builds one on demand.
+// What the input method touches of the window. The window builds one per event. The caret's
+// position on the canvas and the height of its line are the page's curx, cury and lineh, as the
+// caret timer keeps them.
 struct ImeWindow {
   ImeState& ime;
   const Tables& tables;
   const std::string& basedir;
   const Atlas& zg;
-  PictureBox& file;  // the document canvas (its surface is canvas.file)
+  PictureBox& file;  // the document canvas (its surface is ed.file())
   PictureBox& file2;
   PictureBox& file3;
   TextBox& Text1;
-  DocumentState& doc;
-  LayoutState& lay;
-  CaretState& caret;
-  PageCanvas canvas;
-  // The caret's position on the canvas and the height of its line, as the caret timer keeps them.
-  double& curx;
-  double& cury;
-  double& lineh;
+  Editor ed;  // the document, its page and the caret
 };
 
 // Key press in file3 (also reached from the canvas and from Text1 while inphase is 3).
@@ -57,14 +52,14 @@ void file3_KeyPress(ImeWindow& w, int k);
 // Mouse move over file2: with the left button down and the input method on, drags both boxes.
 void file2_MouseMove(ImeWindow& w, MouseButton button, int shift, double x, double y);
 
-// Esc (27) switches the input method on or off; Enter (13) starts a new paragraph and discards
-// the pending codes; any other key does nothing. Before a document exists (no valid insertion
-// position) Enter does nothing.
+// Esc (27) switches the input method on or off; Enter (13) starts a new paragraph at the
+// insertion position, as Enter of direct entry does, and discards the pending codes; any other key
+// does nothing. Before a document exists Enter does nothing.
 void keyb(ImeWindow& w, int key);
 
 // Writes the pending list into the document at selstart as one composed character, redraws the
-// page, advances the caret by one stop, and clears the list and file2. Before a document exists
-// nothing happens and the list is kept.
+// page with the caret on the stop after it (as typing a character does), and clears the list and
+// file2. Before a document exists nothing happens and the list is kept.
 void writeList(ImeWindow& w);
 
 // file3 at (curx, cury + lineh + 25), file2 27 above it.
@@ -74,9 +69,5 @@ void placeBoxes(ImeWindow& w);
 // file2 is shown and, unless a character is awaited from Text1, file3 is shown with the focus
 // and Text1 hidden. Returns whether the input method is on.
 bool imeTick(ImeWindow& w);
-
-// Advances the caret by n stops as typing does: the next column, or stop 1 of the next line when
-// the column has no stop; then the pen goes to the caret stop and curx, cury copy it.
-void advanceCaret(ImeWindow& w, int n);
 
 }  // namespace mh

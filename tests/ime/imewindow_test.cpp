@@ -1,5 +1,6 @@
 // The input method with real controls and a laid-out page, without the main window: the strip in
 // file2, hint pages in file3, keyb, writing the list, dragging the boxes, and the help commands.
+#include "document/caret.h"
 #include "document/document.h"
 #include "ime/help.h"
 #include "ime/imewindow.h"
@@ -70,7 +71,7 @@ struct Rig {
   DocumentState doc;
   LayoutState lay;
   CaretState caret;
-  double curx = 0, cury = 0, lineh = 22;
+  PageCanvas display{file.surface(), bghz, {}};
 
   Rig() {
     basedir = dir.path().toStdString() + "/";
@@ -93,19 +94,16 @@ struct Rig {
   }
 
   ImeWindow w() {
-    return ImeWindow{ime, tables, basedir, zg, file, file2, file3, Text1, doc, lay, caret,
-                     PageCanvas{file.surface(), bghz, {}}, curx, cury, lineh};
+    return ImeWindow{ime, tables, basedir, zg, file, file2, file3, Text1, Editor{doc, lay, caret, display, ImeView{}}};
   }
   // A document laid out with the caret at stop (col, 0).
   void open(const GText& text, int col) {
     doc.doctext = text;
-    ImeWindow iw = w();
-    dispfile(doc, lay, caret, iw.canvas, 1);
     caret.curcol = col;
     caret.curline = 0;
+    dispfile(doc, lay, caret, display, 1);
     doc.selstart = doc.selend = lay.stop(col, 0).pos;
-    curx = lay.stop(col, 0).x;
-    cury = lay.top(0);
+    blinkCaret(lay, caret, file.surface());  // the caret timer's tick: curx, cury and lineh
   }
   void keys(const std::string& typed) {
     ImeWindow iw = w();
@@ -180,8 +178,8 @@ TEST(Keyb, EscSwitchesOnWithAnEmptyListAndOffToText1) {
   EXPECT_TRUE(r.file2.visible() && r.file3.visible());
   EXPECT_EQ(r.ime.keyletter, u'z');
   EXPECT_TRUE(dark(r.file3.surface(), markX('z') + 4, 104));
-  EXPECT_NEAR(r.file3.left(), r.curx, 0.5);
-  EXPECT_NEAR(r.file3.top(), r.cury + r.lineh + 25, 0.5);
+  EXPECT_NEAR(r.file3.left(), r.lay.curx, 0.5);
+  EXPECT_NEAR(r.file3.top(), r.lay.cury + r.lay.lineh + 25, 0.5);
   EXPECT_EQ(r.file2.top(), r.file3.top() - 27);
   EXPECT_EQ(r.file2.left(), r.file3.left());
 
@@ -190,7 +188,7 @@ TEST(Keyb, EscSwitchesOnWithAnEmptyListAndOffToText1) {
   EXPECT_FALSE(r.ime.inmode);
   EXPECT_FALSE(r.file2.visible() || r.file3.visible());
   EXPECT_TRUE(r.Text1.visible());
-  EXPECT_NEAR(r.Text1.top(), r.cury + r.lineh - 2, 0.5);
+  EXPECT_NEAR(r.Text1.top(), r.lay.cury + r.lay.lineh - 2, 0.5);
   EXPECT_EQ(r.ime.zgnum, 2);
 
   r.keys("k");  // a hint page loaded while off stays until switching on again
@@ -216,8 +214,7 @@ TEST(Writing, SpaceWritesTheListAsOneComposedCharacterAndAdvancesTheCaret) {
   EXPECT_EQ(r.doc.selend, r.doc.selstart);
   EXPECT_EQ(r.caret.curcol, 3);
   EXPECT_EQ(r.lay.stop(3, 0).pos, r.doc.selstart);
-  EXPECT_EQ(r.curx, r.lay.stop(3, 0).x);
-  EXPECT_EQ(r.file.surface().penX, r.curx);
+  EXPECT_EQ(r.file.surface().penX, r.lay.stop(3, 0).x);
   EXPECT_EQ(stop3, r.lay.stop(3, 0).x) << "the composed character takes one double-byte advance";
   EXPECT_EQ(r.ime.zgnum, 0);
   EXPECT_EQ(r.ime.zgpos, 0);
@@ -243,7 +240,7 @@ TEST(Writing, EnterDiscardsPendingCodesAndStartsAParagraph) {
   EXPECT_EQ(r.caret.curcol, 1);
   EXPECT_EQ(r.caret.curline, 1);
   EXPECT_EQ(r.lay.stop(1, 1).pos, 4);
-  EXPECT_EQ(r.cury, r.lay.top(1));
+  EXPECT_EQ(r.file.surface().penY, r.lay.top(1));
   EXPECT_EQ(r.ime.zgnum, 0);
   EXPECT_EQ(r.ime.firstdig, 0);
   EXPECT_TRUE(r.ime.inmode);
@@ -279,7 +276,7 @@ TEST(Boxes, QuestionMarkHandsOverToText1AndTheTimerBringsFile3Back) {
   EXPECT_FALSE(r.file3.visible());
   EXPECT_TRUE(r.Text1.visible());
   EXPECT_EQ(r.Text1.top(), r.file3.top());
-  EXPECT_NEAR(r.Text1.left(), r.curx, 0.5);
+  EXPECT_NEAR(r.Text1.left(), r.lay.curx, 0.5);
   EXPECT_TRUE(imeTick(w));
   EXPECT_FALSE(r.file3.visible()) << "the tick leaves Text1 waiting";
   file3_KeyPress(w, 0xD6D0 - 65536);  // a double-byte character arrives from Text1
