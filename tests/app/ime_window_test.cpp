@@ -1,0 +1,314 @@
+// The component input method through an offscreen main window: keys typed into file3 and the
+// canvas, the pending list and its cursor, writing composed characters, Esc and Enter, and the
+// help menu with its message boxes answered by the test.
+#include "app/form1.h"
+#include "document/caret.h"
+#include "platform/controls_qt.h"
+#include "platform/textfile.h"
+#include "../support/fixture_data.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+
+using namespace mh;
+
+namespace {
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::deque<bool> answers;  // OK when none are left
+  std::vector<std::string> messages;
+  std::function<void()> onMessage;
+  GText inputBox(const GText&, const GText& def) override { return def; }
+  bool messageBox(const GText& text, bool) override {
+    messages.push_back(toUtf8(text));
+    if (onMessage) onMessage();
+    if (answers.empty()) return true;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+// Hint pages carry a black square whose x tells the letter (z first, then a to y).
+int markX(char letter) { return letter == 'z' ? 4 : 4 + 9 * (letter - 'a' + 1); }
+
+bool dark(const Surface& s, int x, int y) { return (s.pixel(x, y) & 0xFF) < 0x80; }
+bool inked(const Surface& s, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (s.pixel(x, y) != kWhite) return true;
+  return false;
+}
+
+struct Window {
+  QTemporaryDir dir;
+  ScriptedDialogs* dialogs = new ScriptedDialogs;
+  std::unique_ptr<Form1> form;
+
+  Window() {
+    const std::string base = dir.path().toStdString();
+    mh::testing::writeBlankData(base);
+    for (char c = 'a'; c <= 'z'; ++c) {
+      QImage img(250, 250, QImage::Format_RGB32);
+      img.fill(Qt::white);
+      QPainter(&img).fillRect(markX(c), 100, 8, 8, Qt::black);
+      img.save(dir.filePath(QString(QChar(c)) + ".jpg"), "JPEG", 95);
+    }
+    form = std::make_unique<Form1>(base, std::unique_ptr<Dialogs>(dialogs));
+    EXPECT_TRUE(form->Form_Load());
+    auto& zgin = form->tables.zgin;
+    zgin[0][2] = 12;     // a12
+    zgin[0][3] = 1;      // a13
+    zgin[19][0] = 190;   // b00
+    zgin[10][2] = 102;   // b12
+    zgin[250][3] = 503;  // z13
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  // A document of one paragraph laid out, with the caret at stop col of line 0, as after opening
+  // a file and clicking there; then one tick of the caret timer.
+  void open(const GText& paragraph, int col) {
+    form->doc.doctext = paragraph + GText{CR, LF};
+    form->caret.curcol = col;
+    form->caret.curline = 0;
+    Editor ed = form->editor();
+    ed.layout(1);
+    form->doc.selstart = form->doc.selend = form->lay.stop(col, 0).pos;
+    penToCaret(form->lay, form->caret, form->file.surface());
+    form->Timer1_Timer();
+  }
+
+  QWidget* file3() { return qwidget(form->file3); }
+  void type(const char* keys) { QTest::keyClicks(file3(), keys); }
+  void key(Qt::Key k) { QTest::keyClick(file3(), k); }
+  void esc() { QTest::keyClick(qwidget(form->Text1), Qt::Key_Escape); }
+
+  std::vector<int> pending() const {
+    return std::vector<int>(form->ime.zglist.begin(), form->ime.zglist.begin() + form->ime.zgnum);
+  }
+};
+
+const GText kCrLf{CR, LF};
+
+int lit(char c) { return -static_cast<int>(c); }
+
+}  // namespace
+
+TEST(InputMethod, CodesTypedIntoFile3LookUpTheCodeTable) {
+  struct Case {
+    const char* keys;
+    std::vector<int> list;
+    int firstdig;
+  };
+  const Case cases[] = {
+      {"a12", {12}, 0},
+      {"b00", {190}, 0},
+      {"13", {503}, 0},  // right after switching on: the z row
+      {"a5b12", {lit('5'), 102}, 0},
+      {"5/", {lit('5')}, 0},
+      {"5/5", {lit('5'), lit('5')}, 1},
+      {"5+3", {lit('5'), lit('+'), lit('3')}, 1},
+      {"Z13", {503}, 0},
+      {"z", {lit('z')}, 0},
+      {"71", {}, 0},  // row 256 lies outside the table: nothing
+  };
+  Window w;
+  w.open(gbk("甲乙"), 2);
+  for (const auto& c : cases) {
+    w.esc();  // on, with an empty list
+    ASSERT_TRUE(w.form->ime.inmode) << c.keys;
+    ASSERT_TRUE(w.file3()->hasFocus()) << c.keys;
+    w.type(c.keys);
+    EXPECT_EQ(w.pending(), c.list) << c.keys;
+    EXPECT_EQ(w.form->ime.firstdig, c.firstdig) << c.keys;
+    w.key(Qt::Key_Escape);  // off
+    ASSERT_FALSE(w.form->ime.inmode) << c.keys;
+  }
+  EXPECT_EQ(w.form->doc.doctext, gbk("甲乙") + kCrLf) << "no key reached the document";
+}
+
+TEST(InputMethod, CursorKeysEditTheListNotTheDocument) {
+  Window w;
+  w.open(gbk("甲乙"), 3);
+  w.esc();
+  // Backspace with the cursor at 0 belongs to the document: it removes the character before the
+  // caret, and the list stays empty.
+  w.key(Qt::Key_Backspace);
+  EXPECT_EQ(w.form->doc.doctext, gbk("甲") + kCrLf);
+  EXPECT_TRUE(w.pending().empty());
+
+  w.type("+-*");
+  w.type(",,");
+  EXPECT_EQ(w.form->ime.zgpos, 1);
+  w.key(Qt::Key_Backspace);  // removes "+" from the list, not text
+  EXPECT_EQ(w.pending(), (std::vector<int>{lit('-'), lit('*')}));
+  EXPECT_EQ(w.form->doc.doctext, gbk("甲") + kCrLf);
+  w.type(".");
+  EXPECT_EQ(w.form->ime.zgpos, 1);
+  w.type("=");
+  EXPECT_EQ(w.pending(), (std::vector<int>{lit('-'), lit('='), lit('*')}));
+  // The arrow keys move the list's cursor while it is inside the list.
+  w.key(Qt::Key_Left);
+  w.key(Qt::Key_Left);
+  EXPECT_EQ(w.form->ime.zgpos, 0);
+  EXPECT_EQ(w.form->caret.curcol, 2) << "the document caret stays";
+  w.key(Qt::Key_Right);
+  EXPECT_EQ(w.form->ime.zgpos, 1);
+  EXPECT_EQ(w.form->ime.zgcol, 1);
+}
+
+TEST(InputMethod, TheStripScrollsAtTenAndElevenElements) {
+  Window w;
+  w.open(gbk("甲"), 1);
+  w.esc();
+  w.type("++++++++++");
+  EXPECT_EQ(w.form->ime.zgcol, 10);
+  EXPECT_TRUE(dark(w.form->file2.surface(), 205, 24)) << "the cursor line under column 10";
+  w.type("+");
+  EXPECT_EQ(w.form->ime.zgcol, 3);
+  EXPECT_EQ(w.form->ime.zgpos, 11);
+  EXPECT_TRUE(dark(w.form->file2.surface(), 65, 24));
+  EXPECT_FALSE(inked(w.form->file2.surface(), 81, 0, 220, 31)) << "columns 3 to 10 are empty";
+}
+
+TEST(InputMethod, SpaceWritesComponentZeroPlusComponentOne) {
+  Window w;
+  w.open(gbk("甲乙"), 2);
+  w.esc();
+  w.key(Qt::Key_Tab);
+  w.type("+a13");
+  EXPECT_EQ(w.pending(), (std::vector<int>{0, lit('+'), 1}));
+  const int selstart = w.form->doc.selstart;
+  w.key(Qt::Key_Space);
+  EXPECT_EQ(w.form->doc.doctext,
+            (gbk("甲") + GText{kMarker, 0xA8FD, u'+', 0xA8FC, kMarker} + gbk("乙") + kCrLf));
+  EXPECT_EQ(w.form->doc.selstart, selstart + 5);
+  EXPECT_EQ(w.form->caret.curcol, 3);
+  EXPECT_TRUE(w.pending().empty());
+  EXPECT_TRUE(w.form->ime.inmode);
+
+  // An empty list writes an empty composed character.
+  w.key(Qt::Key_Space);
+  EXPECT_EQ(w.form->doc.doctext.substr(6, 2), (GText{kMarker, kMarker}));
+  EXPECT_EQ(w.form->doc.selstart, selstart + 7);
+  EXPECT_EQ(w.form->caret.curcol, 4);
+}
+
+TEST(InputMethod, ARedisplayWhileCodesArePendingLeavesThem) {
+  Window w;
+  // A composed character on the page: the layout hands its elements to the composition.
+  w.open(GText{kMarker, 0xA8F0, 0xA8F1, kMarker} + gbk("乙"), 2);
+  w.esc();
+  w.type("a12+");
+  Editor ed = w.form->editor();
+  ed.layout(1);
+  EXPECT_EQ(w.pending(), (std::vector<int>{12, lit('+')}));
+  w.key(Qt::Key_Space);
+  EXPECT_EQ(w.form->doc.doctext.substr(4, 4), (GText{kMarker, 0xA8F1, u'+', kMarker}));
+}
+
+TEST(InputMethod, EscTwiceAndEnterWithCodesPending) {
+  Window w;
+  w.open(gbk("甲乙"), 2);
+  w.esc();
+  w.type("a12+");
+  w.key(Qt::Key_Escape);
+  EXPECT_FALSE(w.form->ime.inmode);
+  EXPECT_FALSE(w.form->file2.visible() || w.form->file3.visible());
+  EXPECT_TRUE(w.form->Text1.visible());
+  EXPECT_EQ(w.form->ime.zgnum, 2) << "switching off keeps the list";
+  w.esc();
+  EXPECT_TRUE(w.form->ime.inmode);
+  EXPECT_TRUE(w.pending().empty());
+  EXPECT_EQ(w.form->ime.keyletter, u'z');
+  EXPECT_TRUE(dark(w.form->file3.surface(), markX('z') + 4, 104));
+  EXPECT_TRUE(w.form->file2.visible() && w.form->file3.visible());
+  EXPECT_NEAR(w.form->file3.top(), w.form->lay.cury + w.form->lay.lineh + 25, 0.5);
+
+  w.type("b12+5");
+  w.key(Qt::Key_Return);
+  EXPECT_EQ(w.form->doc.doctext, gbk("甲") + kCrLf + gbk("乙") + kCrLf);
+  EXPECT_TRUE(w.pending().empty());
+  EXPECT_EQ(w.form->caret.curcol, 1);
+  EXPECT_EQ(w.form->caret.curline, 1);
+  EXPECT_EQ(w.form->doc.selstart, 4);
+  EXPECT_TRUE(w.form->ime.inmode);
+}
+
+TEST(InputMethod, BeforeADocumentExistsSpaceAndEnterDoNothing) {
+  Window w;
+  w.esc();
+  ASSERT_TRUE(w.form->ime.inmode);
+  w.type("a12");
+  w.key(Qt::Key_Space);
+  w.key(Qt::Key_Return);
+  EXPECT_TRUE(w.form->doc.doctext.empty());
+  EXPECT_EQ(w.pending(), std::vector<int>{12});
+}
+
+TEST(HelpMenu, InstructionsShowTheFileAndTheCloseButtonHidesThem) {
+  Window w;
+  ASSERT_TRUE(writeFileBytes(joinPath(w.dir.path().toStdString(), "gbhz.txt"),
+                             textToBytes(gbk("第一行") + kCrLf + gbk("第二行") + kCrLf)));
+  w.form->menuItem("nHM")->trigger();
+  EXPECT_EQ(w.form->Text2.text(), kCrLf + gbk("第一行") + kCrLf + gbk("第二行"));
+  EXPECT_TRUE(w.form->Text2.visible() && w.form->Command1.visible());
+  QTest::mouseClick(qwidget(w.form->Command1), Qt::LeftButton);
+  EXPECT_FALSE(w.form->Text2.visible() || w.form->Command1.visible());
+
+  ASSERT_TRUE(writeFileBytes(joinPath(w.dir.path().toStdString(), "gbhz.txt"), ""));
+  w.form->menuItem("nHM")->trigger();
+  EXPECT_EQ(w.form->Text2.text(), GText());
+  EXPECT_TRUE(w.form->Text2.visible() && w.form->Command1.visible());
+}
+
+TEST(HelpMenu, SlideShowsStepOnWithOkAndStopAtCancel) {
+  Window w;
+  Surface& canvas = w.form->file.surface();
+  for (int i = 0; i < 10; ++i) w.form->zg[i]->fillRect(RectI{64 * i, 0, 20, 20}, kBlack);
+  int shown = 0;
+  auto atlasShown = [&] {
+    int which = -1;
+    for (int i = 0; i < 10; ++i)
+      if (dark(canvas, static_cast<int>(25 + (64 * i + 10) * 400.0 / 650), 31)) which = which == -1 ? i : -2;
+    return which;
+  };
+  std::vector<int> order;
+  w.dialogs->onMessage = [&] { order.push_back(atlasShown()); };
+  w.form->menuItem("nHO")->trigger();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(w.dialogs->messages.back(), "下一个");
+  EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
+
+  order.clear();
+  w.dialogs->answers = {true, true, false};
+  w.form->menuItem("nHO")->trigger();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
+
+  const double s = 420.0 / 250;
+  auto pageShown = [&](char c) { return dark(canvas, static_cast<int>(25 + (markX(c) + 4) * s), static_cast<int>(25 + 104 * s)); };
+  w.dialogs->onMessage = [&] { shown += pageShown("zabcdefghijklmnopqrstuvwxy"[shown]) ? 1 : 100; };
+  w.dialogs->answers.clear();
+  w.form->menuItem("nH1")->trigger();
+  EXPECT_EQ(shown, 26);
+  EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
+
+  w.dialogs->onMessage = nullptr;
+  w.dialogs->answers = {false};
+  w.form->menuItem("nH1")->trigger();
+  EXPECT_TRUE(pageShown('z')) << "Cancel at the first page leaves it on the canvas";
+  w.dialogs->answers = {true, true, true, false};
+  w.form->menuItem("nH1")->trigger();
+  EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
+}
