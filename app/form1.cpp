@@ -84,6 +84,7 @@ void Form1::buildControls() {
   FileOp.resize(33, 17);
   dirFrame.add(dirDel, 344, 360);
   dirDel.resize(33, 17);
+  qwidget(dirFrame)->setAutoFillBackground(true);  // the page must not show through the chooser
   dirFrame.hide();
 }
 
