@@ -44,8 +44,8 @@ const GText& paragraphMark() {
   return mark;
 }
 
-void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Display& display, int start) {
-  Surface& file = display.file;
+void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start) {
+  Surface& file = canvas.file;
   const GText& text = doc.doctext;
   const int len = static_cast<int>(text.size());
   auto at = [&](int p) { return text[static_cast<size_t>(p - 1)]; };
@@ -94,7 +94,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Dis
           kind = Kind::NoStop;
         } else if (m >= 'A' && m <= 'D') {
           file.setFontName(fontNameOf(m));
-          display.bghz.setFontName(fontNameOf(m));
+          canvas.bghz.setFontName(fontNameOf(m));
           kind = Kind::NoStop;
         } else {
           // A composed character: its elements run up to the closing marker, or up to the last
@@ -104,7 +104,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Dis
             if (lay.zgnum < kHzSlots) lay.hzlist[static_cast<size_t>(lay.zgnum++)] = elementOf(at(lay.scanpos));
             ++lay.scanpos;
           }
-          if (display.disphz) display.disphz(lay, file);
+          if (canvas.disphz) canvas.disphz(lay, file);
           lay.curx += lay.lineh;
         }
       } else {

@@ -56,7 +56,7 @@ using Disphz = std::function<void(const LayoutState&, Surface& file)>;
 
 // What the layout draws on: the document canvas, the composition's work surface (whose font name
 // follows the font markers) and the composition hook.
-struct Display {
+struct PageCanvas {
   Surface& file;
   Surface& bghz;
   Disphz disphz;
@@ -71,7 +71,7 @@ struct Display {
 // (starting line kPageLines ends the page as a top past 600 does); lines whose paratab entry would
 // lie past kParaLast are not recorded; a composed character keeps its first kHzSlots elements.
 // A start below 1 is taken as 1.
-void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Display& display, int start);
+void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start);
 
 // The text printed at a paragraph break.
 const GText& paragraphMark();

@@ -23,10 +23,10 @@ void loadDocument(DocumentState& doc, TextReader& in) {
   doc.toppara = 0;
 }
 
-void readfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Display& display, TextReader& in) {
-  display.file.setPointer(Pointer::ArrowHourglass);
+void readfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, TextReader& in) {
+  canvas.file.setPointer(Pointer::ArrowHourglass);
   loadDocument(doc, in);
-  dispfile(doc, lay, caret, display, 1);
+  dispfile(doc, lay, caret, canvas, 1);
 }
 
 }  // namespace mh

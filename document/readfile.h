@@ -12,6 +12,6 @@ void loadDocument(DocumentState& doc, TextReader& in);
 
 // loadDocument, then lays out and displays the document from position 1. The caret and the
 // selection are left to the caller.
-void readfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Display& display, TextReader& in);
+void readfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, TextReader& in);
 
 }  // namespace mh

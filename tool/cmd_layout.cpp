@@ -18,7 +18,7 @@ struct Page {
   CaretState caret;
   Surface file{1133, 709};
   Surface bghz{100, 100};
-  Display display{file, bghz, nullptr};
+  PageCanvas canvas{file, bghz, nullptr};
 };
 
 QString number(double v) {
@@ -56,7 +56,7 @@ int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, int step
   page.file.setFontSize(stepFontSize(step));
   page.caret.curcol = 1;
   page.caret.curline = 0;
-  dispfile(page.doc, page.lay, page.caret, page.display, start);
+  dispfile(page.doc, page.lay, page.caret, page.canvas, start);
   return 0;
 }
 

@@ -73,7 +73,7 @@ struct Window {
     f.doc.selstart = f.doc.selend = 1;
     f.caret.curcol = 1;
     f.caret.curline = 0;
-    readfile(f.doc, f.lay, f.caret, f.display, in);
+    readfile(f.doc, f.lay, f.caret, f.canvas, in);
   }
   void open(const std::string& utf8) { open(gbk(utf8)); }
 

@@ -21,11 +21,11 @@ struct Page {
   CaretState caret;
   Surface file{1133, 709};
   Surface bghz{600, 600};
-  Display display{file, bghz, {}};
+  PageCanvas canvas{file, bghz, {}};
   ImeView ime;
 
   Page() { file.setFontSize(15); }
-  Editor ed() { return Editor{doc, lay, caret, display, ime}; }
+  Editor ed() { return Editor{doc, lay, caret, canvas, ime}; }
 
   // Paragraphs as a file read them: entry k holds paragraph k's length + 2 and start; the first
   // page is laid out and the caret put on its first stop.
@@ -42,7 +42,7 @@ struct Page {
     doc.selstart = doc.selend = 1;
     caret.curcol = 1;
     caret.curline = 0;
-    dispfile(doc, lay, caret, display, 1);
+    dispfile(doc, lay, caret, canvas, 1);
   }
   void key(int k) {
     Editor e = ed();
@@ -159,7 +159,7 @@ TEST(MouseSelection, ShiftClickWithTheAnchorAboveThePageHighlightsFromItsTop) {
   // The page moves on while the selection keeps its anchor (as an insertion above the page, or
   // a layout from elsewhere, may leave it).
   p.doc.toppara = 25;
-  dispfile(p.doc, p.lay, p.caret, p.display, p.start(25));
+  dispfile(p.doc, p.lay, p.caret, p.canvas, p.start(25));
   p.file.setRetained(true);
   Editor e = p.ed();
   const double x = stopX(p.lay, 2, 4) + 3, y = lineTop(p.lay, 4) + 3;
