@@ -1,0 +1,208 @@
+#include "form1.h"
+
+#include "menu.h"
+#include "commands/ruler.h"
+#include "platform/controls_qt.h"
+#include "platform/surface_qt.h"
+#include "platform/textfile.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace mh {
+
+Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
+    : basedir(dir), dialogs_(std::move(dialogs)) {
+  if (!basedir.empty() && basedir.back() != '/') basedir += '/';
+  setWindowTitle(QString::fromUtf8("墨衡汉字编辑系统"));
+  if (!dialogs_) dialogs_ = makeWindowDialogs(&file);
+  buildControls();
+  buildMenu();
+  routeEvents();
+  connectMenu();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+  auto* client = new QWidget(this);
+  client->setFixedSize(1133, 709);
+  setCentralWidget(client);
+  auto place = [client](Control& c, int left, int top, int w, int h) {
+    qwidget(c)->setParent(client);
+    c.move(left, top);
+    if (w > 0) c.resize(w, h);
+  };
+
+  // The canvas first, so that it has the keyboard focus after start-up.
+  place(file, 0, 0, 1133, 709);
+  file.setFocus();
+
+  place(Text1, 0, 0, 28, 10);
+  Text1.setFont(gbk("宋体"), 5.25);
+  bghz.setFontName(gbk("宋体"));
+  bghz.setFontSize(72);
+  for (auto& pic : zg) pic = std::make_unique<Surface>(640, 640);
+
+  place(file2, 0, 0, 220, 31);
+  place(file3, 0, 27, 220, 231);
+  file2.hide();
+  file3.hide();
+
+  place(Text2, 160, 48, 609, 593);
+  Text2.setFont(gbk("宋体"), 18);
+  Text2.hide();
+  place(Command1, 688, 56, 49, 25);
+  Command1.hide();
+  place(tunj, 392, 88, 241, 313);
+  tunj.setFont(gbk("宋体"), 12);
+  tunj.hide();
+
+  const QColor windowColour = palette().color(QPalette::Window);
+  for (PictureBox* strip : {&ruler, &ruler1}) {
+    strip->surface().setBackground(windowColour.rgb() & 0xFFFFFF);
+    strip->surface().clear();
+  }
+  drawRulers(ruler.surface(), ruler1.surface());
+  place(ruler, -8, 0, 1017, 17);
+  place(ruler1, 0, 16, 17, 697);
+
+  place(dirFrame, 64, 168, 409, 401);
+  dirFrame.add(Dir1, 16, 32);
+  Dir1.resize(129, 272);
+  dirFrame.add(Drive1, 16, 320);
+  Drive1.resize(129, 20);
+  dirFrame.add(File1, 152, 32);
+  File1.resize(241, 318);
+  dirFrame.add(Label1, 16, 360);
+  Label1.resize(41, 17);
+  dirFrame.add(fil, 56, 360);
+  fil.resize(225, 18);
+  dirFrame.add(FileOp, 304, 360);
+  FileOp.resize(33, 17);
+  dirFrame.add(dirDel, 344, 360);
+  dirDel.resize(33, 17);
+  dirFrame.hide();
+}
+
+void Form1::buildMenu() {
+  std::vector<QMenu*> open;
+  for (int i = 0; i < kMenuBarSize; ++i) {
+    const MenuEntry& e = kMenuBar[i];
+    const QString caption = QString::fromUtf8(e.caption);
+    switch (e.kind) {
+      case ItemKind::Menu: {
+        QMenu* m = open.empty() ? menuBar()->addMenu(caption) : open.back()->addMenu(caption);
+        m->setObjectName(e.name);
+        menu_[e.name] = m->menuAction();
+        open.push_back(m);
+        break;
+      }
+      case ItemKind::End:
+        open.pop_back();
+        break;
+      case ItemKind::Separator:
+        menu_[e.name] = open.back()->addSeparator();
+        break;
+      case ItemKind::Item: {
+        QAction* a = open.back()->addAction(caption);
+        a->setObjectName(e.name);
+        if (e.shortcut) {
+          a->setShortcut(QKeySequence(QString::fromUtf8(e.shortcut)));
+          a->setShortcutContext(Qt::WindowShortcut);
+        }
+        a->setEnabled(e.enabled);
+        if (e.checked) {
+          a->setCheckable(true);
+          a->setChecked(true);
+        }
+        menu_[e.name] = a;
+        break;
+      }
+    }
+  }
+}
+
+// Menu items with a handler; every other item is present and does nothing.
+void Form1::connectMenu() {
+  auto on = [this](const char* name, void (Form1::*handler)()) {
+    connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  on("nVR", &Form1::nVR_Click);
+}
+
+QAction* Form1::menuItem(const std::string& name) const {
+  auto it = menu_.find(name);
+  return it == menu_.end() ? nullptr : it->second;
+}
+
+void Form1::routeEvents() {
+  file.keyDown = [this](int k, int s) { file_KeyDown(k, s); };
+  file.keyPress = [this](int c) { file_KeyPress(c); };
+  file.mouseDown = [this](MouseButton b, int s, double x, double y) { file_MouseDown(b, s, x, y); };
+  file.mouseMove = [this](MouseButton b, int s, double x, double y) { file_MouseMove(b, s, x, y); };
+  file.mouseUp = [this](MouseButton b, int s, double x, double y) { file_MouseUp(b, s, x, y); };
+  Text1.keyDown = [this](int k, int s) { Text1_KeyDown(k, s); };
+  Text1.keyPress = [this](int c) { return Text1_KeyPress(c); };
+  Text1.change = [this] { Text1_Change(); };
+  file3.keyDown = [this](int k, int s) { file3_KeyDown(k, s); };
+  file3.keyPress = [this](int c) { file3_KeyPress(c); };
+  file2.mouseMove = [this](MouseButton b, int s, double x, double y) { file2_MouseMove(b, s, x, y); };
+  Timer1.tick = [this] { Timer1_Timer(); };
+}
+
+bool Form1::Form_Load() {
+  file.surface().clear();
+  file.surface().setFontSize(15);
+  lineh = 22;
+
+  if (auto e = loadTables(basedir, tables)) {
+    dialogs().messageBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
+    return false;
+  }
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "zg" + std::to_string(i) + ".png";
+    if (!zg[i]->loadPicture(joinPath(basedir, name)) || zg[i]->width() != 640 || zg[i]->height() != 640) {
+      dialogs().messageBox(fromUtf8("无法载入字根图 " + joinPath(basedir, name) + "（缺少文件或大小不是 640×640）\n程序无法继续运行。"));
+      return false;
+    }
+  }
+  Timer1.setInterval(500);
+  return true;
+}
+
+// ---- menu handlers ----
+
+void Form1::nVR_Click() {
+  // The item's checked state is ours to keep in step with the strips, not the toolkit's.
+  QAction* item = menuItem("nVR");
+  const bool show = !ruler.visible();
+  item->setChecked(show);
+  ruler.setVisible(show);
+  ruler1.setVisible(show);
+}
+
+// ---- event routes: each hands the event to the procedure that owns it ----
+
+void Form1::editkey(int) {}
+
+void Form1::file_KeyDown(int keyCode, int) { editkey(keyCode); }
+void Form1::Text1_KeyDown(int keyCode, int) { editkey(keyCode); }
+void Form1::file3_KeyDown(int keyCode, int) { editkey(keyCode); }
+
+void Form1::file_KeyPress(int charCode) {
+  if (inmode) file3_KeyPress(charCode);
+  else Text1_KeyPress(charCode);
+}
+
+int Form1::Text1_KeyPress(int charCode) { return charCode; }
+void Form1::Text1_Change() {}
+int Form1::file3_KeyPress(int charCode) { return charCode; }
+void Form1::file_MouseDown(MouseButton, int, double, double) {}
+void Form1::file_MouseMove(MouseButton, int, double, double) {}
+void Form1::file_MouseUp(MouseButton, int, double, double) {}
+void Form1::file2_MouseMove(MouseButton, int, double, double) {}
+void Form1::Timer1_Timer() {}
+
+}  // namespace mh

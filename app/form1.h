@@ -1,0 +1,95 @@
+// Form1: the main window. It owns every piece of state and every control, and routes keyboard,
+// mouse, timer and menu events to the procedures of the subsystems.
+#pragma once
+#include "platform/controls.h"
+#include "platform/surface.h"
+#include "tables/tables.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+class QAction;
+
+namespace mh {
+
+class Form1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // dialogs: where message and input boxes go; null means the toolkit's own boxes.
+  explicit Form1(const std::string& basedir, std::unique_ptr<Dialogs> dialogs = nullptr);
+  ~Form1() override;
+
+  // Start-up: canvas, tables, atlas, caret timer. On failure the reason has been shown in a
+  // message box and false is returned; the program cannot go on.
+  bool Form_Load();
+
+  // ---- state ----
+  std::string basedir;  // the data folder, ending with "/"
+  Tables tables;
+  double lineh = 0;
+
+  // ---- controls ----
+  PictureBox file{1133, 709};
+  TextBox Text1;
+  Timer Timer1;
+  Surface bghz{600, 600};
+  Surface file0{700, 700};
+  PictureBox file2{220, 31};
+  PictureBox file3{220, 231};
+  std::array<std::unique_ptr<Surface>, 10> zg;
+  TextBox Text2{true};
+  TextBox tunj{true};
+  Button Command1{gbk("退出")};
+  PictureBox ruler{1017, 17};
+  PictureBox ruler1{17, 697};
+  Frame dirFrame{gbk("请选定文件名")};
+  ListBox Drive1{true};
+  ListBox Dir1;
+  ListBox File1;
+  TextBox fil;
+  Label Label1{gbk("文件名")};
+  Button FileOp{gbk("打开")};
+  Button dirDel{gbk("取消")};
+
+  Dialogs& dialogs() { return *dialogs_; }
+  void setDialogs(std::unique_ptr<Dialogs> d) { dialogs_ = std::move(d); }
+
+  // The menu items by control name ("nNEW", "nEC", "GO", ...), separators included.
+  QAction* menuItem(const std::string& name) const;
+
+  // ---- event routes ----
+  virtual void editkey(int keyCode);
+  void file_KeyDown(int keyCode, int shift);
+  void file_KeyPress(int charCode);
+  void Text1_KeyDown(int keyCode, int shift);
+  int Text1_KeyPress(int charCode);
+  void Text1_Change();
+  void file3_KeyDown(int keyCode, int shift);
+  int file3_KeyPress(int charCode);
+  void file_MouseDown(MouseButton button, int shift, double x, double y);
+  void file_MouseMove(MouseButton button, int shift, double x, double y);
+  void file_MouseUp(MouseButton button, int shift, double x, double y);
+  void file2_MouseMove(MouseButton button, int shift, double x, double y);
+  void Timer1_Timer();
+
+  // ---- menu handlers ----
+  void nVR_Click();
+
+  bool inmode = false;  // the component input method is on
+
+ private:
+  void buildControls();
+  void buildMenu();
+  void routeEvents();
+  void connectMenu();
+
+  std::unique_ptr<Dialogs> dialogs_;
+  std::map<std::string, QAction*> menu_;
+};
+
+}  // namespace mh

@@ -1,0 +1,201 @@
+#include "app/form1.h"
+#include "platform/controls_qt.h"
+#include "../support/fixture_data.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mh;
+
+namespace {
+
+// Dialogs answered by the test: every message is kept, inputs are answered from a queue.
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::vector<std::string> messages;
+  GText inputBox(const GText&, const GText& def) override { return def; }
+  bool messageBox(const GText& text, bool) override {
+    messages.push_back(toUtf8(text));
+    return true;
+  }
+};
+
+// A window that records what reaches the key-down route.
+class RecordingForm : public Form1 {
+ public:
+  using Form1::Form1;
+  std::vector<int> keys;
+  void editkey(int keyCode) override { keys.push_back(keyCode); }
+};
+
+struct Fixture {
+  QTemporaryDir dir;
+  ScriptedDialogs* dialogs = new ScriptedDialogs;
+  std::unique_ptr<RecordingForm> form;
+  Fixture() {
+    mh::testing::writeBlankData(dir.path().toStdString());
+    form = std::make_unique<RecordingForm>(dir.path().toStdString(), std::unique_ptr<Dialogs>(dialogs));
+  }
+};
+
+}  // namespace
+
+TEST(MainWindow, StartsWithItsCaptionControlsAndBlankCanvas) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  EXPECT_TRUE(f.dialogs->messages.empty());
+  EXPECT_EQ(f.form->windowTitle().toStdString(), "墨衡汉字编辑系统");
+  EXPECT_EQ(f.form->file.width(), 1133);
+  EXPECT_EQ(f.form->file.height(), 709);
+  EXPECT_EQ(f.form->file.surface().fontSize(), 15);
+  EXPECT_EQ(f.form->lineh, 22);
+  EXPECT_EQ(f.form->file2.width(), 220);
+  EXPECT_EQ(f.form->file3.height(), 231);
+  EXPECT_FALSE(f.form->dirFrame.visible());
+  EXPECT_FALSE(f.form->Text2.visible());
+  EXPECT_FALSE(f.form->tunj.visible());
+  EXPECT_EQ(f.form->zg[9]->width(), 640);
+  EXPECT_EQ(f.form->tables.zgin[0][0], -1);
+}
+
+TEST(MainWindow, MenuBarHasEveryItemWithItsStateAndShortcut) {
+  Fixture f;
+  struct Item { const char* name; const char* caption; const char* shortcut; bool enabled; bool checked; };
+  const Item items[] = {
+      {"nNEW", "新建（&NEW）", "Ctrl+N", true, false},
+      {"nFA", "保存为（&A）", "Ctrl+A", true, false},
+      {"nFP", "打印（&P）", "Ctrl+P", false, false},
+      {"nEU", "撤消（&U）", "Ctrl+Z", true, false},
+      {"nEA", "清除（&A）", "Del", true, false},
+      {"nEE", "替换（&E）", "Ctrl+H", false, false},
+      {"nVR", "标尺（&R）", "", true, true},
+      {"GO", "转到（&G）", "Ctrl+G", true, false},
+      {"nII", "超级链接（&I）", "", false, false},
+      {"nOF", "字体(&F)...", "", true, false},
+      {"nBCE", "单元格(&E)...", "", false, false},
+      {"nWF", "文件（&F）", "", false, false},
+      {"nH1", "显示所有提示页(&L)", "", true, false},
+  };
+  for (const auto& i : items) {
+    QAction* a = f.form->menuItem(i.name);
+    ASSERT_NE(a, nullptr) << i.name;
+    EXPECT_EQ(a->text().toStdString(), i.caption) << i.name;
+    EXPECT_EQ(a->shortcut().toString().toStdString(), i.shortcut) << i.name;
+    EXPECT_EQ(a->isEnabled(), i.enabled) << i.name;
+    EXPECT_EQ(a->isChecked(), i.checked) << i.name;
+  }
+  const char* menus[] = {"文件（&F）", "编辑（&E）", "视图（&V）", "插入（&I）", "格式（&O）",
+                         "工具（&T）", "表格（&B）", "窗口（&W）", "帮助（&H）"};
+  auto top = f.form->menuBar()->actions();
+  ASSERT_EQ(top.size(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(top[i]->text().toStdString(), menus[i]);
+  EXPECT_TRUE(f.form->menuItem("V14")->isSeparator());
+}
+
+TEST(MainWindow, MissingOrShortDataIsReportedWithTheFileName) {
+  Fixture f;
+  QFile zgdata(f.dir.filePath("zgdata.txt"));
+  ASSERT_TRUE(zgdata.open(QIODevice::WriteOnly));
+  zgdata.write(QByteArray("\r\n").repeated(937));  // two headers and 935 records
+  zgdata.close();
+  EXPECT_FALSE(f.form->Form_Load());
+  ASSERT_EQ(f.dialogs->messages.size(), 1u);
+  EXPECT_NE(f.dialogs->messages[0].find("zgdata.txt"), std::string::npos);
+  EXPECT_NE(f.dialogs->messages[0].find("938"), std::string::npos);
+
+  Fixture g;
+  QFile::remove(g.dir.filePath("zg3.png"));
+  EXPECT_FALSE(g.form->Form_Load());
+  ASSERT_EQ(g.dialogs->messages.size(), 1u);
+  EXPECT_NE(g.dialogs->messages[0].find("zg3.png"), std::string::npos);
+}
+
+TEST(EventRouting, ShortcutsRunTheirMenuItemEvenWhileText1HasTheFocus) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  f.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
+  f.form->Text1.setFocus();
+  QWidget* text1 = qwidget(f.form->Text1);
+  ASSERT_TRUE(text1->hasFocus());
+
+  QSignalSpy copy(f.form->menuItem("nEC"), &QAction::triggered);
+  QSignalSpy cut(f.form->menuItem("nET"), &QAction::triggered);
+  QSignalSpy paste(f.form->menuItem("nEP"), &QAction::triggered);
+  QSignalSpy clear(f.form->menuItem("nEA"), &QAction::triggered);
+  QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(text1, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(copy.count(), 1);
+  EXPECT_EQ(cut.count(), 1);
+  EXPECT_EQ(paste.count(), 1);
+
+  // The modifier keys themselves arrive as key-downs 16 and 17, as any key does; count 46 only.
+  auto deletes = [&] { return std::count(f.form->keys.begin(), f.form->keys.end(), 46); };
+  QTest::keyClick(text1, Qt::Key_Delete);
+  EXPECT_EQ(clear.count(), 1);
+  EXPECT_EQ(deletes(), 0) << "plain Delete belongs to the menu and never reaches editkey";
+
+  QTest::keyClick(text1, Qt::Key_Delete, Qt::ShiftModifier);
+  QTest::keyClick(text1, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(deletes(), 2);
+  EXPECT_EQ(clear.count(), 1);
+  EXPECT_EQ(text1->property("text").toString(), QString()) << "no shortcut edits the text box";
+}
+
+TEST(EventRouting, CanvasKeysReachEditkeyWithTheirCodes) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  f.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
+  QWidget* canvas = qwidget(f.form->file);
+  canvas->setFocus();
+  for (auto k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                 Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Insert})
+    QTest::keyClick(canvas, k);
+  EXPECT_EQ(f.form->keys, (std::vector<int>{37, 38, 39, 40, 33, 34, 36, 35, 8, 45}));
+}
+
+TEST(Ruler, ChoosingTheItemTwiceHidesThenShowsBothStripsWithTheCheckMark) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  QAction* nVR = f.form->menuItem("nVR");
+  ASSERT_TRUE(nVR->isChecked());
+  ASSERT_TRUE(f.form->ruler.visible() && f.form->ruler1.visible());
+  nVR->trigger();
+  EXPECT_FALSE(nVR->isChecked());
+  EXPECT_FALSE(f.form->ruler.visible());
+  EXPECT_FALSE(f.form->ruler1.visible());
+  nVR->trigger();
+  EXPECT_TRUE(nVR->isChecked());
+  EXPECT_TRUE(f.form->ruler.visible());
+  EXPECT_TRUE(f.form->ruler1.visible());
+}
+
+TEST(Ruler, TicksStandEvery32PixelsWithLongOnesAtTheMarks) {
+  Fixture f;
+  const Surface& top = f.form->ruler.surface();
+  const Surface& left = f.form->ruler1.surface();
+  auto dark = [](const Surface& s, int x, int y) { return s.pixel(x, y) == kBlack; };
+  for (int x = 32; x <= 992; x += 32) {
+    const bool longTick = x == 320 || x == 640 || x == 960;
+    EXPECT_TRUE(dark(top, x, 0) && dark(top, x, 7)) << x;
+    EXPECT_EQ(dark(top, x, 12), longTick) << x;
+    EXPECT_FALSE(dark(top, x + 1, 3)) << x;
+  }
+  for (int y = 32; y <= 672; y += 32) {
+    const bool longTick = y % 160 == 0;
+    EXPECT_TRUE(dark(left, 0, y) && dark(left, 7, y)) << y;
+    EXPECT_EQ(dark(left, 12, y), longTick) << y;
+  }
+  EXPECT_FALSE(dark(left, 3, 700 - 1));
+}

@@ -1,0 +1,90 @@
+#include "platform/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace mh;
+
+namespace {
+int inkCount(const Surface& s, RectI r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += s.pixel(x, y) != kWhite;
+  return n;
+}
+}  // namespace
+
+TEST(Surface, AndCopyOverlaysLikeInk) {
+  Surface src(20, 20), dst(20, 20);
+  src.fillRect({0, 0, 10, 20}, kBlack);   // left half black
+  dst.fillRect({0, 0, 20, 10}, kBlack);   // top half black
+  dst.copyFrom(src, {0, 0, 20, 20}, {0, 0, 20, 20}, RasterOp::And);
+  EXPECT_EQ(dst.pixel(5, 15), kBlack);   // from the source
+  EXPECT_EQ(dst.pixel(15, 5), kBlack);   // kept from the destination
+  EXPECT_EQ(dst.pixel(15, 15), kWhite);  // white on white
+}
+
+TEST(Surface, InvertCopyInvertsTheDestinationOnly) {
+  Surface src(10, 10), dst(10, 10);
+  dst.fillRect({0, 0, 5, 10}, kBlack);
+  dst.copyFrom(src, {0, 0, 10, 10}, {2, 0, 6, 10}, RasterOp::InvertDest);
+  EXPECT_EQ(dst.pixel(0, 0), kBlack);
+  EXPECT_EQ(dst.pixel(3, 0), kWhite);
+  EXPECT_EQ(dst.pixel(6, 0), kBlack);
+  EXPECT_EQ(dst.pixel(9, 0), kWhite);
+}
+
+TEST(Surface, ShrinkingCopyKeepsThinStrokes) {
+  Surface big(700, 700), cell(18, 18);
+  big.fillRect({347, 0, 5, 700}, kBlack);    // a 5-pixel vertical stroke
+  big.fillRect({0, 200, 700, 5}, kBlack);    // and a horizontal one
+  cell.copyFrom(big, {0, 0, 700, 700}, {0, 0, 18, 18}, RasterOp::And);
+  EXPECT_GT(inkCount(cell, {8, 0, 3, 18}), 12) << "the vertical stroke left no ink";
+  EXPECT_GT(inkCount(cell, {0, 4, 18, 3}), 12) << "the horizontal stroke left no ink";
+}
+
+TEST(Surface, DirectDrawingIsDiscardedByRetainedMode) {
+  Surface s(10, 10);
+  s.setRetained(false);
+  s.invertRect({0, 0, 4, 4});
+  EXPECT_EQ(s.screenPixel(1, 1), kBlack);
+  EXPECT_EQ(s.pixel(1, 1), kWhite) << "direct drawing must not touch the retained image";
+  s.setRetained(true);
+  EXPECT_EQ(s.screenPixel(1, 1), kWhite);
+}
+
+TEST(Surface, PrintPutsTheTopLeftAtThePenAndAdvancesIt) {
+  Surface s(200, 60);
+  s.setFontSize(15);
+  s.penX = 20;
+  s.penY = 10;
+  s.print(gbk("汉"));
+  EXPECT_NEAR(s.penX, 40, 1.5) << "15 points are 20 pixels";
+  EXPECT_EQ(inkCount(s, {0, 0, 19, 60}), 0);
+  EXPECT_GT(inkCount(s, {20, 10, 20, 22}), 10);
+  EXPECT_EQ(inkCount(s, {0, 0, 200, 9}), 0);
+}
+
+TEST(WindingFill, CrossingIsPaintedAndTheZeroRunAddsNothing) {
+  Surface s(100, 100);
+  // A square traced twice in the same direction (winding 2) then closed, followed by a run of
+  // (0, 0) vertices as the vertex list leaves them.
+  std::vector<PointI> pts = {{20, 20}, {80, 20}, {80, 80}, {20, 80}, {20, 20}, {80, 20}, {80, 80}, {20, 80}, {20, 20}};
+  for (int i = 0; i < 30; ++i) pts.push_back({0, 0});
+  s.fillPolygon(pts.data(), static_cast<int>(pts.size()));
+  EXPECT_EQ(s.pixel(50, 50), kBlack);
+  int outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      if ((x < 20 || y < 20 || x > 80 || y > 80) && s.pixel(x, y) != kWhite) ++outside;
+  EXPECT_EQ(outside, 0) << "the run to (0, 0) and back encloses nothing";
+
+  // A ring: outer square clockwise, inner square counter-clockwise leaves a hole.
+  Surface r(100, 100);
+  std::vector<PointI> ring = {{10, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10},
+                              {30, 30}, {30, 70}, {70, 70}, {70, 30}, {30, 30}, {10, 10}};
+  r.fillPolygon(ring.data(), static_cast<int>(ring.size()));
+  EXPECT_EQ(r.pixel(20, 50), kBlack);
+  EXPECT_EQ(r.pixel(50, 50), kWhite);
+}
