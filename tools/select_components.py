@@ -19,10 +19,9 @@ How the inventory is chosen:
      frequent parts that some installed font draws become components 0..935, in rank order.
   3. Stroke counts come from Unihan (kTotalStrokes); radical forms outside the ideograph blocks
      take the count listed in STROKE_OVERRIDES, CJK strokes count 1.
-  4. The structure code (default relation) follows the part's most frequent role in the table:
-     an enclosing role gives the matching enclosure class, its parameters measured from the
-     drawn glyph; a part seen more often above or below others stacks (100); all else stands
-     side by side (0).
+  4. The structure code (default relation) follows the part's most frequent leading role in
+     the table: on the left, side by side (0); on top, stacked (100); enclosing, the matching
+     enclosure class with its parameters measured from the drawn glyph.
   5. Width and height in stroke units are measured from the drawn glyph.
   6. Input codes: see assign_codes.
 """
@@ -240,14 +239,18 @@ def runs(cell):
 
 
 def structure(ch, role, cell):
-    total = sum(role.values())
+    """Default relation: what the component usually does to the parts written after it. Only
+    the roles in which it comes first tell that: on the left (side by side), on top (stacked)
+    or enclosing. A part only ever seen last keeps the axis it is seen on."""
     enc = {k: v for k, v in role.items() if k.startswith("E:")}
-    if enc and sum(enc.values()) * 10 >= total * 3:
+    first = {"L": role["L"], "T": role["T"], "E": sum(enc.values())}
+    if sum(first.values()) == 0:
+        return 100 if role["B"] > role["R"] else 0
+    best = max(("L", "T", "E"), key=lambda k: first[k])
+    if best == "E":
         kind = max(sorted(enc), key=lambda k: enc[k])[2:]
         return measure(cell, ENCLOSURES[kind])
-    vertical = role["T"] + role["B"]
-    horizontal = role["L"] + role["R"]
-    return 100 if vertical > horizontal else 0
+    return 100 if best == "T" else 0
 
 
 def units(ch, label, cell):
