@@ -34,6 +34,9 @@ def stroke_cell(s):
     img = Image.new("L", (w * UNIT, h * UNIT), 0)
     d = ImageDraw.Draw(img)
     r0 = strokes.RADIUS * UNIT
+    # A stroke one unit wide is usually stretched across the whole formula when it stands in a
+    # stack (stacked items take the level's width), so its pen is narrower across.
+    kx = strokes.NARROW if w == 1 else 1.0
     if path == "ring":
         cx, cy = w * UNIT / 2, h * UNIT / 2
         ro = min(cx, cy) - 0.15 * UNIT
@@ -49,7 +52,7 @@ def stroke_cell(s):
                 x = (x0 + (x1 - x0) * t) * UNIT
                 y = (y0 + (y1 - y0) * t) * UNIT
                 r = r0 * (p0 + (p1 - p0) * t)
-                d.ellipse((x - r, y - r, x + r, y + r), fill=255)
+                d.ellipse((x - r * kx, y - r, x + r * kx, y + r), fill=255)
     img = img.resize((glyphs.CELL_W, glyphs.CELL_H), Image.BOX)
     return Image.eval(img, lambda v: 255 - v)
 

@@ -16,6 +16,8 @@ box edge, so that strokes set side by side or one under another meet.
 """
 
 RADIUS = 0.2
+# Pen width across for strokes one unit wide (see make_atlas.stroke_cell).
+NARROW = 0.55
 
 # (letter, name, width, height, path)
 STROKES = [
