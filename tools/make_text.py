@@ -84,6 +84,10 @@ def encode_line(line, by_char, where):
     return out
 
 
+# The instructions panel shows about 25 Chinese characters (50 single-byte columns) per line.
+GBHZ_WIDTH = 50
+
+
 def convert(src, dst, by_char, samples):
     with open(src, encoding="utf-8") as f:
         lines = f.read().split("\n")
@@ -92,6 +96,8 @@ def convert(src, dst, by_char, samples):
     with open(dst, "wb") as f:
         for k, line in enumerate(lines, 1):
             where = f"{os.path.basename(src)}:{k}"
+            if not samples and len(line.encode("gbk")) > GBHZ_WIDTH:
+                raise SystemExit(f"{where}: wider than {GBHZ_WIDTH} columns")
             f.write((encode_line(line, by_char, where) if samples else line.encode("gbk"))
                     + b"\r\n")
 
