@@ -24,8 +24,7 @@ CELL_W = 55
 CELL_H = 56
 # Blank border left inside the window so that neighbouring cells never touch.
 MARGIN = 1
-# Rendering size of the master glyph: four times the cell, then reduced.
-MASTER = 4
+# Rendering size of a glyph before it is fitted into its cell (about four times the cell).
 RENDER_PX = 224
 # A glyph is stretched to fill the window, but neither axis may be scaled by more than this
 # factor times the other: a flat 一 becomes a bar, not a black slab.

@@ -27,10 +27,10 @@ std::string dataFile(const std::string& name) { return joinPath(kData, name); }
 // Darkness of a pixel: 0 for white, 255 for black.
 int ink(Rgb p) { return 255 - static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3); }
 
-// The window of atlas cell v within its picture.
-RectI cellWindow(int v) {
+// The window of atlas cell v within its picture, in a copy drawn at scale times the size.
+RectI cellWindow(int v, int scale = 1) {
   int rest = v % 100;
-  return {65 * (rest % 10), 64 * (rest / 10) + 3, 55, 56};
+  return {scale * 65 * (rest % 10), scale * (64 * (rest / 10) + 3), scale * 55, scale * 56};
 }
 
 int darkPixels(const Surface& s, RectI r, int threshold = 128) {
@@ -58,12 +58,6 @@ int componentOf(Code g) {
   return 125 * (t / 256) + t % 256 - 1;
 }
 
-GText readGbk(const std::string& path) {
-  std::string bytes;
-  EXPECT_TRUE(readFileBytes(path, bytes)) << path;
-  return bytesToText(bytes);
-}
-
 }  // namespace
 
 TEST(ShippedTables, LoadWithoutError) {
@@ -80,7 +74,9 @@ TEST(ShippedTables, FilesHaveTheirFixedLineCountsAndCrLfEnds) {
     ASSERT_TRUE(readFileBytes(dataFile(c.file), bytes)) << c.file;
     size_t crlf = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << c.file << " byte " << i;
+      if (bytes[i] == '\n') {
+        EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << c.file << " byte " << i;
+      }
       if (bytes[i] == '\r') {
         ASSERT_LT(i + 1, bytes.size()) << c.file;
         EXPECT_EQ(bytes[i + 1], '\n') << c.file << " byte " << i;
@@ -145,33 +141,40 @@ TEST(ShippedTables, BasicStrokeSizesAreDigits) {
   for (int s = 50; s < 53; ++s) EXPECT_EQ(t.bhdata[s].bhw + t.bhdata[s].bhh, 0);
 }
 
+// The atlas the program reads, and its master copy at four times the size.
 TEST(ShippedAtlas, EveryCellHoldsItsGlyphInsideItsWindow) {
-  for (int k = 0; k < 10; ++k) {
-    Surface pic(1, 1);
-    std::string path = dataFile("zg" + std::to_string(k) + ".png");
-    ASSERT_TRUE(pic.loadPicture(path)) << path;
-    ASSERT_EQ(pic.width(), 640) << path;
-    ASSERT_EQ(pic.height(), 640) << path;
+  struct Copy { const char* prefix; int scale; } copies[] = {{"zg", 1}, {"master/zg", 4}};
+  for (const auto& copy : copies) {
+    const int side = 640 * copy.scale, area = 55 * 56 * copy.scale * copy.scale;
+    for (int k = 0; k < 10; ++k) {
+      Surface pic(1, 1);
+      std::string path = dataFile(copy.prefix + std::to_string(k) + ".png");
+      ASSERT_TRUE(pic.loadPicture(path)) << path;
+      ASSERT_EQ(pic.width(), side) << path;
+      ASSERT_EQ(pic.height(), side) << path;
 
-    std::vector<std::vector<bool>> inWindow(640, std::vector<bool>(640, false));
-    for (int c = 0; c < 100; ++c) {
-      int v = 100 * k + c;
-      RectI w = cellWindow(v);
-      for (int y = w.y; y < w.y + w.h; ++y)
-        for (int x = w.x; x < w.x + w.w; ++x) inWindow[y][x] = true;
-      int dark = darkPixels(pic, w);
-      if (v < kComponents || v >= kFirstStroke) {
-        // A recognisable glyph needs more than a speck of ink, and must not be a solid block.
-        EXPECT_GE(dark, 20) << "cell " << v << " is blank";
-        EXPECT_LE(dark, 55 * 56 * 3 / 4) << "cell " << v << " is nearly solid";
-      } else {
-        EXPECT_EQ(darkPixels(pic, w, 1), 0) << "cell " << v << " has no component but holds ink";
+      std::vector<std::vector<bool>> inWindow(side, std::vector<bool>(side, false));
+      for (int c = 0; c < 100; ++c) {
+        int v = 100 * k + c;
+        RectI w = cellWindow(v, copy.scale);
+        for (int y = w.y; y < w.y + w.h; ++y)
+          for (int x = w.x; x < w.x + w.w; ++x) inWindow[y][x] = true;
+        int dark = darkPixels(pic, w);
+        if (v < kComponents || v >= kFirstStroke) {
+          // A recognisable glyph needs more than a speck of ink, and must not be a solid block.
+          EXPECT_GE(dark, area / 150) << path << " cell " << v << " is blank";
+          EXPECT_LE(dark, area * 3 / 4) << path << " cell " << v << " is nearly solid";
+        } else {
+          EXPECT_EQ(darkPixels(pic, w, 1), 0) << path << " cell " << v << " has no component but holds ink";
+        }
       }
+      // Whatever lies outside the windows is never read: it must be white, or a glyph was cut.
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+          if (!inWindow[y][x]) {
+            ASSERT_EQ(ink(pic.pixel(x, y)), 0) << path << " at " << x << "," << y;
+          }
     }
-    // Whatever lies outside the windows is never read: it must be white, or a glyph was cut.
-    for (int y = 0; y < 640; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (!inWindow[y][x]) ASSERT_EQ(ink(pic.pixel(x, y)), 0) << path << " at " << x << "," << y;
   }
 }
 
@@ -233,7 +236,9 @@ TEST(ShippedSamples, ComposedCharactersAreWellFormed) {
         EXPECT_GT(close - i - 1, 0u) << path;
         for (size_t k = i + 1; k < close; ++k) {
           int n = componentOf(line[k]);
-          if (n >= 0) EXPECT_LT(n, kComponents) << path << ": component " << n;
+          if (n >= 0) {
+            EXPECT_LT(n, kComponents) << path << ": component " << n;
+          }
         }
         ++composed;
         i = close;
