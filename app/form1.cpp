@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace mh {
 
@@ -88,6 +89,7 @@ void Form1::buildControls() {
   FileOp.resize(33, 17);
   dirFrame.add(dirDel, 344, 360);
   dirDel.resize(33, 17);
+  qwidget(dirFrame)->setAutoFillBackground(true);  // the page must not show through the chooser
   dirFrame.hide();
 }
 
@@ -135,6 +137,12 @@ void Form1::connectMenu() {
     connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
   on("nVR", &Form1::nVR_Click);
+  on("nNEW", &Form1::nNEW_Click);
+  on("nFO", &Form1::nFO_Click);
+  on("nFC", &Form1::nFC_Click);
+  on("nFS", &Form1::nFS_Click);
+  on("nFA", &Form1::nFA_Click);
+  on("nFX", &Form1::nFX_Click);
   on("nEC", &Form1::nEC_Click);
   on("nET", &Form1::nET_Click);
   on("nEP", &Form1::nEP_Click);
@@ -163,6 +171,12 @@ void Form1::routeEvents() {
   file2.mouseMove = [this](MouseButton b, int s, double x, double y) { file2_MouseMove(b, s, x, y); };
   Timer1.tick = [this] { Timer1_Timer(); };
   Command1.click = [this] { Command1_Click(); };
+  Drive1.change = [this] { auto c = fileContext(); Drive1_Change(c); };
+  Dir1.doubleClick = [this] { auto c = fileContext(); Dir1_DblClick(c); };
+  File1.click = [this] { auto c = fileContext(); File1_Click(c); };
+  File1.doubleClick = [this] { auto c = fileContext(); File1_DblClick(c); };
+  FileOp.click = [this] { auto c = fileContext(); FileOp_Click(c); };
+  dirDel.click = [this] { auto c = fileContext(); dirDel_Click(c); };
   for (Control* c : std::initializer_list<Control*>{&file, &Text1, &file3}) qwidget(*c)->installEventFilter(this);
 }
 
@@ -208,6 +222,48 @@ void Form1::nVR_Click() {
   ruler1.setVisible(show);
 }
 
+// ---- file menu (the commands are in commands/files) ----
+
+FileContext Form1::fileContext() {
+  return FileContext{doc, lay, caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel}, dialogs()};
+}
+
+void Form1::showFileOpCaption() {
+  static_cast<QPushButton*>(qwidget(FileOp))->setText(QString::fromStdString(toUtf8(files.fileop)));
+}
+
+void Form1::nNEW_Click() {
+  ime.inmode = false;
+  auto c = fileContext();
+  fileNew(c);
+}
+
+void Form1::nFO_Click() {
+  auto c = fileContext();
+  fileOpen(c);
+  showFileOpCaption();
+}
+
+void Form1::nFC_Click() {
+  auto c = fileContext();
+  fileClose(c);
+}
+
+void Form1::nFS_Click() {
+  auto c = fileContext();
+  fileSave(c);
+  showFileOpCaption();  // with no file yet the chooser opens for saving
+}
+
+void Form1::nFA_Click() {
+  auto c = fileContext();
+  fileSaveAs(c);
+  showFileOpCaption();
+  Text1.setEnabled(false);  // the caret timer enables it again
+}
+
+void Form1::nFX_Click() { endProgram(0); }
+
 void Form1::nEC_Click() {
   Editor ed = editor();
   copysel(ed);
@@ -240,7 +296,7 @@ void Form1::GO_Click() {
 // ---- event routes: each hands the event to the procedure that owns it ----
 
 Editor Form1::editor() {
-  return Editor{doc, lay, caret, display, ImeView{ime.inmode, ime.zgpos, ime.zgnum, ime.inphase, [this](int c) { return file3_KeyPress(c); }}};
+  return Editor{doc, lay, caret, canvas, ImeView{ime.inmode, ime.zgpos, ime.zgnum, ime.inphase, [this](int c) { return file3_KeyPress(c); }}};
 }
 
 void Form1::editkey(int keyCode) {

@@ -1,6 +1,7 @@
 // Form1: the main window. It owns every piece of state and every control, and routes keyboard,
 // mouse, timer and menu events to the procedures of the subsystems.
 #pragma once
+#include "commands/files.h"
 #include "document/editkey.h"
 #include "document/layout.h"
 #include "ime/imewindow.h"
@@ -34,10 +35,6 @@ class Form1 : public QMainWindow {
   // ---- state ----
   std::string basedir;  // the data folder, ending with "/"
   Tables tables;
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  double& lineh = lay.lineh;  // line height: set at start-up, by every layout and by the caret timer
 
   // ---- controls ----
   PictureBox file{1133, 709};
@@ -62,9 +59,6 @@ class Form1 : public QMainWindow {
   Button FileOp{gbk("打开")};
   Button dirDel{gbk("取消")};
 
-  // Where the layout draws: the canvas, the composition's work surface, the composition hook.
-  PageCanvas display{file.surface(), bghz, {}};
-
   Dialogs& dialogs() { return *dialogs_; }
   void setDialogs(std::unique_ptr<Dialogs> d) { dialogs_ = std::move(d); }
 
@@ -87,8 +81,26 @@ class Form1 : public QMainWindow {
   void Timer1_Timer();
   void keyb(int keyCode);
 
+  // ---- document, page and file state ----
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  FileState files;
+  // What dispfile draws on; the composition fills in the disphz hook.
+  PageCanvas canvas{file.surface(), bghz, {}};
+  // The file commands' view of the window.
+  FileContext fileContext();
+  // Line height: set at start-up, by every layout and by the caret timer.
+  double& lineh = lay.lineh;
+
   // ---- menu handlers ----
   void nVR_Click();
+  void nNEW_Click();
+  void nFO_Click();
+  void nFC_Click();
+  void nFS_Click();
+  void nFA_Click();
+  void nFX_Click();
   void nEC_Click();
   void nET_Click();
   void nEP_Click();
@@ -111,6 +123,7 @@ class Form1 : public QMainWindow {
   void buildMenu();
   void routeEvents();
   void connectMenu();
+  void showFileOpCaption();
 
   // Routes a key-down to editkey unless the key is one that types a character whose key code
   // the platform shares with an editing key ("." with Delete, "(" with Down, ...).

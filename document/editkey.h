@@ -24,12 +24,12 @@ struct Editor {
   DocumentState& doc;
   LayoutState& lay;
   CaretState& caret;
-  PageCanvas& display;
+  PageCanvas& canvas;
   ImeView ime;
 
-  Surface& file() { return display.file; }
+  Surface& file() { return canvas.file; }
   // Lays out and draws the page from start.
-  void layout(int start) { dispfile(doc, lay, caret, display, start); }
+  void layout(int start) { dispfile(doc, lay, caret, canvas, start); }
 };
 
 // True once 新建 or 打开 has set up a document: the insertion position is valid. Before that
