@@ -14,10 +14,14 @@ if [ -z "$targets" ]; then
 fi
 for t in $targets; do
   name=$(basename "$t")
+  dir=$(basename "$(dirname "$t")")   # the fuzz/<dir>/ the target comes from
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
-  seeds="fuzz/seeds/${name#fuzz_}"
-  [ -d "$seeds" ] || seeds=""
+  args=(-max_total_time="$seconds" -print_final_stats=1)
+  for dict in fuzz/"$dir"/*.dict; do [ -f "$dict" ] && args+=(-dict="$dict"); done
+  seeds=()
+  [ -d "fuzz/$dir/corpus" ] && seeds=("fuzz/$dir/corpus")
   echo "== $name for ${seconds}s"
-  QT_QPA_PLATFORM=offscreen "$t" -max_total_time="$seconds" -print_final_stats=1 "$corpus" $seeds 2>&1 | tail -n 12
+  QT_QPA_PLATFORM=offscreen "$t" "${args[@]}" "$corpus" "${seeds[@]}" 2>&1 | tail -n 12
+  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$name found a fault"; exit 1; }
 done
