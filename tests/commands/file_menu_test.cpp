@@ -40,7 +40,7 @@ TEST(FileMenu, NewSaveAsOpenAndCloseWorkThroughTheWindow) {
   form.menuItem("nNEW")->trigger();
   EXPECT_EQ(form.doc.doctext, (GText{CR, LF}));
   EXPECT_EQ(form.lay.stop(1, 1).pos, 3);
-  EXPECT_FALSE(form.inmode);
+  EXPECT_FALSE(form.ime.inmode);
 
   form.files.dirpath = docs.path().toStdString();
   form.menuItem("nFA")->trigger();
