@@ -1,10 +1,12 @@
 #include "form1.h"
 
 #include "menu.h"
+#include "commands/fontcmd.h"
 #include "commands/ruler.h"
 #include "document/entry.h"
 #include "document/selection.h"
 #include "ime/help.h"
+#include "commands/wordcount.h"
 #include "platform/controls_qt.h"
 #include "platform/surface_qt.h"
 #include "platform/textfile.h"
@@ -150,6 +152,8 @@ void Form1::connectMenu() {
   on("nHM", &Form1::nHM_Click);
   on("nHO", &Form1::nHO_Click);
   on("nH1", &Form1::nH1_Click);
+  on("nOF", &Form1::nOF_Click);
+  on("nTW", &Form1::nTW_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {
@@ -266,6 +270,17 @@ void Form1::nFA_Click() {
 }
 
 void Form1::nFX_Click() { endProgram(0); }
+
+void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
+
+// The report stays in `tunj` until the user closes the "退出" box.
+void Form1::nTW_Click() {
+  const bool selection = doc.selstart != doc.selend;
+  tunj.setText(wordCountReport(countWords(doc.doctext, doc.selstart, doc.selend), selection));
+  tunj.show();
+  dialogs().messageBox(gbk("退出"));
+  tunj.hide();
+}
 
 void Form1::nEC_Click() {
   Editor ed = editor();

@@ -109,6 +109,8 @@ class Form1 : public QMainWindow {
   void nHO_Click();
   void nH1_Click();
   void Command1_Click();
+  void nOF_Click();
+  void nTW_Click();
 
   // ---- the component input method: its mode, pending list and step ----
   ImeState ime;
