@@ -246,7 +246,10 @@ void Form1::nFC_Click() {
 void Form1::nFS_Click() {
   auto c = fileContext();
   fileSave(c);
-  showFileOpCaption();  // with no file yet the chooser opens for saving
+  if (dirFrame.visible()) {  // with no file yet the chooser opens as for 保存为
+    showFileOpCaption();
+    Text1.setEnabled(false);
+  }
 }
 
 void Form1::nFA_Click() {
