@@ -1,7 +1,9 @@
 #include "form1.h"
 
 #include "menu.h"
+#include "commands/fontcmd.h"
 #include "commands/ruler.h"
+#include "commands/wordcount.h"
 #include "document/entry.h"
 #include "document/selection.h"
 #include "platform/controls_qt.h"
@@ -145,6 +147,8 @@ void Form1::connectMenu() {
   on("nET", &Form1::nET_Click);
   on("nEP", &Form1::nEP_Click);
   on("GO", &Form1::GO_Click);
+  on("nOF", &Form1::nOF_Click);
+  on("nTW", &Form1::nTW_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {
@@ -281,6 +285,17 @@ void Form1::GO_Click() {
   if (!documentReady(ed)) return;
   const GText answer = dialogs().inputBox(goPrompt(), fromUtf8(std::to_string(doc.toppara)));
   gopara(ed, answer);
+}
+
+void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
+
+// The report stays in `tunj` until the user closes the "退出" box.
+void Form1::nTW_Click() {
+  const bool selection = doc.selstart != doc.selend;
+  tunj.setText(wordCountReport(countWords(doc.doctext, doc.selstart, doc.selend), selection));
+  tunj.show();
+  dialogs().messageBox(gbk("退出"));
+  tunj.hide();
 }
 
 // ---- event routes: each hands the event to the procedure that owns it ----

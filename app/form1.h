@@ -104,6 +104,8 @@ class Form1 : public QMainWindow {
   void nET_Click();
   void nEP_Click();
   void GO_Click();
+  void nOF_Click();
+  void nTW_Click();
 
   // ---- the component input method, as far as editing reads it ----
   bool inmode = false;  // the component input method is on
