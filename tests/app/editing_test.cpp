@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -334,6 +336,26 @@ TEST(DirectEntry, TextArrivingInText1IsInsertedWholeAndTheCaretFollows) {
     EXPECT_EQ(w.caretStop(), std::make_pair(c.col, 0)) << c.typed;
     EXPECT_TRUE(w.f.Text1.text().empty()) << c.typed;
   }
+}
+
+TEST(DirectEntry, TextCommittedByThePlatformInputMethodIsInsertedWhole) {
+  Window w;
+  w.open("ab\r\n");
+  w.showActive();
+  w.at(2, 0);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("汉字输入"));
+  QApplication::sendEvent(w.text1(), &commit);
+  EXPECT_EQ(w.text(), gbk("a汉字输入b\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 6);
+  EXPECT_EQ(w.caretStop(), std::make_pair(6, 0));
+  // Committed while the canvas has the focus, it goes the same way.
+  QInputMethodEvent onCanvas;
+  onCanvas.setCommitString(QString::fromUtf8("墨衡"));
+  QApplication::sendEvent(qwidget(w.f.file), &onCanvas);
+  EXPECT_EQ(w.text(), gbk("a汉字输入墨衡b\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 8);
+  EXPECT_EQ(w.caretStop(), std::make_pair(8, 0));
 }
 
 TEST(DirectEntry, SpaceIsInsertedOnceAndEnterSplitsTheParagraph) {
