@@ -422,6 +422,21 @@ TEST(DirectEntry, ACharacterGbkCannotHoldIsRefusedWithAMessage) {
   w.f.Text1.setText(gbk("y"));
   EXPECT_EQ(w.text(), gbk("ayb\r\n"));
   EXPECT_EQ(w.dialogs->messages.size(), 1u);
+
+  // Typed as a key into Text1, committed into Text1, typed or committed on the canvas.
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  w.showActive();
+  QTest::sendKeyEvent(QTest::Click, w.text1(), Qt::Key_unknown, emoji, Qt::NoModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("中") + emoji);
+  QApplication::sendEvent(w.text1(), &commit);
+  QWidget* canvas = qwidget(w.f.file);
+  QTest::sendKeyEvent(QTest::Click, canvas, Qt::Key_unknown, emoji, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &commit);
+  EXPECT_EQ(w.text(), gbk("ayb\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 3);
+  EXPECT_EQ(w.dialogs->messages.size(), 5u);
+  EXPECT_TRUE(w.text1()->text().isEmpty());
 }
 
 TEST(DirectEntry, TypingWithASelectionInsertsAtItsStartAndEndsIt) {
