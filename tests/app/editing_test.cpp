@@ -525,11 +525,16 @@ TEST(MouseSelection, DraggingHighlightsTheRangeAndReleaseCommitsIt) {
   EXPECT_EQ(w.f.doc.selstart, 9);
   EXPECT_EQ(w.f.doc.selend, 15);
 
-  // A plain click and release: an empty selection there, and no highlight.
+  // A plain click and release: an empty selection there, no highlight, and typing goes on
+  // through Text1, which the caret timer keeps at the caret.
   w.click(4, 1);
   EXPECT_EQ(w.f.doc.selstart, 16);
   EXPECT_EQ(w.f.doc.selend, 16);
   EXPECT_TRUE(w.invertedStops(0, 11).empty());
+  w.showActive();
+  QTest::mouseClick(qwidget(w.f.file), Qt::LeftButton, Qt::NoModifier, QPoint(static_cast<int>(w.midX(2, 1)), static_cast<int>(w.midY(1))));
+  EXPECT_EQ(w.f.doc.selstart, 14);
+  EXPECT_TRUE(w.f.Text1.hasFocus());
 }
 
 TEST(MouseSelection, ShiftClickExtendsFromTheCaretAndReplacesTheHighlight) {
@@ -668,6 +673,12 @@ TEST(CaretTimer, BlinksAtTheCaretAndKeepsText1BelowIt) {
     shown.push_back(s.screenPixel(x, y) == kBlack);
   }
   EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
+  // A key that moves the caret erases the bar at the old stop whatever the blink phase.
+  w.f.Timer1_Timer();
+  ASSERT_EQ(s.screenPixel(x, y), kBlack);
+  w.f.editkey(key::Right);
+  EXPECT_EQ(s.screenPixel(x, y), kWhite);
+  EXPECT_EQ(w.caretStop(), std::make_pair(3, 1));
   EXPECT_EQ(w.f.lineh, 22.5);
   EXPECT_EQ(w.f.Text1.left(), x);
   EXPECT_NEAR(w.f.Text1.top(), 42.5 + 22.5 - 2, 1);
