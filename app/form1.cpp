@@ -3,15 +3,16 @@
 #include "menu.h"
 #include "commands/fontcmd.h"
 #include "commands/ruler.h"
+#include "commands/wordcount.h"
 #include "document/entry.h"
 #include "document/selection.h"
 #include "ime/help.h"
-#include "commands/wordcount.h"
 #include "platform/controls_qt.h"
 #include "platform/surface_qt.h"
 #include "platform/textfile.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -192,7 +193,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const int k = static_cast<QKeyEvent*>(event)->key();
     typingKey_ = k >= Qt::Key_Exclam && k <= Qt::Key_Slash;
   }
+  // Text typed or committed on the canvas goes to the document character by character; when it
+  // holds a character outside GBK, none of it goes in.
+  if (watched == qwidget(file) && !inmode) {
+    QString typed;
+    if (event->type() == QEvent::KeyPress) typed = static_cast<QKeyEvent*>(event)->text();
+    else if (event->type() == QEvent::InputMethod) typed = static_cast<QInputMethodEvent*>(event)->commitString();
+    bool ok = true;
+    if (!typed.isEmpty()) fromUtf8(typed.toStdString(), &ok);
+    if (!ok) {
+      refuseText();
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::refuseText() {
+  // A document file is GBK: a character outside it could not be saved. Nothing is inserted.
+  dialogs().messageBox(gbk("输入的文字含有 GBK 字符集以外的字符，文件中无法保存，未输入。"));
 }
 
 bool Form1::Form_Load() {
@@ -271,17 +290,6 @@ void Form1::nFA_Click() {
 
 void Form1::nFX_Click() { endProgram(0); }
 
-void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
-
-// The report stays in `tunj` until the user closes the "退出" box.
-void Form1::nTW_Click() {
-  const bool selection = doc.selstart != doc.selend;
-  tunj.setText(wordCountReport(countWords(doc.doctext, doc.selstart, doc.selend), selection));
-  tunj.show();
-  dialogs().messageBox(gbk("退出"));
-  tunj.hide();
-}
-
 void Form1::nEC_Click() {
   Editor ed = editor();
   copysel(ed);
@@ -309,6 +317,17 @@ void Form1::GO_Click() {
   if (!documentReady(ed)) return;
   const GText answer = dialogs().inputBox(goPrompt(), fromUtf8(std::to_string(doc.toppara)));
   gopara(ed, answer);
+}
+
+void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
+
+// The report stays in `tunj` until the user closes the "退出" box.
+void Form1::nTW_Click() {
+  const bool selection = doc.selstart != doc.selend;
+  tunj.setText(wordCountReport(countWords(doc.doctext, doc.selstart, doc.selend), selection));
+  tunj.show();
+  dialogs().messageBox(gbk("退出"));
+  tunj.hide();
 }
 
 // ---- event routes: each hands the event to the procedure that owns it ----
@@ -345,6 +364,8 @@ void Form1::file_KeyPress(int charCode) {
 }
 
 int Form1::Text1_KeyPress(int charCode) {
+  // A character without a GBK code (0) still goes on into Text1, whose change handler refuses it.
+  if (charCode == 0) return -1;
   if (charCode == key::Esc) {
     keyb(key::Esc);
     return charCode;
@@ -361,8 +382,7 @@ void Form1::Text1_Change() {
   // Emptying the box runs this once more, with nothing in it.
   if (!raw.empty() || lost) Text1.setText(GText{});
   if (lost) {
-    // A document file is GBK: a character outside it could not be saved. Nothing is inserted.
-    dialogs().messageBox(gbk("输入的文字含有 GBK 字符集以外的字符，文件中无法保存，未输入。"));
+    refuseText();
     return;
   }
   const GText s = trimSpaces(raw);

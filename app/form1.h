@@ -131,6 +131,8 @@ class Form1 : public QMainWindow {
   // the platform shares with an editing key ("." with Delete, "(" with Down, ...).
   void routeKeyDown(int keyCode);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tells the user that typed text held a character GBK cannot hold, and was not inserted.
+  void refuseText();
   bool typingKey_ = false;
 
   std::unique_ptr<Dialogs> dialogs_;

@@ -2,6 +2,7 @@
 // canvas, of Text1 and of file3.
 #pragma once
 #include "document/layout.h"
+#include "platform/controls.h"  // key codes
 
 #include <functional>
 

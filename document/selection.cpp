@@ -10,11 +10,11 @@ namespace mh {
 
 StopRef hitstop(const LayoutState& lay, double x, double y) {
   StopRef hit;
-  for (int i = 0; i < kPageLines - 1; ++i) {
+  for (int i = 0; i < kPageLines; ++i) {
     if (lineTop(lay, i + 1) == 0) break;
     if (y >= lineTop(lay, i)) hit.line = i;
   }
-  for (int c = 1; c < kGridCols - 2; ++c) {
+  for (int c = 1; c < kGridCols - 1; ++c) {
     if (x >= stopX(lay, c, hit.line)) hit.col = c;
     if (stopX(lay, c + 1, hit.line) == 0) break;
   }

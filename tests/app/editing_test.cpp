@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -336,6 +338,26 @@ TEST(DirectEntry, TextArrivingInText1IsInsertedWholeAndTheCaretFollows) {
   }
 }
 
+TEST(DirectEntry, TextCommittedByThePlatformInputMethodIsInsertedWhole) {
+  Window w;
+  w.open("ab\r\n");
+  w.showActive();
+  w.at(2, 0);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("汉字输入"));
+  QApplication::sendEvent(w.text1(), &commit);
+  EXPECT_EQ(w.text(), gbk("a汉字输入b\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 6);
+  EXPECT_EQ(w.caretStop(), std::make_pair(6, 0));
+  // Committed while the canvas has the focus, it goes the same way.
+  QInputMethodEvent onCanvas;
+  onCanvas.setCommitString(QString::fromUtf8("墨衡"));
+  QApplication::sendEvent(qwidget(w.f.file), &onCanvas);
+  EXPECT_EQ(w.text(), gbk("a汉字输入墨衡b\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 8);
+  EXPECT_EQ(w.caretStop(), std::make_pair(8, 0));
+}
+
 TEST(DirectEntry, SpaceIsInsertedOnceAndEnterSplitsTheParagraph) {
   Window w;
   w.open("abcd\r\n");
@@ -400,6 +422,21 @@ TEST(DirectEntry, ACharacterGbkCannotHoldIsRefusedWithAMessage) {
   w.f.Text1.setText(gbk("y"));
   EXPECT_EQ(w.text(), gbk("ayb\r\n"));
   EXPECT_EQ(w.dialogs->messages.size(), 1u);
+
+  // Typed as a key into Text1, committed into Text1, typed or committed on the canvas.
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  w.showActive();
+  QTest::sendKeyEvent(QTest::Click, w.text1(), Qt::Key_unknown, emoji, Qt::NoModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("中") + emoji);
+  QApplication::sendEvent(w.text1(), &commit);
+  QWidget* canvas = qwidget(w.f.file);
+  QTest::sendKeyEvent(QTest::Click, canvas, Qt::Key_unknown, emoji, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &commit);
+  EXPECT_EQ(w.text(), gbk("ayb\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 3);
+  EXPECT_EQ(w.dialogs->messages.size(), 5u);
+  EXPECT_TRUE(w.text1()->text().isEmpty());
 }
 
 TEST(DirectEntry, TypingWithASelectionInsertsAtItsStartAndEndsIt) {
@@ -488,11 +525,16 @@ TEST(MouseSelection, DraggingHighlightsTheRangeAndReleaseCommitsIt) {
   EXPECT_EQ(w.f.doc.selstart, 9);
   EXPECT_EQ(w.f.doc.selend, 15);
 
-  // A plain click and release: an empty selection there, and no highlight.
+  // A plain click and release: an empty selection there, no highlight, and typing goes on
+  // through Text1, which the caret timer keeps at the caret.
   w.click(4, 1);
   EXPECT_EQ(w.f.doc.selstart, 16);
   EXPECT_EQ(w.f.doc.selend, 16);
   EXPECT_TRUE(w.invertedStops(0, 11).empty());
+  w.showActive();
+  QTest::mouseClick(qwidget(w.f.file), Qt::LeftButton, Qt::NoModifier, QPoint(static_cast<int>(w.midX(2, 1)), static_cast<int>(w.midY(1))));
+  EXPECT_EQ(w.f.doc.selstart, 14);
+  EXPECT_TRUE(w.f.Text1.hasFocus());
 }
 
 TEST(MouseSelection, ShiftClickExtendsFromTheCaretAndReplacesTheHighlight) {
@@ -631,10 +673,43 @@ TEST(CaretTimer, BlinksAtTheCaretAndKeepsText1BelowIt) {
     shown.push_back(s.screenPixel(x, y) == kBlack);
   }
   EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
+  // A key that moves the caret erases the bar at the old stop whatever the blink phase.
+  w.f.Timer1_Timer();
+  ASSERT_EQ(s.screenPixel(x, y), kBlack);
+  w.f.editkey(key::Right);
+  EXPECT_EQ(s.screenPixel(x, y), kWhite);
+  EXPECT_EQ(w.caretStop(), std::make_pair(3, 1));
   EXPECT_EQ(w.f.lineh, 22.5);
   EXPECT_EQ(w.f.Text1.left(), x);
   EXPECT_NEAR(w.f.Text1.top(), 42.5 + 22.5 - 2, 1);
   EXPECT_EQ(w.f.Timer1.interval(), 500);
+  EXPECT_FALSE(w.f.file3.visible());
+  EXPECT_FALSE(w.f.file2.visible());
+}
+
+TEST(CaretTimer, WithTheInputMethodOnKeepsItsStripAndHintPageBelowTheCaret) {
+  Window w;
+  w.open("ab\r\ncd\r\n");
+  w.showActive();
+  w.at(3, 0);
+  w.f.inmode = true;
+  w.f.inphase = 3;  // waiting for a character typed into Text1: Text1 keeps its place
+  w.f.Timer1_Timer();
+  const int x = static_cast<int>(stopX(w.f.lay, 3, 0));
+  EXPECT_EQ(w.f.file3.left(), x);
+  EXPECT_NEAR(w.f.file3.top(), 20 + 22.5 + 25, 1);
+  EXPECT_EQ(w.f.file2.left(), x);
+  EXPECT_EQ(w.f.file2.top(), w.f.file3.top() - 27);
+  EXPECT_TRUE(w.f.file2.visible());
+  EXPECT_TRUE(w.f.Text1.visible());
+  w.f.inphase = 0;
+  w.f.Timer1_Timer();
+  EXPECT_FALSE(w.f.Text1.visible());
+  EXPECT_TRUE(w.f.file3.visible());
+  EXPECT_TRUE(w.f.file3.hasFocus());
+  w.f.inmode = false;
+  w.f.Timer1_Timer();
+  EXPECT_TRUE(w.f.Text1.visible());
   EXPECT_FALSE(w.f.file3.visible());
   EXPECT_FALSE(w.f.file2.visible());
 }
