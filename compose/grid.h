@@ -42,7 +42,7 @@ using Grid = std::array<std::array<Cell, kGridCols>, kGridRows>;
 struct ComposeState {
   ElementList zglist{};
   int zgnum = 0;
-  Grid hzgrid{};
+  Grid hzgrid;  // (cells initialise themselves; a braced value-initialiser here crashes clang 14)
   int lastrow = 0;   // the highest group row used
   GText letters;     // every letter A..Y, a..y of the character's stroke formulas, in order
 };
