@@ -10,6 +10,7 @@ pkgs=(
   clang libclang-rt-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-lxgw-wenkai
   xvfb xauth xdotool x11-utils imagemagick
+  python3 python3-pil
 )
 missing=()
 for p in "${pkgs[@]}"; do
