@@ -29,7 +29,7 @@ void expectRow(const ComposeState& s, int row, const std::vector<Want>& cells, c
   ASSERT_EQ(s.hzgrid[row][0].rel, static_cast<int>(cells.size()));
   for (size_t k = 0; k < cells.size(); ++k) {
     SCOPED_TRACE("cell " + std::to_string(k + 1));
-    const Cell& c = s.hzgrid[row][k + 1];
+    const HzCell& c = s.hzgrid[row][k + 1];
     EXPECT_EQ(c.kind, cells[k].kind);
     EXPECT_EQ(c.code, cells[k].code);
     EXPECT_EQ(bytes(c.text), cells[k].text);
@@ -188,7 +188,7 @@ TEST(GridStep, DisphzReadsAtMost101Elements) {
 TEST(GridStep, DisphzMayBeHandedTheCompositionsOwnList) {
   auto t = exampleTables();
   ComposeState s = composed("3 '( 4 5 ') 'ab", *t);
-  const Grid expected = s.hzgrid;
+  const HzGrid expected = s.hzgrid;
   Surface file(10, 10), bghz(100, 100), file0(701, 701);
   ComposeContext ctx{*t, Canvases{file, bghz, file0, {}}, nullptr};
   disphz(s, s.zglist.data(), s.zgnum, ctx, 0, 0);
