@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace mh {
 
@@ -83,6 +84,7 @@ void Form1::buildControls() {
   FileOp.resize(33, 17);
   dirFrame.add(dirDel, 344, 360);
   dirDel.resize(33, 17);
+  qwidget(dirFrame)->setAutoFillBackground(true);  // the page must not show through the chooser
   dirFrame.hide();
 }
 
@@ -130,6 +132,12 @@ void Form1::connectMenu() {
     connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
   on("nVR", &Form1::nVR_Click);
+  on("nNEW", &Form1::nNEW_Click);
+  on("nFO", &Form1::nFO_Click);
+  on("nFC", &Form1::nFC_Click);
+  on("nFS", &Form1::nFS_Click);
+  on("nFA", &Form1::nFA_Click);
+  on("nFX", &Form1::nFX_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {
@@ -150,6 +158,12 @@ void Form1::routeEvents() {
   file3.keyPress = [this](int c) { file3_KeyPress(c); };
   file2.mouseMove = [this](MouseButton b, int s, double x, double y) { file2_MouseMove(b, s, x, y); };
   Timer1.tick = [this] { Timer1_Timer(); };
+  Drive1.change = [this] { auto c = fileContext(); Drive1_Change(c); };
+  Dir1.doubleClick = [this] { auto c = fileContext(); Dir1_DblClick(c); };
+  File1.click = [this] { auto c = fileContext(); File1_Click(c); };
+  File1.doubleClick = [this] { auto c = fileContext(); File1_DblClick(c); };
+  FileOp.click = [this] { auto c = fileContext(); FileOp_Click(c); };
+  dirDel.click = [this] { auto c = fileContext(); dirDel_Click(c); };
 }
 
 bool Form1::Form_Load() {
@@ -182,6 +196,51 @@ void Form1::nVR_Click() {
   ruler.setVisible(show);
   ruler1.setVisible(show);
 }
+
+// ---- file menu (the commands are in commands/files) ----
+
+FileContext Form1::fileContext() {
+  return FileContext{doc, lay, caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel}, dialogs()};
+}
+
+void Form1::showFileOpCaption() {
+  static_cast<QPushButton*>(qwidget(FileOp))->setText(QString::fromStdString(toUtf8(files.fileop)));
+}
+
+void Form1::nNEW_Click() {
+  inmode = false;
+  auto c = fileContext();
+  fileNew(c);
+}
+
+void Form1::nFO_Click() {
+  auto c = fileContext();
+  fileOpen(c);
+  showFileOpCaption();
+}
+
+void Form1::nFC_Click() {
+  auto c = fileContext();
+  fileClose(c);
+}
+
+void Form1::nFS_Click() {
+  auto c = fileContext();
+  fileSave(c);
+  if (dirFrame.visible()) {  // with no file yet the chooser opens as for 保存为
+    showFileOpCaption();
+    Text1.setEnabled(false);
+  }
+}
+
+void Form1::nFA_Click() {
+  auto c = fileContext();
+  fileSaveAs(c);
+  showFileOpCaption();
+  Text1.setEnabled(false);  // the caret timer enables it again
+}
+
+void Form1::nFX_Click() { endProgram(0); }
 
 // ---- event routes: each hands the event to the procedure that owns it ----
 

@@ -1,6 +1,8 @@
 // Form1: the main window. It owns every piece of state and every control, and routes keyboard,
 // mouse, timer and menu events to the procedures of the subsystems.
 #pragma once
+#include "commands/files.h"
+#include "document/layout.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
 #include "tables/tables.h"
@@ -77,8 +79,24 @@ class Form1 : public QMainWindow {
   void file2_MouseMove(MouseButton button, int shift, double x, double y);
   void Timer1_Timer();
 
+  // ---- document, page and file state ----
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  FileState files;
+  // What dispfile draws on; the composition fills in the disphz hook.
+  PageCanvas canvas{file.surface(), bghz, {}};
+  // The file commands' view of the window.
+  FileContext fileContext();
+
   // ---- menu handlers ----
   void nVR_Click();
+  void nNEW_Click();
+  void nFO_Click();
+  void nFC_Click();
+  void nFS_Click();
+  void nFA_Click();
+  void nFX_Click();
 
   bool inmode = false;  // the component input method is on
 
@@ -87,6 +105,7 @@ class Form1 : public QMainWindow {
   void buildMenu();
   void routeEvents();
   void connectMenu();
+  void showFileOpCaption();
 
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;

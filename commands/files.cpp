@@ -1,0 +1,249 @@
+#include "commands/files.h"
+
+#include "document/readfile.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace mh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return fs::path(home).lexically_normal().string();
+  return "/";
+}
+
+bool under(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+// The names in folder whose kind is wanted, sorted; hidden ones (".name") are left out.
+std::vector<std::string> listFolder(const std::string& folder, bool folders) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code kindError;
+    const bool isFolder = it->is_directory(kindError);
+    if (kindError) continue;
+    if (isFolder == folders) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+GText text(const std::string& utf8) { return fromUtf8(utf8); }
+
+void setCaption(FileContext& ctx, const GText& caption) { ctx.files.fileop = caption; }
+
+// Starts the chooser in the working folder the first time it is used.
+void ensureFolder(FileState& f) {
+  if (!f.dirpath.empty()) return;
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  f.dirpath = ec ? homeFolder() : cwd.lexically_normal().string();
+  const std::string home = homeFolder();
+  f.drive = under(f.dirpath, home) && home != "/" ? home : "/";
+}
+
+void fillDrives(FileContext& ctx) {
+  FileState& f = ctx.files;
+  f.drives = fileRoots();
+  auto it = std::find(f.drives.begin(), f.drives.end(), f.drive);
+  if (it == f.drives.end()) {
+    f.drives.push_back(f.drive);
+    it = f.drives.end() - 1;
+  }
+  f.filling = true;
+  ctx.chooser.Drive1.setItems(f.drives);
+  ctx.chooser.Drive1.setCurrent(static_cast<int>(it - f.drives.begin()));
+  f.filling = false;
+}
+
+void showChooser(FileContext& ctx) {
+  ensureFolder(ctx.files);
+  fillDrives(ctx);
+  Dir1_Change(ctx);
+  ctx.chooser.dirFrame.show();
+  ctx.chooser.fil.setFocus();
+}
+
+}  // namespace
+
+const GText& openCaption() {
+  static const GText c = gbk("打开");
+  return c;
+}
+const GText& saveCaption() {
+  static const GText c = gbk("保存");
+  return c;
+}
+
+std::vector<std::string> fileRoots() {
+  std::vector<std::string> roots{"/"};
+  const std::string home = homeFolder();
+  if (home != "/") roots.push_back(home);
+  return roots;
+}
+
+std::string chosenPath(const FileContext& ctx) {
+  const GText name = ctx.chooser.fil.text();
+  if (name.empty()) return {};
+  // A name taken from File1 keeps its own spelling, even where GBK cannot hold it.
+  const std::string utf8 = !ctx.files.picked.empty() && fromUtf8(ctx.files.picked) == name ? ctx.files.picked : toUtf8(name);
+  if (utf8[0] == '/') return utf8;
+  return joinPath(ctx.files.dirpath, utf8);
+}
+
+void fileNew(FileContext& ctx) {
+  ctx.canvas.file.clear();
+  ctx.doc.doctext = GText{CR, LF};
+  clearParatab(ctx.doc);
+  ctx.doc.toppara = 0;
+  ctx.files.docpath.clear();
+  dispfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, 1);
+  ctx.doc.selstart = ctx.doc.selend = 1;
+  ctx.caret.curcol = 1;
+  ctx.caret.curline = 0;
+  ctx.canvas.file.penX = ctx.lay.stop(1, 0).x;
+  ctx.canvas.file.penY = ctx.lay.top(0);
+}
+
+void fileOpen(FileContext& ctx) {
+  showChooser(ctx);
+  ctx.doc.selstart = ctx.doc.selend = 1;
+  ctx.caret.curcol = 1;
+  ctx.caret.curline = 0;
+  setCaption(ctx, openCaption());
+}
+
+void fileClose(FileContext& ctx) { ctx.canvas.file.clear(); }
+
+void fileSaveAs(FileContext& ctx) {
+  showChooser(ctx);
+  setCaption(ctx, saveCaption());
+}
+
+void fileSave(FileContext& ctx) {
+  if (ctx.files.docpath.empty()) {
+    fileSaveAs(ctx);
+    return;
+  }
+  saveDocument(ctx, ctx.files.docpath);
+}
+
+bool saveDocument(FileContext& ctx, const std::string& path) {
+  std::string why;
+  // The document already ends with its last paragraph's CR LF; it is written exactly as held.
+  if (!writeFileBytes(path, textToBytes(ctx.doc.doctext), &why)) {
+    ctx.dialogs.messageBox(text("无法保存文件 " + path + "：" + why + "\n文档仍在内存中，原有的文件没有改动。"));
+    return false;
+  }
+  ctx.files.docpath = path;
+  return true;
+}
+
+bool openDocument(FileContext& ctx, const std::string& path) {
+  std::string why;
+  std::error_code ec;
+  TextReader in;
+  if (fs::is_directory(path, ec)) why = "这是一个文件夹";
+  else if (!in.open(path, &why) && why.empty()) why = "读取失败";
+  if (!why.empty()) {
+    ctx.dialogs.messageBox(text("无法打开文件 " + path + "：" + why + "\n当前文档没有改动。"));
+    return false;
+  }
+  readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
+  ctx.files.docpath = path;
+  return true;
+}
+
+void Drive1_Change(FileContext& ctx) {
+  FileState& f = ctx.files;
+  if (f.filling) return;
+  const int i = ctx.chooser.Drive1.current();
+  if (i < 0 || i >= static_cast<int>(f.drives.size())) return;
+  f.drive = f.drives[static_cast<size_t>(i)];
+  f.dirpath = f.drive;
+  Dir1_Change(ctx);
+}
+
+void Dir1_DblClick(FileContext& ctx) {
+  FileState& f = ctx.files;
+  const int i = ctx.chooser.Dir1.current();
+  if (i < 0 || i >= static_cast<int>(f.dirpaths.size())) return;
+  f.dirpath = f.dirpaths[static_cast<size_t>(i)];
+  Dir1_Change(ctx);
+}
+
+void Dir1_Change(FileContext& ctx) {
+  FileState& f = ctx.files;
+  // Dir1 shows the way from the root down to the folder, then the folder's own folders, each
+  // indented one step further.
+  std::vector<std::string> items;
+  f.dirpaths.clear();
+  const fs::path here = fs::path(f.dirpath).lexically_normal();
+  fs::path way;
+  int depth = 0, current = 0;
+  for (const fs::path& part : here) {
+    if (part.empty()) continue;
+    way /= part;
+    items.push_back(std::string(2 * static_cast<size_t>(depth), ' ') + part.string());
+    f.dirpaths.push_back(way.string());
+    ++depth;
+  }
+  current = static_cast<int>(items.size()) - 1;
+  for (const std::string& name : listFolder(f.dirpath, true)) {
+    items.push_back(std::string(2 * static_cast<size_t>(depth), ' ') + name);
+    f.dirpaths.push_back(joinPath(f.dirpath, name));
+  }
+  f.files = listFolder(f.dirpath, false);
+  f.filling = true;
+  ctx.chooser.Dir1.setItems(items);
+  ctx.chooser.Dir1.setCurrent(current);
+  ctx.chooser.File1.setItems(f.files);
+  f.filling = false;
+}
+
+void File1_Click(FileContext& ctx) {
+  FileState& f = ctx.files;
+  if (f.filling) return;
+  const int i = ctx.chooser.File1.current();
+  if (i < 0 || i >= static_cast<int>(f.files.size())) return;
+  f.picked = f.files[static_cast<size_t>(i)];
+  ctx.chooser.fil.setText(fromUtf8(f.picked));
+}
+
+void File1_DblClick(FileContext& ctx) {
+  File1_Click(ctx);
+  FileOp_Click(ctx);
+}
+
+void FileOp_Click(FileContext& ctx) {
+  const std::string path = chosenPath(ctx);
+  if (path.empty()) {
+    ctx.dialogs.messageBox(gbk("请输入文件名。"));
+    return;
+  }
+  const bool saving = ctx.files.fileop == saveCaption();
+  std::error_code ec;
+  if (saving && path != ctx.files.docpath && fs::exists(path, ec) &&
+      !ctx.dialogs.messageBox(text("文件 " + path + " 已存在，要替换它吗？"), true))
+    return;  // the chooser stays open for another name
+  ctx.chooser.dirFrame.hide();
+  if (saving) saveDocument(ctx, path);
+  else openDocument(ctx, path);
+}
+
+void dirDel_Click(FileContext& ctx) { ctx.chooser.dirFrame.hide(); }
+
+}  // namespace mh

@@ -1,0 +1,53 @@
+// The document buffer: one GBK code per character, the paragraph index, the two edits and the
+// reading of composed characters' elements.
+#pragma once
+#include "platform/gbk.h"
+
+#include <array>
+
+namespace mh {
+
+// paratab has entries 0 to kParaLast.
+constexpr int kParaLast = 2000;
+
+// One entry of the paragraph index. An entry filled when a file is read describes a paragraph
+// (extent = its characters including the CR LF); once the layout has recorded a display line in
+// it, it describes that line (extent = the line's height in pixels). start 0: not in use.
+struct ParaEntry {
+  double extent = 0;
+  double start = 0;
+};
+
+struct DocumentState {
+  GText doctext;                                // the document; every paragraph ends with CR LF
+  std::array<ParaEntry, kParaLast + 1> paratab{};
+  int toppara = 0;    // entry at which line 0 of the displayed page is recorded
+  int pagestart = 0;  // position from which the displayed page is laid out
+  int selstart = 0;   // selection start and insertion position
+  int selend = 0;     // selection end (exclusive)
+  GText cliptext;     // the internal clipboard
+};
+
+// Font size and line height of a size step d (marker followed by the digit d).
+double stepFontSize(int d);    // 10 * 1.5^d points
+double stepLineHeight(int d);  // 15 * 1.5^d pixels
+
+// The element that an element character of a composed character stands for:
+//   single-byte code c           -> -c
+//   double-byte 0xA180..0xA8FE   -> component 125 * (t / 256) + t % 256 - 1, t = 0xA8FE - g
+//   any other double-byte code g -> g - 65536
+int elementOf(Code c);
+
+// The character the input method writes for component n (0..949); elementOf turns it back into n.
+Code componentChar(int n);
+
+// Positions are 1-based; position length + 1 is the end of the text.
+// Insert s before position p. A p outside 1..length+1 is taken as the nearest end.
+void insertText(GText& doctext, int p, const GText& s);
+// Remove the characters at p to q - 1. Nothing happens when p >= q; the range is cut to the text.
+void removeText(GText& doctext, int p, int q);
+
+// Clears every entry of paratab.
+void clearParatab(DocumentState& doc);
+
+}  // namespace mh

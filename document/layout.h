@@ -1,0 +1,79 @@
+// Page layout: dispfile lays out one page of the document from a start position and draws it on
+// the canvas `file`, recording every caret stop in pagegrid and every line in paratab.
+#pragma once
+#include "document/caret.h"
+#include "document/document.h"
+#include "platform/surface.h"
+
+#include <array>
+#include <functional>
+
+namespace mh {
+
+// pagegrid has columns 0..kGridCols-1 and lines 0..kGridLines-1, indexed pagegrid[col][line].
+constexpr int kGridCols = 201;
+constexpr int kGridLines = 61;
+// A layout clears and uses lines 0..kPageLines; the page always ends on line kPageLines at the
+// latest (see dispfile).
+constexpr int kPageLines = 50;
+// Stops per line: column kGridCols-1 is never a stop, so the cell after the last stop of a line
+// always exists and reads x 0, pos 0.
+constexpr int kLineStops = kGridCols - 2;
+// Slots of hzlist: a composed character keeps at most this many elements.
+constexpr int kHzSlots = 101;
+
+// Page geometry in canvas pixels.
+constexpr double kLeftMargin = 20;
+constexpr double kFirstTop = 20;
+constexpr double kBreakX = 900;  // a line breaks once the x passes this
+constexpr double kPageEndY = 600;  // the page ends once a line's top passes this
+
+// Column 0 of a line: x = the line's top. Column c >= 1 (caret stop c): x = where the caret
+// stands, pos = the position of the character after the stop (0: the stop does not exist).
+struct GridCell {
+  double x = 0;
+  int pos = 0;
+};
+
+struct LayoutState {
+  std::array<std::array<GridCell, kGridLines>, kGridCols> pagegrid{};
+  int scanpos = 0;                     // position of the character being laid out
+  std::array<int, kHzSlots> hzlist{};  // elements of the composed character being drawn
+  int zgnum = 0;                       // how many of them
+  double curx = 0, cury = 0;           // where the next character goes; top of the line
+  double lineh = 22;                   // line height and double-byte advance of the current size
+  double cellw = 0, cellh = 0;         // the rectangle being inverted by the highlight
+
+  GridCell& stop(int col, int line) { return pagegrid[col][line]; }
+  const GridCell& stop(int col, int line) const { return pagegrid[col][line]; }
+  double top(int line) const { return pagegrid[0][line].x; }
+};
+
+// Composes the composed character held in hzlist[0..zgnum) and draws it on file with its box's
+// top-left corner at (curx, cury), scaled by file's font size. It must leave curx, cury, lineh and
+// the canvas's font as they are. An empty hook draws nothing.
+using Disphz = std::function<void(const LayoutState&, Surface& file)>;
+
+// What the layout draws on: the document canvas, the composition's work surface (whose font name
+// follows the font markers) and the composition hook.
+struct PageCanvas {
+  Surface& file;
+  Surface& bghz;
+  Disphz disphz;
+};
+
+// Lays out and draws the page of doc.doctext that begins at position start. Reads doctext,
+// toppara, selstart, selend, the caret stop and file's font; writes lay, the paratab entries of
+// the page's lines and the font of file (name and size) and of bghz (name).
+//
+// Bounds: a line holds at most kLineStops stops (a character whose stop would fall in the last
+// column breaks the line as if it had passed x 900); a page has at most lines 0..kPageLines
+// (starting line kPageLines ends the page as a top past 600 does); lines whose paratab entry would
+// lie past kParaLast are not recorded; a composed character keeps its first kHzSlots elements.
+// A start below 1 is taken as 1.
+void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start);
+
+// The text printed at a paragraph break.
+const GText& paragraphMark();
+
+}  // namespace mh

@@ -1,0 +1,394 @@
+#include "commands/files.h"
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace mh;
+
+namespace {
+
+// Dialogs answered by the test: every message is kept; OK/Cancel boxes take the queued answers.
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::vector<std::string> messages;
+  std::vector<bool> answers;
+  GText inputBox(const GText&, const GText& def) override { return def; }
+  bool messageBox(const GText& text, bool okCancel) override {
+    messages.push_back(toUtf8(text));
+    if (!okCancel || answers.empty()) return true;
+    const bool a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+};
+
+// The window's file-command state and chooser controls, without the window.
+struct Window {
+  QTemporaryDir dir;
+  std::string folder = dir.path().toStdString();
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  Surface file{1133, 709};
+  Surface bghz{100, 100};
+  PageCanvas canvas{file, bghz, nullptr};
+  FileState files;
+  Frame dirFrame{gbk("请选定文件名")};
+  ListBox Drive1{true};
+  ListBox Dir1;
+  ListBox File1;
+  TextBox fil;
+  Button FileOp{gbk("打开")};
+  Button dirDel{gbk("取消")};
+  ScriptedDialogs dialogs;
+  FileContext ctx{doc, lay, caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel}, dialogs};
+
+  Window() {
+    file.setFontSize(15);
+    files.dirpath = folder;
+    files.drive = "/";
+  }
+  std::string path(const std::string& name) const { return joinPath(folder, name); }
+  void put(const std::string& name, const std::string& bytes) const { ASSERT_TRUE(writeFileBytes(path(name), bytes)); }
+  std::string bytes(const std::string& name) const {
+    std::string b;
+    EXPECT_TRUE(readFileBytes(path(name), b)) << name;
+    return b;
+  }
+  void open(const std::string& name) {
+    fileOpen(ctx);
+    fil.setText(fromUtf8(name));
+    FileOp_Click(ctx);
+  }
+  void saveAs(const std::string& name) {
+    fileSaveAs(ctx);
+    fil.setText(fromUtf8(name));
+    FileOp_Click(ctx);
+  }
+  bool inked() const {
+    for (int y = 0; y < file.height(); y += 2)
+      for (int x = 0; x < file.width(); x += 2)
+        if (file.pixel(x, y) != kWhite) return true;
+    return false;
+  }
+  void pick(ListBox& list, const std::vector<std::string>& lines, const std::string& line) {
+    auto it = std::find(lines.begin(), lines.end(), line);
+    ASSERT_NE(it, lines.end()) << line;
+    list.setCurrent(static_cast<int>(it - lines.begin()));
+  }
+};
+
+std::string fixture(const std::string& name) {
+  std::string b;
+  EXPECT_TRUE(readFileBytes(std::string(MOHENG_TEST_DIR) + "/data/" + name, b));
+  return b;
+}
+
+}  // namespace
+
+TEST(FileCommands, NewDocumentIsOneEmptyParagraphAndSavesAsOneLineEnd) {
+  Window w;
+  w.doc.doctext = u"old\r\n";
+  w.doc.paratab[9] = {3, 40};
+  fileNew(w.ctx);
+  EXPECT_EQ(w.doc.doctext, (GText{CR, LF}));
+  EXPECT_EQ(w.doc.paratab[9].start, 0);
+  EXPECT_EQ(w.doc.paratab[0].start, 1);  // the page's first line
+  EXPECT_EQ(w.doc.selstart, 1);
+  EXPECT_EQ(w.doc.selend, 1);
+  EXPECT_EQ(w.caret.curcol, 1);
+  EXPECT_EQ(w.caret.curline, 0);
+  EXPECT_EQ(w.file.penX, 20);
+  EXPECT_EQ(w.file.penY, 20);
+  w.saveAs("a.txt");
+  // Written as held: no second line end is added.
+  EXPECT_EQ(w.bytes("a.txt"), "\r\n");
+  EXPECT_TRUE(w.dialogs.messages.empty());
+  EXPECT_FALSE(w.dirFrame.visible());
+  EXPECT_EQ(w.files.docpath, w.path("a.txt"));
+}
+
+TEST(FileCommands, DocumentIsWrittenByteForByte) {
+  struct Case { GText doc; std::string bytes; } cases[] = {
+      {GText{0xBABA, CR, LF}, "\xba\xba\r\n"},                                // 汉
+      {GText{kMarker, '3', 'x', CR, LF}, "\xff" "3x\r\n"},                     // a size marker
+      {GText{kMarker, 0xA8FD, '+', kMarker, CR, LF}, "\xff\xa8\xfd+\xff\r\n"}, // a composed character
+      {GText{0x81, 'a', CR, LF}, "\x81" "a\r\n"},                              // a lone lead byte
+  };
+  for (const auto& c : cases) {
+    Window w;
+    w.doc.doctext = c.doc;
+    w.saveAs("a.txt");
+    EXPECT_EQ(w.bytes("a.txt"), c.bytes);
+  }
+}
+
+TEST(FileCommands, OpenThenSaveGivesBackTheSameBytesEveryTime) {
+  std::string many;
+  for (int i = 0; i < 2500; ++i) many += "line " + std::to_string(i) + "\r\n";
+  struct Case { const char* what; std::string bytes; } cases[] = {
+      {"Tang poems in GBK", fixture("tang_poems_gbk.txt")},
+      {"bytes that are not GBK", "\x81\r\n\x81 x\xba\r\n\xff\xff\xba\xba\r\n\xfe\r\n"},
+      {"more than 2000 lines", many},
+      {"empty paragraphs and a lone LF", "\r\n\r\na\nb\r\n\r\n"},
+      {"an empty file", ""},
+  };
+  for (const auto& c : cases) {
+    Window w;
+    w.put("doc.txt", c.bytes);
+    w.open("doc.txt");
+    ASSERT_TRUE(w.dialogs.messages.empty()) << c.what << ": " << w.dialogs.messages[0];
+    fileSave(w.ctx);
+    EXPECT_EQ(w.bytes("doc.txt"), c.bytes) << c.what;
+    w.open("doc.txt");
+    fileSave(w.ctx);
+    EXPECT_EQ(w.bytes("doc.txt"), c.bytes) << c.what << " (second time)";
+  }
+}
+
+TEST(FileCommands, OpenShowsTheFirstPageWithTheCaretAtTheStart) {
+  Window w;
+  w.put("poems.txt", fixture("tang_poems_gbk.txt"));
+  w.doc.selstart = 7;
+  w.doc.selend = 9;
+  w.caret = {3, 2};
+  w.open("poems.txt");
+  EXPECT_EQ(w.doc.selstart, 1);
+  EXPECT_EQ(w.doc.selend, 1);
+  EXPECT_EQ(w.caret.curcol, 1);
+  EXPECT_EQ(w.caret.curline, 0);
+  EXPECT_EQ(w.doc.toppara, 0);
+  EXPECT_EQ(w.doc.paratab[0].start, 1);
+  EXPECT_EQ(w.lay.top(26), 605);  // a full page of lines
+  EXPECT_TRUE(w.inked());
+  EXPECT_EQ(w.files.docpath, w.path("poems.txt"));
+}
+
+TEST(FileCommands, FileWithoutFinalLineEndGainsOneWhenSaved) {
+  Window w;
+  w.put("a.txt", "ab\r\ncd");
+  w.open("a.txt");
+  fileSave(w.ctx);
+  EXPECT_EQ(w.bytes("a.txt"), "ab\r\ncd\r\n");
+}
+
+TEST(FileCommands, SaveWithNoFileYetAsksForAName) {
+  Window w;
+  fileNew(w.ctx);
+  fileSave(w.ctx);
+  EXPECT_TRUE(w.dirFrame.visible());
+  EXPECT_EQ(w.files.fileop, saveCaption());
+  // No name typed: the chooser stays and says so.
+  FileOp_Click(w.ctx);
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  EXPECT_EQ(w.dialogs.messages[0], "请输入文件名。");
+  EXPECT_TRUE(w.dirFrame.visible());
+  w.fil.setText(gbk("新文档.txt"));
+  FileOp_Click(w.ctx);
+  EXPECT_FALSE(w.dirFrame.visible());
+  EXPECT_EQ(w.bytes("新文档.txt"), "\r\n");
+}
+
+TEST(FileCommands, SaveGoesToTheDocumentsOwnFileNotToANamePickedAndCancelled) {
+  Window w;
+  w.put("a.txt", "mine\r\n");
+  w.put("b.txt", "other\r\n");
+  w.open("a.txt");
+  // Open the chooser again, click b.txt, cancel.
+  fileOpen(w.ctx);
+  w.pick(w.File1, w.files.files, "b.txt");
+  File1_Click(w.ctx);
+  EXPECT_EQ(w.fil.text(), gbk("b.txt"));
+  dirDel_Click(w.ctx);
+  EXPECT_FALSE(w.dirFrame.visible());
+  insertText(w.doc.doctext, 1, u"more ");
+  fileSave(w.ctx);
+  EXPECT_EQ(w.bytes("a.txt"), "more mine\r\n");
+  EXPECT_EQ(w.bytes("b.txt"), "other\r\n");
+}
+
+TEST(FileCommands, SaveAsOverAnotherFileAsksFirst) {
+  Window w;
+  w.put("b.txt", "other\r\n");
+  w.doc.doctext = u"new\r\n";
+  w.dialogs.answers = {false, true};
+  w.saveAs("b.txt");
+  EXPECT_EQ(w.bytes("b.txt"), "other\r\n");
+  EXPECT_TRUE(w.dirFrame.visible());  // still open for another name
+  EXPECT_TRUE(w.files.docpath.empty());
+  FileOp_Click(w.ctx);
+  EXPECT_EQ(w.bytes("b.txt"), "new\r\n");
+  EXPECT_EQ(w.dialogs.messages.size(), 2u);
+  // Saving again to the document's own file asks nothing.
+  fileSave(w.ctx);
+  w.saveAs("b.txt");
+  EXPECT_EQ(w.dialogs.messages.size(), 2u);
+}
+
+TEST(FileCommands, SaveIntoFolderWithoutWriteAccessTellsWhyAndKeepsEverything) {
+  Window w;
+  const std::string locked = w.path("locked");
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(locked)));
+  ASSERT_TRUE(writeFileBytes(joinPath(locked, "a.txt"), "old\r\n"));
+  QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::ExeOwner);
+  // Permissions do not stop the superuser; a folder of the process file system then stands in.
+  const bool enforced = !writeFileBytes(joinPath(locked, "probe.txt"), "x");
+  const std::string target = enforced ? locked : "/proc";
+  w.doc.doctext = u"new text\r\n";
+  w.files.dirpath = target;
+  w.saveAs("a.txt");
+  QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  EXPECT_NE(w.dialogs.messages[0].find("无法保存文件 " + joinPath(target, "a.txt")), std::string::npos) << w.dialogs.messages[0];
+  EXPECT_EQ(w.doc.doctext, u"new text\r\n");
+  EXPECT_TRUE(w.files.docpath.empty());
+  if (enforced) {
+    std::string old;
+    ASSERT_TRUE(readFileBytes(joinPath(locked, "a.txt"), old));
+    EXPECT_EQ(old, "old\r\n");
+  }
+}
+
+TEST(FileCommands, SaveThatFailsWhileWritingLeavesTheOldFileWhole) {
+  Window w;
+  w.put("a.txt", "old\r\n");
+  w.open("a.txt");
+  w.doc.doctext = GText(20000, 0xBABA) + u"\r\n";
+  // Files may grow to 1000 bytes only: the write fails part way, as on a full disk.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  fileSave(w.ctx);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  EXPECT_EQ(w.bytes("a.txt"), "old\r\n");
+  EXPECT_EQ(w.doc.doctext.size(), 20002u);
+  EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files).size(), 1);  // no temporary file left
+}
+
+TEST(FileCommands, OpenThatFailsTellsWhyAndKeepsTheDocument) {
+  struct Case { const char* what; std::string name; } cases[] = {
+      {"a missing file", "missing.txt"},
+      {"a folder", "sub"},
+  };
+  for (const auto& c : cases) {
+    Window w;
+    QDir().mkdir(QString::fromStdString(w.path("sub")));
+    w.put("a.txt", "text\r\n");
+    w.open("a.txt");
+    const GText before = w.doc.doctext;
+    w.open(c.name);
+    ASSERT_EQ(w.dialogs.messages.size(), 1u) << c.what;
+    EXPECT_EQ(w.dialogs.messages[0].rfind("无法打开文件 " + w.path(c.name), 0), 0u) << w.dialogs.messages[0];
+    EXPECT_EQ(w.doc.doctext, before) << c.what;
+    EXPECT_EQ(w.files.docpath, w.path("a.txt")) << c.what;
+  }
+}
+
+TEST(FileCommands, CancelAfterOpenLeavesTheCaretAtTheStartAndTheDocument) {
+  Window w;
+  w.doc.doctext = u"ab\r\ncd\r\n";
+  w.doc.selstart = w.doc.selend = 6;
+  w.caret = {2, 1};
+  fileOpen(w.ctx);
+  EXPECT_TRUE(w.dirFrame.visible());
+  EXPECT_EQ(w.files.fileop, openCaption());
+  dirDel_Click(w.ctx);
+  EXPECT_FALSE(w.dirFrame.visible());
+  EXPECT_EQ(w.doc.selstart, 1);
+  EXPECT_EQ(w.doc.selend, 1);
+  EXPECT_EQ(w.caret.curcol, 1);
+  EXPECT_EQ(w.caret.curline, 0);
+  EXPECT_EQ(w.doc.doctext, u"ab\r\ncd\r\n");
+}
+
+TEST(FileCommands, CloseClearsTheCanvasAndKeepsTheText) {
+  Window w;
+  w.put("a.txt", "\xba\xba\xd7\xd6\r\n");
+  w.open("a.txt");
+  ASSERT_TRUE(w.inked());
+  fileClose(w.ctx);
+  EXPECT_FALSE(w.inked());
+  EXPECT_EQ(w.doc.doctext, (GText{0xBABA, 0xD7D6, CR, LF}));
+}
+
+TEST(FileChooser, ListsShowTheWayDownToTheFolderAndItsFiles) {
+  Window w;
+  for (const char* sub : {"sub2", "sub1", ".hidden"}) QDir().mkdir(QString::fromStdString(w.path(sub)));
+  w.put("b.txt", "b\r\n");
+  w.put("a.txt", "a\r\n");
+  w.put(".secret", "x\r\n");
+  w.put("sub1/inner.txt", "i\r\n");
+  fileOpen(w.ctx);
+  EXPECT_EQ(w.File1.items(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  // Dir1: every folder from the root down to this one, then its own folders one step further in.
+  const auto lines = w.Dir1.items();
+  ASSERT_EQ(w.files.dirpaths.size(), lines.size());
+  EXPECT_EQ(w.files.dirpaths.front(), "/");
+  const size_t here = static_cast<size_t>(w.Dir1.current());
+  EXPECT_EQ(w.files.dirpaths[here], w.folder);
+  ASSERT_EQ(lines.size(), here + 3);
+  EXPECT_EQ(w.files.dirpaths[here + 1], w.path("sub1"));
+  EXPECT_EQ(w.files.dirpaths[here + 2], w.path("sub2"));
+  EXPECT_EQ(lines[here + 1], std::string(2 * (here + 1), ' ') + "sub1");
+
+  // Double-click on sub1 goes down; on the line above goes back up.
+  w.Dir1.setCurrent(static_cast<int>(here + 1));
+  Dir1_DblClick(w.ctx);
+  EXPECT_EQ(w.files.dirpath, w.path("sub1"));
+  EXPECT_EQ(w.File1.items(), (std::vector<std::string>{"inner.txt"}));
+  w.Dir1.setCurrent(static_cast<int>(here));
+  Dir1_DblClick(w.ctx);
+  EXPECT_EQ(w.files.dirpath, w.folder);
+
+  // The drive list offers the root and the home folder; choosing the root goes there.
+  const auto roots = w.Drive1.items();
+  EXPECT_NE(std::find(roots.begin(), roots.end(), "/"), roots.end());
+  if (const char* home = std::getenv("HOME"); home && std::string(home) != "/") {
+    EXPECT_NE(std::find(roots.begin(), roots.end(), QDir(home).absolutePath().toStdString()), roots.end());
+  }
+  w.pick(w.Drive1, w.files.drives, "/");
+  Drive1_Change(w.ctx);
+  EXPECT_EQ(w.files.dirpath, "/");
+  EXPECT_EQ(w.Dir1.items().front(), "/");
+}
+
+TEST(FileChooser, DoubleClickOnAFileRunsThePendingAction) {
+  Window w;
+  w.put("a.txt", "\xba\xba\r\n");
+  fileOpen(w.ctx);
+  w.pick(w.File1, w.files.files, "a.txt");
+  File1_DblClick(w.ctx);
+  EXPECT_FALSE(w.dirFrame.visible());
+  EXPECT_EQ(w.doc.doctext, (GText{0xBABA, CR, LF}));
+
+  // With 保存 pending, a double-click on a file saves over it (after asking).
+  insertText(w.doc.doctext, 1, u"x");
+  w.files.docpath.clear();
+  fileSaveAs(w.ctx);
+  w.pick(w.File1, w.files.files, "a.txt");
+  File1_DblClick(w.ctx);
+  EXPECT_EQ(w.bytes("a.txt"), "x\xba\xba\r\n");
+}
+
+TEST(FileChooser, NameBeginningWithSlashStandsForItself) {
+  Window w;
+  QTemporaryDir other;
+  const std::string elsewhere = joinPath(other.path().toStdString(), "c.txt");
+  w.doc.doctext = u"c\r\n";
+  w.saveAs(elsewhere);
+  std::string b;
+  ASSERT_TRUE(readFileBytes(elsewhere, b));
+  EXPECT_EQ(b, "c\r\n");
+}

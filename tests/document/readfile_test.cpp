@@ -1,0 +1,114 @@
+#include "document/readfile.h"
+#include "page.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace mh;
+using namespace mh::test;
+
+namespace {
+
+// Writes bytes to a file in a temporary folder and opens it for reading.
+struct FileFixture {
+  QTemporaryDir dir;
+  std::string path;
+  TextReader in;
+  explicit FileFixture(const std::string& bytes) {
+    path = joinPath(dir.path().toStdString(), "doc.txt");
+    EXPECT_TRUE(writeFileBytes(path, bytes));
+    EXPECT_TRUE(in.open(path));
+  }
+};
+
+}  // namespace
+
+TEST(Readfile, ThreeLineFileIsIndexedByParagraphThenByDisplayLine) {
+  const std::string bytes = "ab\r\n\xba\xba\xd7\xd6\xd7\xd6\r\nxyz\r\n";  // ab / 汉字字 / xyz
+  {
+    FileFixture f(bytes);
+    DocumentState doc;
+    doc.paratab[5] = {9, 9};
+    doc.toppara = 4;
+    loadDocument(doc, f.in);
+    EXPECT_EQ(doc.doctext, T({u"ab\r\n", gbk("汉字字"), u"\r\nxyz\r\n"}));
+    EXPECT_EQ(doc.toppara, 0);
+    const ParaEntry want[] = {{4, 0}, {5, 5}, {5, 10}};
+    for (int e = 0; e <= kParaLast; ++e) {
+      const ParaEntry w = e < 3 ? want[e] : ParaEntry{};
+      EXPECT_EQ(doc.paratab[e].extent, w.extent) << e;
+      EXPECT_EQ(doc.paratab[e].start, w.start) << e;
+    }
+  }
+  {
+    FileFixture f(bytes);
+    Page page;
+    readfile(page.doc, page.lay, page.caret, page.canvas, f.in);
+    // The first page's three lines are recorded from entry 0: entry 0 gets its start 1.
+    const ParaEntry want[] = {{22.5, 1}, {22.5, 5}, {22.5, 10}};
+    for (int e = 0; e <= kParaLast; ++e) {
+      const ParaEntry w = e < 3 ? want[e] : ParaEntry{};
+      EXPECT_EQ(page.doc.paratab[e].extent, w.extent) << e;
+      EXPECT_EQ(page.doc.paratab[e].start, w.start) << e;
+    }
+    EXPECT_EQ(page.lay.stop(1, 3).pos, 15);  // the empty line after the final break
+    EXPECT_TRUE(page.inked(20, 20, 60, 42));
+  }
+}
+
+TEST(Readfile, LastLineWithoutLineEndReadsTheSame) {
+  FileFixture with("ab\r\ncd\r\n"), without("ab\r\ncd"), crOnly("ab\rcd\r");
+  DocumentState a, b, c;
+  loadDocument(a, with.in);
+  loadDocument(b, without.in);
+  loadDocument(c, crOnly.in);
+  EXPECT_EQ(a.doctext, u"ab\r\ncd\r\n");
+  EXPECT_EQ(b.doctext, a.doctext);
+  EXPECT_EQ(c.doctext, a.doctext);
+  for (int e = 0; e <= kParaLast; ++e) {
+    EXPECT_EQ(b.paratab[e].start, a.paratab[e].start);
+    EXPECT_EQ(b.paratab[e].extent, a.paratab[e].extent);
+  }
+}
+
+TEST(Readfile, EmptyFileGivesAnEmptyDocumentAndABlankPage) {
+  FileFixture f("");
+  Page page;
+  page.layout(u"old\r\n");
+  page.doc.paratab[kParaLast] = {1, 1};
+  readfile(page.doc, page.lay, page.caret, page.canvas, f.in);
+  EXPECT_TRUE(page.doc.doctext.empty());
+  for (int e = 0; e <= kParaLast; ++e) EXPECT_EQ(page.doc.paratab[e].start, 0) << e;
+  for (int e = 0; e <= kParaLast; ++e) EXPECT_EQ(page.doc.paratab[e].extent, 0) << e;
+  EXPECT_FALSE(page.inked(0, 0, 1133, 709));
+}
+
+TEST(Readfile, FileOfMoreThan2000LinesIsHeldWholeAndIndexedUpToTheLastEntry) {
+  std::string bytes;
+  for (int i = 0; i < 2500; ++i) bytes += std::to_string(i) + "\r\n";
+  FileFixture f(bytes);
+  DocumentState doc;
+  loadDocument(doc, f.in);
+  EXPECT_EQ(textToBytes(doc.doctext), bytes);
+  // Line k starts after lines 0..k-1; line 1999 is the last one indexed.
+  auto startOf = [&](int k) { return static_cast<double>(bytes.find(std::to_string(k) + "\r\n", k == 0 ? 0 : bytes.find("\n" + std::to_string(k) + "\r") + 1) + 1); };
+  EXPECT_EQ(doc.paratab[1].start, startOf(1));
+  EXPECT_EQ(doc.paratab[1999].start, startOf(1999));
+  EXPECT_EQ(doc.paratab[1999].extent, 6);
+  EXPECT_EQ(doc.paratab[kParaLast].start, 0);
+  EXPECT_EQ(doc.paratab[kParaLast].extent, 0);
+}
+
+TEST(Readfile, BytesThatAreNotGbkAreKeptAsTheyAre) {
+  // A lone lead byte before CR, a lead byte with a bad trail, a lone lead byte at the very end.
+  const std::string bytes = "\x81\r\n\x81 x\xba\r\n\xff\xff\xba\xba\r\n\xfe";
+  FileFixture f(bytes);
+  DocumentState doc;
+  loadDocument(doc, f.in);
+  EXPECT_EQ(doc.doctext.substr(0, 3), (GText{0x81, CR, LF}));
+  EXPECT_EQ(textToBytes(doc.doctext), bytes + "\r\n");
+  Page page;
+  page.layout(doc.doctext);  // laid out and drawn without harm
+  EXPECT_EQ(page.lay.stop(1, 1).pos, 4);
+}

@@ -1,0 +1,135 @@
+// moheng-tool layout / render: a document file's page laid out as the editor lays it out, printed
+// as JSON (stops, line tops, paragraph index) or written to PNG.
+#include "subcommand.h"
+
+#include "document/readfile.h"
+
+#include <charconv>
+#include <memory>
+
+namespace mh::tool {
+
+namespace {
+
+// The canvas and work surface of the window, without the window.
+struct Page {
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  Surface file{1133, 709};
+  Surface bghz{100, 100};
+  PageCanvas canvas{file, bghz, nullptr};
+};
+
+QString number(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
+}
+
+bool intOption(const QCommandLineParser& p, const QString& name, int& value) {
+  if (!p.isSet(name)) return true;
+  bool ok = false;
+  value = p.value(name).toInt(&ok);
+  return ok;
+}
+
+// Reads FILE into a fresh page and lays it out from start. Returns an exit status (0: laid out).
+int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, int step) {
+  const QStringList args = p.positionalArguments();
+  if (args.size() != 1) {
+    err("moheng-tool " + cmd + ": expected one FILE\n");
+    return 2;
+  }
+  int start = 1;
+  if (!intOption(p, "start", start) || start < 1) {
+    err("moheng-tool " + cmd + ": --start takes a position of 1 or more\n");
+    return 2;
+  }
+  TextReader in;
+  std::string why;
+  if (!in.open(args[0].toStdString(), &why)) {
+    err("moheng-tool " + cmd + ": cannot read " + args[0] + ": " + QString::fromStdString(why) + "\n");
+    return 1;
+  }
+  loadDocument(page.doc, in);
+  page.file.setFontSize(stepFontSize(step));
+  page.caret.curcol = 1;
+  page.caret.curline = 0;
+  dispfile(page.doc, page.lay, page.caret, page.canvas, start);
+  return 0;
+}
+
+QString layoutJson(const Page& page) {
+  const LayoutState& lay = page.lay;
+  QString s = "{\"lines\": [";
+  for (int line = 0; line <= kPageLines; ++line) {
+    // Every started line has a top; line 0 always starts.
+    if (line > 0 && lay.top(line) == 0) break;
+    if (line > 0) s += ", ";
+    s += "{\"top\": " + number(lay.top(line)) + ", \"stops\": [";
+    for (int c = 1; c < kGridCols && lay.stop(c, line).pos != 0; ++c) {
+      if (c > 1) s += ", ";
+      s += "[" + number(lay.stop(c, line).x) + ", " + QString::number(lay.stop(c, line).pos) + "]";
+    }
+    s += "]}";
+  }
+  s += "], \"paratab\": [";
+  bool first = true;
+  for (int e = 0; e <= kParaLast; ++e) {
+    const ParaEntry& pe = page.doc.paratab[static_cast<size_t>(e)];
+    if (pe.extent == 0 && pe.start == 0) continue;
+    if (!first) s += ", ";
+    first = false;
+    s += "[" + QString::number(e) + ", " + number(pe.extent) + ", " + number(pe.start) + "]";
+  }
+  s += "]}\n";
+  return s;
+}
+
+}  // namespace
+
+MOHENG_SUBCOMMAND(Subcommand{
+    "layout",
+    "Lay out a page of a document file and print its stops, line tops and paragraph index as JSON.",
+    [](QCommandLineParser& p) {
+      p.addPositionalArgument("FILE", "GBK document file.");
+      p.addOption({"start", "Text position at which the page begins (default 1).", "N"});
+      p.addOption({"size", "Size step of the canvas font when the layout starts, 0-9 (default 1: 15 points).", "STEP"});
+    },
+    [](const QCommandLineParser& p, const QString&) {
+      int step = 1;
+      if (!intOption(p, "size", step) || step < 0 || step > 9) {
+        err("moheng-tool layout: --size takes a step from 0 to 9\n");
+        return 2;
+      }
+      auto page = std::make_unique<Page>();
+      if (int rc = layOut(p, "layout", *page, step)) return rc;
+      out(layoutJson(*page));
+      return 0;
+    }});
+
+MOHENG_SUBCOMMAND(Subcommand{
+    "render",
+    "Lay out a page of a document file and write the canvas as PNG.",
+    [](QCommandLineParser& p) {
+      p.addPositionalArgument("FILE", "GBK document file.");
+      p.addOption({{"o", "output"}, "PNG file to write.", "OUT.png"});
+      p.addOption({"start", "Text position at which the page begins (default 1).", "N"});
+    },
+    [](const QCommandLineParser& p, const QString&) {
+      if (!p.isSet("output")) {
+        err("moheng-tool render: -o OUT.png is required\n");
+        return 2;
+      }
+      auto page = std::make_unique<Page>();
+      if (int rc = layOut(p, "render", *page, 1)) return rc;
+      const QString outPath = p.value("output");
+      if (!page->file.savePng(outPath.toStdString())) {
+        err("moheng-tool render: cannot write " + outPath + "\n");
+        return 1;
+      }
+      return 0;
+    }});
+
+}  // namespace mh::tool
