@@ -175,4 +175,13 @@ void disphz(ComposeState& s, const Element* hzlist, int zgnum, const ComposeCont
   Form(s, ctx, curx, cury);
 }
 
+void disphz(ComposeState& s, const int* hzlist, int zgnum, const ComposeContext& ctx, double curx,
+            double cury) {
+  const int n = std::clamp(zgnum, 0, kElementSlots);
+  if (n == 0 || !hzlist) return;
+  Element list[kElementSlots];
+  for (int k = 0; k < n; ++k) list[k] = static_cast<Element>(std::clamp(hzlist[k], -32768, 32767));
+  disphz(s, list, n, ctx, curx, cury);
+}
+
 }  // namespace mh

@@ -241,7 +241,8 @@ Relation relation(std::int16_t rel) {
 }  // namespace
 
 void gridStep(ComposeState& s, const Tables& tables) {
-  s.hzgrid = HzGrid{};
+  // Only the rows of the previous character can hold anything: no step writes past lastrow.
+  for (int r = 0; r <= std::clamp(s.lastrow, 0, kHzRows - 1); ++r) s.hzgrid[r].fill(HzCell{});
   s.lastrow = 0;
   s.letters.clear();
   GridReader r{s, tables, std::clamp(s.zgnum, 0, kElementSlots), 0, 1, 0, {}};

@@ -43,7 +43,7 @@ struct ComposeState {
   ElementList zglist{};
   int zgnum = 0;
   HzGrid hzgrid;  // (cells initialise themselves; a braced value-initialiser here crashes clang 14)
-  int lastrow = 0;   // the highest group row used
+  int lastrow = 0;   // the highest group row used; rows past it are blank
   GText letters;     // every letter A..Y, a..y of the character's stroke formulas, in order
 };
 

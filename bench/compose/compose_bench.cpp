@@ -16,7 +16,7 @@ using namespace mh;
 
 GText pageText() {
   const char* shapes[] = {"@5", "!3462", "$52", "#521", "&3"};
-  const char* formulas[] = {"a[bc]", "ab{c}", "[az2b]c", "Aa*1", "ab+1c"};
+  const char* formulas[] = {"a[bc]", "ab{c}", "[az2b]c", "aA*1", "ab+1c"};
   GText t;
   t.push_back(kMarker);
   t.push_back(u'1');

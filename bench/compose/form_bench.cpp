@@ -56,6 +56,21 @@ BENCHMARK(BM_Character)
 
 }  // namespace
 
+
+namespace {
+void BM_GridOnly(benchmark::State& state) {
+  One one;
+  const auto& e = expression(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    one.s.zgnum = static_cast<int>(e.size());
+    std::copy(e.begin(), e.end(), one.s.zglist.begin());
+    composeGrid(one.s, one.atlas.tables);
+    benchmark::DoNotOptimize(one.s.hzgrid[0][1].right);
+  }
+}
+BENCHMARK(BM_GridOnly)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -199,6 +199,26 @@ TEST(GridStep, DisphzMayBeHandedTheCompositionsOwnList) {
     }
 }
 
+TEST(GridStep, NothingOfAnEarlierCharacterRemains) {
+  auto t = exampleTables();
+  ComposeState s = composed("'( 1 '( 2 3 ') ') 4 5", *t);
+  ASSERT_EQ(s.lastrow, 2);
+  const auto next = testing::elements("6");
+  s.zgnum = 1;
+  s.zglist.fill(0);
+  s.zglist[0] = next[0];
+  composeGrid(s, *t);
+  EXPECT_EQ(s.lastrow, 0);
+  for (int r = 0; r < kHzRows; ++r)
+    for (int k = 0; k < kHzCols; ++k) {
+      if (r == 0 && k <= 1) continue;
+      const HzCell& c = s.hzgrid[r][k];
+      ASSERT_TRUE(c.kind == CellKind::Empty && c.code == 0 && c.rel == 0 && c.weight == 0 && c.text.empty() &&
+                  c.left == 0 && c.right == 0 && c.top == 0 && c.bottom == 0)
+          << "cell " << r << "," << k;
+    }
+}
+
 TEST(GridStep, LessThanAtTheEndTakesNothingPastTheList) {
   auto t = exampleTables();
   ComposeState s = composed("'ab<", *t);
