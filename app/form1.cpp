@@ -22,6 +22,14 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   buildMenu();
   routeEvents();
   connectMenu();
+  canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
+}
+
+// The layout's hand-over of one composed character.
+void Form1::disphz(const LayoutState& l, Surface& f) {
+  Canvases cv{f, bghz, file0, {}};
+  for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
+  mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
 }
 
 Form1::~Form1() = default;
@@ -182,6 +190,7 @@ bool Form1::Form_Load() {
       return false;
     }
   }
+  composeCache.clear();  // pictures of the atlas and tables just loaded
   Timer1.setInterval(500);
   return true;
 }

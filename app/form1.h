@@ -2,9 +2,11 @@
 // mouse, timer and menu events to the procedures of the subsystems.
 #pragma once
 #include "commands/files.h"
+#include "compose/form.h"
 #include "document/layout.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
+#include "strokes/txdrw.h"
 #include "tables/tables.h"
 
 #include <QMainWindow>
@@ -40,7 +42,7 @@ class Form1 : public QMainWindow {
   TextBox Text1;
   Timer Timer1;
   Surface bghz{600, 600};
-  Surface file0{700, 700};
+  Surface file0{kGlyphCanvasSize, kGlyphCanvasSize};
   PictureBox file2{220, 31};
   PictureBox file3{220, 231};
   std::array<std::unique_ptr<Surface>, 10> zg;
@@ -86,6 +88,10 @@ class Form1 : public QMainWindow {
   FileState files;
   // What dispfile draws on; the composition fills in the disphz hook.
   PageCanvas canvas{file.surface(), bghz, {}};
+  // ---- composition state ----
+  ComposeState compose;  // its own element list, apart from the input method's pending codes
+  CellCache composeCache;  // cleared when the atlas or the tables are loaded
+  void disphz(const LayoutState& l, Surface& f);
   // The file commands' view of the window.
   FileContext fileContext();
 
