@@ -1,7 +1,9 @@
 #include "form1.h"
 
 #include "menu.h"
+#include "commands/fontcmd.h"
 #include "commands/ruler.h"
+#include "commands/wordcount.h"
 #include "platform/controls_qt.h"
 #include "platform/surface_qt.h"
 #include "platform/textfile.h"
@@ -146,6 +148,8 @@ void Form1::connectMenu() {
   on("nFS", &Form1::nFS_Click);
   on("nFA", &Form1::nFA_Click);
   on("nFX", &Form1::nFX_Click);
+  on("nOF", &Form1::nOF_Click);
+  on("nTW", &Form1::nTW_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {
@@ -250,6 +254,17 @@ void Form1::nFA_Click() {
 }
 
 void Form1::nFX_Click() { endProgram(0); }
+
+void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
+
+// The report stays in `tunj` until the user closes the "退出" box.
+void Form1::nTW_Click() {
+  const bool selection = doc.selstart != doc.selend;
+  tunj.setText(wordCountReport(countWords(doc.doctext, doc.selstart, doc.selend), selection));
+  tunj.show();
+  dialogs().messageBox(gbk("退出"));
+  tunj.hide();
+}
 
 // ---- event routes: each hands the event to the procedure that owns it ----
 

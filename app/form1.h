@@ -103,6 +103,8 @@ class Form1 : public QMainWindow {
   void nFS_Click();
   void nFA_Click();
   void nFX_Click();
+  void nOF_Click();
+  void nTW_Click();
 
   bool inmode = false;  // the component input method is on
 

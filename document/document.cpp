@@ -39,4 +39,9 @@ void removeText(GText& doctext, int p, int q) {
 
 void clearParatab(DocumentState& doc) { doc.paratab.fill(ParaEntry{}); }
 
+const GText& fontNameOfLetter(Code letter) {
+  static const GText names[4] = {gbk("宋体"), gbk("楷体_GB2312"), gbk("隶书"), gbk("黑体")};
+  return names[(letter >= u'A' && letter <= u'D') ? letter - u'A' : 0];
+}
+
 }  // namespace mh

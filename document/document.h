@@ -28,6 +28,10 @@ struct DocumentState {
   GText cliptext;     // the internal clipboard
 };
 
+// The font name of a font marker's letter: A 宋体, B 楷体_GB2312, C 隶书, D 黑体 (A for any
+// other letter).
+const GText& fontNameOfLetter(Code letter);
+
 // Font size and line height of a size step d (marker followed by the digit d).
 double stepFontSize(int d);    // 10 * 1.5^d points
 double stepLineHeight(int d);  // 15 * 1.5^d pixels

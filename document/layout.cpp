@@ -6,11 +6,6 @@ namespace mh {
 
 namespace {
 
-const GText& fontNameOf(Code letter) {
-  static const GText names[4] = {gbk("宋体"), gbk("楷体_GB2312"), gbk("隶书"), gbk("黑体")};
-  return names[letter - 'A'];
-}
-
 // What a laid-out character does to the line.
 enum class Kind { Stop, NoStop, Break };
 
@@ -93,8 +88,8 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
           lineHeight = std::max(lineHeight, lay.lineh);
           kind = Kind::NoStop;
         } else if (m >= 'A' && m <= 'D') {
-          file.setFontName(fontNameOf(m));
-          canvas.bghz.setFontName(fontNameOf(m));
+          file.setFontName(fontNameOfLetter(m));
+          canvas.bghz.setFontName(fontNameOfLetter(m));
           kind = Kind::NoStop;
         } else {
           // A composed character: its elements run up to the closing marker, or up to the last

@@ -23,6 +23,15 @@ QImage blank(int w, int h, const QColor& bg) {
 
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// Where the baseline lies below the top of printed text. A CJK face's ideographic em box runs
+// from 0.88 em above the baseline to 0.12 em below it; its ascent is often larger (line gap and
+// accents), which would push the glyphs down into the next line of the page. So the em box's top
+// is put at the pen, and only a face whose ascent is smaller keeps its ascent.
+double baselineOffset(const QFont& font, const QFontMetricsF& fm) {
+  const double em = font.pointSizeF() * fm.fontDpi() / 72.0;
+  return std::min(fm.ascent(), 0.88 * em);
+}
+
 }  // namespace
 
 Surface::Surface(int width, int height) : d_(std::make_unique<Impl>()) {
@@ -95,7 +104,7 @@ void Surface::print(const GText& text, bool newline) {
     QPainter p(&img);
     p.setFont(d_->font);
     p.setPen(Qt::black);
-    p.drawText(QPointF(penX, penY + fm.ascent()), s);
+    p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
   }
   if (newline) {
     penX = 0;

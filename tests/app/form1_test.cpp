@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "platform/controls_qt.h"
 #include "../support/fixture_data.h"
+#include "../support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ using namespace mh;
 namespace {
 
 // Dialogs answered by the test: every message is kept, inputs are answered from a queue.
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> messages;
-  GText inputBox(const GText&, const GText& def) override { return def; }
-  bool messageBox(const GText& text, bool) override {
-    messages.push_back(toUtf8(text));
-    return true;
-  }
-};
+using mh::testing::ScriptedDialogs;
 
 // A window that records what reaches the key-down route.
 class RecordingForm : public Form1 {
@@ -198,4 +191,38 @@ TEST(Ruler, TicksStandEvery32PixelsWithLongOnesAtTheMarks) {
     EXPECT_EQ(dark(left, 12, y), longTick) << y;
   }
   EXPECT_FALSE(dark(left, 3, 700 - 1));
+}
+
+TEST(WordCountItem, ShowsTheReportUntilTheQuitBoxIsClosed) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  f.form->menuItem("nNEW")->trigger();
+  f.form->doc.doctext = gbk("汉字ab\r\n");
+  bool shownWhileUp = false;
+  std::string report;
+  f.dialogs->whileShown = [&](const std::string& text) {
+    if (text != "退出") return;
+    shownWhileUp = f.form->tunj.visible();
+    report = toUtf8(f.form->tunj.text());
+  };
+  f.form->menuItem("nTW")->trigger();
+  EXPECT_TRUE(shownWhileUp);
+  EXPECT_FALSE(f.form->tunj.visible());
+  EXPECT_NE(report.find(" 双字节汉字数          2"), std::string::npos) << report;
+  EXPECT_NE(report.find(" 合计字节数(长度)      8"), std::string::npos) << report;
+}
+
+TEST(FontItem, WithoutASelectionRedrawsThePageInTheChosenFont) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->menuItem("nNEW")->trigger();
+  f.dialogs->answers = {"3", "D"};
+  f.form->menuItem("nOF")->trigger();
+  ASSERT_EQ(f.dialogs->asked.size(), 2u);
+  EXPECT_EQ(f.dialogs->asked[0].first, "请输入字体大小");
+  EXPECT_EQ(f.dialogs->asked[0].second, "1");
+  EXPECT_EQ(toUtf8(f.form->file.surface().fontName()), "黑体");
+  EXPECT_DOUBLE_EQ(f.form->file.surface().fontSize(), 33.75);
+  EXPECT_DOUBLE_EQ(f.form->lay.lineh, 50.625);
 }

@@ -4,6 +4,7 @@
 #include "platform/controls_qt.h"
 #include "platform/textfile.h"
 #include "../support/fixture_data.h"
+#include "../support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ using namespace mh;
 
 namespace {
 
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> messages;
-  GText inputBox(const GText&, const GText& def) override { return def; }
-  bool messageBox(const GText& text, bool) override {
-    messages.push_back(toUtf8(text));
-    return true;
-  }
-};
+using mh::testing::ScriptedDialogs;
 
 QString caption(Button& b) { return static_cast<QPushButton*>(qwidget(b))->text(); }
 void click(Button& b) { static_cast<QPushButton*>(qwidget(b))->click(); }

@@ -1,6 +1,8 @@
 #include "commands/files.h"
 #include "platform/textfile.h"
 
+#include "../support/scripted_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,20 +16,7 @@ using namespace mh;
 
 namespace {
 
-// Dialogs answered by the test: every message is kept; OK/Cancel boxes take the queued answers.
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> messages;
-  std::vector<bool> answers;
-  GText inputBox(const GText&, const GText& def) override { return def; }
-  bool messageBox(const GText& text, bool okCancel) override {
-    messages.push_back(toUtf8(text));
-    if (!okCancel || answers.empty()) return true;
-    const bool a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
+using mh::testing::ScriptedDialogs;
 
 // The window's file-command state and chooser controls, without the window.
 struct Window {
@@ -218,7 +207,7 @@ TEST(FileCommands, SaveAsOverAnotherFileAsksFirst) {
   Window w;
   w.put("b.txt", "other\r\n");
   w.doc.doctext = u"new\r\n";
-  w.dialogs.answers = {false, true};
+  w.dialogs.buttons = {false, true};
   w.saveAs("b.txt");
   EXPECT_EQ(w.bytes("b.txt"), "other\r\n");
   EXPECT_TRUE(w.dirFrame.visible());  // still open for another name

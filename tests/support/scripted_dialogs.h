@@ -1,0 +1,38 @@
+// Input and message boxes answered by a test.
+#pragma once
+#include "platform/controls.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mh::testing {
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::vector<std::string> messages;                    // every message box's text
+  std::vector<std::pair<std::string, std::string>> asked;  // every input box: prompt, default
+  std::deque<std::string> answers;  // input answers in turn; when none is left, see below
+  bool cancelWhenOutOfAnswers = false;  // else the default answer is taken
+  std::deque<bool> buttons;  // OK/Cancel boxes' buttons in turn (true OK); then OK
+  std::function<void(const std::string&)> whileShown;  // runs while a message box is up
+
+  GText inputBox(const GText& prompt, const GText& def) override {
+    asked.emplace_back(toUtf8(prompt), toUtf8(def));
+    if (answers.empty()) return cancelWhenOutOfAnswers ? GText() : def;
+    GText a = fromUtf8(answers.front());
+    answers.pop_front();
+    return a;
+  }
+  bool messageBox(const GText& text, bool okCancel) override {
+    messages.push_back(toUtf8(text));
+    if (whileShown) whileShown(messages.back());
+    if (!okCancel || buttons.empty()) return true;
+    bool b = buttons.front();
+    buttons.pop_front();
+    return b;
+  }
+};
+
+}  // namespace mh::testing
