@@ -29,6 +29,14 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   buildMenu();
   routeEvents();
   connectMenu();
+  canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
+}
+
+// The layout's hand-over of one composed character.
+void Form1::disphz(const LayoutState& l, Surface& f) {
+  Canvases cv{f, bghz, file0, {}};
+  for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
+  mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
 }
 
 Form1::~Form1() = default;
@@ -195,7 +203,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   }
   // Text typed or committed on the canvas goes to the document character by character; when it
   // holds a character outside GBK, none of it goes in.
-  if (watched == qwidget(file) && !inmode) {
+  if (watched == qwidget(file) && !ime.inmode) {
     QString typed;
     if (event->type() == QEvent::KeyPress) typed = static_cast<QKeyEvent*>(event)->text();
     else if (event->type() == QEvent::InputMethod) typed = static_cast<QInputMethodEvent*>(event)->commitString();
@@ -230,6 +238,7 @@ bool Form1::Form_Load() {
       return false;
     }
   }
+  composeCache.clear();  // pictures of the atlas and tables just loaded
   Timer1.setInterval(500);
   return true;
 }

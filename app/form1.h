@@ -2,11 +2,13 @@
 // mouse, timer and menu events to the procedures of the subsystems.
 #pragma once
 #include "commands/files.h"
+#include "compose/form.h"
 #include "document/editkey.h"
 #include "document/layout.h"
 #include "ime/imewindow.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
+#include "strokes/txdrw.h"
 #include "tables/tables.h"
 
 #include <QMainWindow>
@@ -41,7 +43,7 @@ class Form1 : public QMainWindow {
   TextBox Text1;
   Timer Timer1;
   Surface bghz{600, 600};
-  Surface file0{700, 700};
+  Surface file0{kGlyphCanvasSize, kGlyphCanvasSize};
   PictureBox file2{220, 31};
   PictureBox file3{220, 231};
   Atlas zg;
@@ -88,6 +90,10 @@ class Form1 : public QMainWindow {
   FileState files;
   // What dispfile draws on; the composition fills in the disphz hook.
   PageCanvas canvas{file.surface(), bghz, {}};
+  // ---- composition state ----
+  ComposeState compose;  // its own element list, apart from the input method's pending codes
+  CellCache composeCache;  // cleared when the atlas or the tables are loaded
+  void disphz(const LayoutState& l, Surface& f);
   // The file commands' view of the window.
   FileContext fileContext();
   // Line height: set at start-up, by every layout and by the caret timer.

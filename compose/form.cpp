@@ -108,7 +108,7 @@ void drawCell(const ComposeContext& ctx, std::string key, const Surface& source,
   file.copyFrom(*pic, RectI{0, 0, w, h}, dst, RasterOp::And);
 }
 
-void drawGridCell(const Cell& cell, const ComposeContext& ctx, RectF dst) {
+void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
   const Canvases& cv = ctx.canvases;
   switch (cell.kind) {
     case CellKind::Stroke:
@@ -152,9 +152,9 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
   const double hzscale = hzscaleFor(ctx.canvases.file.fontSize());
   composeGrid(s, ctx.tables);
   for (int r = 0; r <= s.lastrow; ++r) {
-    const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kGridCols - 1);
+    const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kHzCols - 1);
     for (int k = 1; k <= count; ++k) {
-      const Cell& cell = s.hzgrid[r][k];
+      const HzCell& cell = s.hzgrid[r][k];
       const double draww = hzscale * (cell.right - cell.left);
       const double drawh = hzscale * (cell.bottom - cell.top);
       const double boxl = curx + hzscale * cell.left;
@@ -173,6 +173,15 @@ void disphz(ComposeState& s, const Element* hzlist, int zgnum, const ComposeCont
   s.zglist = list;
   s.zgnum = n;
   Form(s, ctx, curx, cury);
+}
+
+void disphz(ComposeState& s, const int* hzlist, int zgnum, const ComposeContext& ctx, double curx,
+            double cury) {
+  const int n = std::clamp(zgnum, 0, kElementSlots);
+  if (n == 0 || !hzlist) return;
+  Element list[kElementSlots];
+  for (int k = 0; k < n; ++k) list[k] = static_cast<Element>(std::clamp(hzlist[k], -32768, 32767));
+  disphz(s, list, n, ctx, curx, cury);
 }
 
 }  // namespace mh

@@ -74,6 +74,10 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury);
 void disphz(ComposeState& s, const Element* hzlist, int zgnum, const ComposeContext& ctx,
             double curx, double cury);
 
+// The same for a list held as ints (the layout's hzlist); values outside 16 bits are clamped.
+void disphz(ComposeState& s, const int* hzlist, int zgnum, const ComposeContext& ctx, double curx,
+            double cury);
+
 // The canvas scale of the character box for a font size in points.
 inline float hzscaleFor(double fontSize) { return static_cast<float>(fontSize / 500.0); }
 

@@ -79,15 +79,15 @@ struct GridReader {
   Element at(int k) const { return k >= 0 && k < n ? s.zglist[static_cast<size_t>(k)] : Element{0}; }
 
   // The current cell, or null (and the item dropped) when the row is full.
-  Cell* current() {
-    dropped = !(col >= 1 && col < kGridCols);
+  HzCell* current() {
+    dropped = !(col >= 1 && col < kHzCols);
     return dropped ? nullptr : &s.hzgrid[row][col];
   }
-  Cell* previous() { return col - 1 >= 0 && col - 1 < kGridCols ? &s.hzgrid[row][col - 1] : nullptr; }
+  HzCell* previous() { return col - 1 >= 0 && col - 1 < kHzCols ? &s.hzgrid[row][col - 1] : nullptr; }
 
   void setPreviousRel(std::int16_t rel) {
     if (dropped) return;
-    if (Cell* p = previous()) p->rel = rel;
+    if (HzCell* p = previous()) p->rel = rel;
   }
 
   void component(Element e) {
@@ -95,7 +95,7 @@ struct GridReader {
       dropped = true;
       return;
     }
-    if (Cell* c = current()) {
+    if (HzCell* c = current()) {
       const zgrec& z = tables.zgdata[static_cast<size_t>(e)];
       c->kind = CellKind::Component;
       c->code = e;
@@ -128,7 +128,7 @@ struct GridReader {
       pending.push_back(static_cast<Code>(-at(k + 1)));
       ++k;
     }
-    if (Cell* c = current()) {
+    if (HzCell* c = current()) {
       c->kind = CellKind::Stroke;
       c->code = kStrokeCell;
       c->text = pending;
@@ -140,7 +140,7 @@ struct GridReader {
   }
 
   void character(Element e) {
-    if (Cell* c = current()) {
+    if (HzCell* c = current()) {
       c->kind = CellKind::Character;
       c->code = e;
       c->text = u"hz";
@@ -150,8 +150,8 @@ struct GridReader {
   }
 
   void open() {
-    Cell* c = current();
-    if (!c || s.lastrow >= kGridRows - 1) {
+    HzCell* c = current();
+    if (!c || s.lastrow >= kHzRows - 1) {
       skip = 1;  // no room for the group: it is dropped with everything inside
       dropped = true;
       return;
@@ -159,7 +159,7 @@ struct GridReader {
     const int g = ++s.lastrow;
     c->kind = CellKind::Group;
     c->code = static_cast<std::int16_t>(-g);
-    Cell& h = s.hzgrid[g][0];
+    HzCell& h = s.hzgrid[g][0];
     h.code = static_cast<std::int16_t>(-row);
     h.text = decimal(col);
     row = g;
@@ -169,8 +169,8 @@ struct GridReader {
   void close() {
     if (row == 0) return;  // no open group
     dropped = false;
-    Cell& h = s.hzgrid[row][0];
-    h.rel = static_cast<std::int16_t>(std::min(col - 1, kGridCols - 1));
+    HzCell& h = s.hzgrid[row][0];
+    h.rel = static_cast<std::int16_t>(std::min(col - 1, kHzCols - 1));
     col = parseColumn(h.text);
     row = -h.code;
     ++col;
@@ -188,7 +188,7 @@ struct GridReader {
     const bool complete = next >= -31 || next <= -255 || next == kColon || next == kQuote ||
                           next == kOpen || next == kClose;
     if (!complete) return;
-    if (Cell* c = current()) {
+    if (HzCell* c = current()) {
       c->kind = CellKind::Formula;
       c->code = kFormulaCell;
       c->text = pending;
@@ -218,7 +218,7 @@ struct GridReader {
       else formulaCharacter(e, k);
     }
     while (row != 0) close();  // groups left open end with the expression
-    s.hzgrid[0][0].rel = static_cast<std::int16_t>(std::min(col - 1, kGridCols - 1));
+    s.hzgrid[0][0].rel = static_cast<std::int16_t>(std::min(col - 1, kHzCols - 1));
   }
 };
 
@@ -241,37 +241,38 @@ Relation relation(std::int16_t rel) {
 }  // namespace
 
 void gridStep(ComposeState& s, const Tables& tables) {
-  s.hzgrid = Grid{};
+  // Only the rows of the previous character can hold anything: no step writes past lastrow.
+  for (int r = 0; r <= std::clamp(s.lastrow, 0, kHzRows - 1); ++r) s.hzgrid[r].fill(HzCell{});
   s.lastrow = 0;
   s.letters.clear();
   GridReader r{s, tables, std::clamp(s.zgnum, 0, kElementSlots), 0, 1, 0, {}};
   r.read();
 }
 
-void sumWeights(Grid& grid, int lastrow) {
-  for (int r = std::min(lastrow, kGridRows - 1); r >= 0; --r) {
-    Cell& h = grid[r][0];
-    const int count = std::clamp<int>(h.rel, 0, kGridCols - 1);
+void sumWeights(HzGrid& grid, int lastrow) {
+  for (int r = std::min(lastrow, kHzRows - 1); r >= 0; --r) {
+    HzCell& h = grid[r][0];
+    const int count = std::clamp<int>(h.rel, 0, kHzCols - 1);
     long long total = 0;
     for (int k = 1; k <= count; ++k) total += grid[r][k].weight;
     h.weight = saturate16(total);
     if (r > 0) {
       const int parentRow = -h.code, parentCol = parseColumn(h.text);
-      if (parentRow >= 0 && parentRow < kGridRows && parentCol >= 1 && parentCol < kGridCols)
+      if (parentRow >= 0 && parentRow < kHzRows && parentCol >= 1 && parentCol < kHzCols)
         grid[parentRow][parentCol].weight = h.weight;
     }
   }
 }
 
-void place(Grid& grid, int lastrow) {
-  for (int r = 0; r <= std::min(lastrow, kGridRows - 1); ++r) {
-    Cell& h = grid[r][0];
+void place(HzGrid& grid, int lastrow) {
+  for (int r = 0; r <= std::min(lastrow, kHzRows - 1); ++r) {
+    HzCell& h = grid[r][0];
     double boxl = 0, boxt = 0, boxr = kBoxSize, boxb = kBoxSize;
     if (r > 0) boxl = h.left, boxt = h.top, boxr = h.right, boxb = h.bottom;
     double remaining = h.weight;
-    const int count = std::clamp<int>(h.rel, 0, kGridCols - 1);
+    const int count = std::clamp<int>(h.rel, 0, kHzCols - 1);
     for (int k = 1; k <= count; ++k) {
-      Cell& cell = grid[r][k];
+      HzCell& cell = grid[r][k];
       Relation rel = relation(cell.rel);
       // A relation class outside 0..9, and an enclosure (class 8) with no cell before it in the
       // row, are placed side by side like class 0 with no overlap.
@@ -318,7 +319,7 @@ void place(Grid& grid, int lastrow) {
           break;
         case 7: whole(); boxl += w() * rel.i / 10; boxb -= hgt() * rel.f; break;
         case 8: {
-          Cell& p = grid[r][k - 1];
+          HzCell& p = grid[r][k - 1];
           p.right = round16(boxr);
           p.bottom = round16(boxb);
           cell.right = p.right;
@@ -332,7 +333,7 @@ void place(Grid& grid, int lastrow) {
           p.left = round16(boxl);
           p.bottom = round16(boxb);
           if (p.kind == CellKind::Group) {
-            Cell& ph = grid[-p.code][0];
+            HzCell& ph = grid[-p.code][0];
             ph.left = p.left;
             ph.right = p.right;
             ph.bottom = p.bottom;
@@ -347,14 +348,14 @@ void place(Grid& grid, int lastrow) {
           boxr -= w() * rel.i / 10;
           boxt += hgt() * rel.f;
           boxb -= hgt() * rel.f;
-          if (k < kGridCols - 1) {
+          if (k < kHzCols - 1) {
             grid[r][k + 1].right = round16(boxr);
             grid[r][k + 1].bottom = round16(boxb);
           }
           break;
       }
       if (cell.kind == CellKind::Group) {
-        Cell& gh = grid[-cell.code][0];
+        HzCell& gh = grid[-cell.code][0];
         gh.left = cell.left;
         gh.right = cell.right;
         gh.top = cell.top;

@@ -16,8 +16,8 @@ using Element = std::int16_t;
 constexpr int kElementSlots = 101;                 // slots 0..100 of hzlist and zglist
 using ElementList = std::array<Element, kElementSlots>;
 
-constexpr int kGridRows = 21;                      // row 0 and groups 1..20
-constexpr int kGridCols = 21;                      // header and items 1..20
+constexpr int kHzRows = 21;                      // row 0 and groups 1..20
+constexpr int kHzCols = 21;                      // header and items 1..20
 constexpr std::int16_t kStrokeCell = -10000;       // a shape drawn by txdrw
 constexpr std::int16_t kFormulaCell = -30000;      // a stroke formula
 constexpr int kBoxSize = 600;                      // the character box in design units
@@ -26,7 +26,7 @@ constexpr int kBoxSize = 600;                      // the character box in desig
 // have the element values -10000 and -30000, the codes of stroke and formula cells.
 enum class CellKind : std::uint8_t { Empty, Component, Stroke, Formula, Group, Character };
 
-struct Cell {
+struct HzCell {
   CellKind kind = CellKind::Empty;
   std::int16_t code = 0;
   std::int16_t rel = 0;
@@ -35,15 +35,15 @@ struct Cell {
   std::int16_t left = 0, right = 0, top = 0, bottom = 0;
 };
 
-using Grid = std::array<std::array<Cell, kGridCols>, kGridRows>;
+using HzGrid = std::array<std::array<HzCell, kHzCols>, kHzRows>;
 
 // What the composition works on: its own element list (kept apart from the input method's
 // pending codes), the grid, and the letters of all stroke formulas of the character.
 struct ComposeState {
   ElementList zglist{};
   int zgnum = 0;
-  Grid hzgrid{};
-  int lastrow = 0;   // the highest group row used
+  HzGrid hzgrid;  // (cells initialise themselves; a braced value-initialiser here crashes clang 14)
+  int lastrow = 0;   // the highest group row used; rows past it are blank
   GText letters;     // every letter A..Y, a..y of the character's stroke formulas, in order
 };
 
@@ -54,10 +54,10 @@ struct ComposeState {
 void gridStep(ComposeState& s, const Tables& tables);
 
 // Weights: the total of every row into its header and into the group cell standing for it.
-void sumWeights(Grid& grid, int lastrow);
+void sumWeights(HzGrid& grid, int lastrow);
 
 // Placement of every cell of rows 0..lastrow in the 600 x 600 box by weights and relations.
-void place(Grid& grid, int lastrow);
+void place(HzGrid& grid, int lastrow);
 
 // The three steps above, in order.
 void composeGrid(ComposeState& s, const Tables& tables);

@@ -32,7 +32,7 @@ QString jsonString(const GText& t) {
   return o + "\"";
 }
 
-QString cellJson(const Cell& c) {
+QString cellJson(const HzCell& c) {
   return QString("{\"code\": %1, \"rel\": %2, \"text\": %3, \"weight\": %4, \"left\": %5, \"right\": %6, "
                  "\"top\": %7, \"bottom\": %8}")
       .arg(c.code).arg(c.rel).arg(jsonString(c.text)).arg(c.weight)
@@ -42,9 +42,9 @@ QString cellJson(const Cell& c) {
 QString gridJson(const ComposeState& s) {
   QString o = "{\"rows\": [";
   for (int r = 0; r <= s.lastrow; ++r) {
-    const Cell& h = s.hzgrid[r][0];
+    const HzCell& h = s.hzgrid[r][0];
     o += QString(r ? ",\n  " : "\n  ") + "{\"header\": " + cellJson(h) + ", \"cells\": [";
-    for (int k = 1; k <= std::clamp<int>(h.rel, 0, kGridCols - 1); ++k)
+    for (int k = 1; k <= std::clamp<int>(h.rel, 0, kHzCols - 1); ++k)
       o += QString(k > 1 ? ", " : "") + cellJson(s.hzgrid[r][k]);
     o += "]}";
   }

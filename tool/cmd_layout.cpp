@@ -2,7 +2,11 @@
 // as JSON (stops, line tops, paragraph index) or written to PNG.
 #include "subcommand.h"
 
+#include "compose/form.h"
 #include "document/readfile.h"
+#include "strokes/txdrw.h"
+
+#include <QDir>
 
 #include <charconv>
 #include <memory>
@@ -17,8 +21,36 @@ struct Page {
   LayoutState lay;
   CaretState caret;
   Surface file{1133, 709};
-  Surface bghz{100, 100};
+  Surface bghz{600, 600};
   PageCanvas canvas{file, bghz, nullptr};
+  // What composed characters are drawn from, as the window holds it.
+  Tables tables;
+  std::array<std::unique_ptr<Surface>, 10> zg;
+  StrokeState strokes;
+  ComposeState compose;
+  CellCache cache;
+
+  Page() {
+    bghz.setFontName(gbk("宋体"));
+    bghz.setFontSize(72);
+  }
+
+  // Loads the tables and the atlas from dataDir and lets dispfile compose; on failure composed
+  // characters stay blank and the reason is returned.
+  QString enableComposition(const QString& dataDir) {
+    if (auto e = loadTables(dataDir.toStdString(), tables)) return QString::fromStdString(e->message());
+    for (int i = 0; i < 10; ++i) {
+      const QString path = QDir(dataDir).filePath(QString("zg%1.png").arg(i));
+      zg[i] = std::make_unique<Surface>(640, 640);
+      if (!zg[i]->loadPicture(path.toStdString())) return "cannot read the atlas picture " + path;
+    }
+    canvas.disphz = [this](const LayoutState& l, Surface& f) {
+      Canvases cv{f, bghz, strokes.file0, {}};
+      for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+      disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &cache}, l.curx, l.cury);
+    };
+    return {};
+  }
 };
 
 QString number(double v) {
@@ -117,12 +149,14 @@ MOHENG_SUBCOMMAND(Subcommand{
       p.addOption({{"o", "output"}, "PNG file to write.", "OUT.png"});
       p.addOption({"start", "Text position at which the page begins (default 1).", "N"});
     },
-    [](const QCommandLineParser& p, const QString&) {
+    [](const QCommandLineParser& p, const QString& dataDir) {
       if (!p.isSet("output")) {
         err("moheng-tool render: -o OUT.png is required\n");
         return 2;
       }
       auto page = std::make_unique<Page>();
+      const QString why = page->enableComposition(dataDir);
+      if (!why.isEmpty()) err("moheng-tool render: composed characters are left blank: " + why + "\n");
       if (int rc = layOut(p, "render", *page, 1)) return rc;
       const QString outPath = p.value("output");
       if (!page->file.savePng(outPath.toStdString())) {

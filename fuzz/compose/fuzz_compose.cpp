@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const auto& row = s.hzgrid[r];
     check(row[0].rel >= 0 && row[0].rel <= 20);
     for (int k = 1; k <= row[0].rel; ++k) {
-      const mh::Cell& c = row[k];
+      const mh::HzCell& c = row[k];
       check(c.kind != mh::CellKind::Empty);
       // every box stays inside the character box
       check(c.left >= 0 && c.left <= c.right && c.right <= mh::kBoxSize);

@@ -692,8 +692,8 @@ TEST(CaretTimer, WithTheInputMethodOnKeepsItsStripAndHintPageBelowTheCaret) {
   w.open("ab\r\ncd\r\n");
   w.showActive();
   w.at(3, 0);
-  w.f.inmode = true;
-  w.f.inphase = 3;  // waiting for a character typed into Text1: Text1 keeps its place
+  w.f.ime.inmode = true;
+  w.f.ime.inphase = 3;  // waiting for a character typed into Text1: Text1 keeps its place
   w.f.Timer1_Timer();
   const int x = static_cast<int>(stopX(w.f.lay, 3, 0));
   EXPECT_EQ(w.f.file3.left(), x);
@@ -702,12 +702,12 @@ TEST(CaretTimer, WithTheInputMethodOnKeepsItsStripAndHintPageBelowTheCaret) {
   EXPECT_EQ(w.f.file2.top(), w.f.file3.top() - 27);
   EXPECT_TRUE(w.f.file2.visible());
   EXPECT_TRUE(w.f.Text1.visible());
-  w.f.inphase = 0;
+  w.f.ime.inphase = 0;
   w.f.Timer1_Timer();
   EXPECT_FALSE(w.f.Text1.visible());
   EXPECT_TRUE(w.f.file3.visible());
   EXPECT_TRUE(w.f.file3.hasFocus());
-  w.f.inmode = false;
+  w.f.ime.inmode = false;
   w.f.Timer1_Timer();
   EXPECT_TRUE(w.f.Text1.visible());
   EXPECT_FALSE(w.f.file3.visible());

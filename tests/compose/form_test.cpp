@@ -108,7 +108,7 @@ TEST(Form, InkLandsInsideEachCellsBoxOnTheCanvas) {
   std::vector<Px> boxes;
   for (int r = 0; r <= s.lastrow; ++r)
     for (int k = 1; k <= s.hzgrid[r][0].rel; ++k) {
-      const Cell& c = s.hzgrid[r][k];
+      const HzCell& c = s.hzgrid[r][k];
       if (c.kind == CellKind::Group) continue;
       Px p{x + 0.1 * c.left, y + 0.1 * c.top, x + 0.1 * c.right, y + 0.1 * c.bottom};
       boxes.push_back(p);

@@ -29,7 +29,7 @@ void expectRow(const ComposeState& s, int row, const std::vector<Want>& cells, c
   ASSERT_EQ(s.hzgrid[row][0].rel, static_cast<int>(cells.size()));
   for (size_t k = 0; k < cells.size(); ++k) {
     SCOPED_TRACE("cell " + std::to_string(k + 1));
-    const Cell& c = s.hzgrid[row][k + 1];
+    const HzCell& c = s.hzgrid[row][k + 1];
     EXPECT_EQ(c.kind, cells[k].kind);
     EXPECT_EQ(c.code, cells[k].code);
     EXPECT_EQ(bytes(c.text), cells[k].text);
@@ -188,7 +188,7 @@ TEST(GridStep, DisphzReadsAtMost101Elements) {
 TEST(GridStep, DisphzMayBeHandedTheCompositionsOwnList) {
   auto t = exampleTables();
   ComposeState s = composed("3 '( 4 5 ') 'ab", *t);
-  const Grid expected = s.hzgrid;
+  const HzGrid expected = s.hzgrid;
   Surface file(10, 10), bghz(100, 100), file0(701, 701);
   ComposeContext ctx{*t, Canvases{file, bghz, file0, {}}, nullptr};
   disphz(s, s.zglist.data(), s.zgnum, ctx, 0, 0);
@@ -196,6 +196,26 @@ TEST(GridStep, DisphzMayBeHandedTheCompositionsOwnList) {
     for (int k = 0; k <= 3; ++k) {
       EXPECT_EQ(s.hzgrid[r][k].code, expected[r][k].code) << r << "," << k;
       EXPECT_EQ(s.hzgrid[r][k].right, expected[r][k].right) << r << "," << k;
+    }
+}
+
+TEST(GridStep, NothingOfAnEarlierCharacterRemains) {
+  auto t = exampleTables();
+  ComposeState s = composed("'( 1 '( 2 3 ') ') 4 5", *t);
+  ASSERT_EQ(s.lastrow, 2);
+  const auto next = testing::elements("6");
+  s.zgnum = 1;
+  s.zglist.fill(0);
+  s.zglist[0] = next[0];
+  composeGrid(s, *t);
+  EXPECT_EQ(s.lastrow, 0);
+  for (int r = 0; r < kHzRows; ++r)
+    for (int k = 0; k < kHzCols; ++k) {
+      if (r == 0 && k <= 1) continue;
+      const HzCell& c = s.hzgrid[r][k];
+      ASSERT_TRUE(c.kind == CellKind::Empty && c.code == 0 && c.rel == 0 && c.weight == 0 && c.text.empty() &&
+                  c.left == 0 && c.right == 0 && c.top == 0 && c.bottom == 0)
+          << "cell " << r << "," << k;
     }
 }
 

@@ -17,7 +17,7 @@ struct Box {
 std::ostream& operator<<(std::ostream& o, const Box& b) {
   return o << "x " << b.left << ".." << b.right << ", y " << b.top << ".." << b.bottom;
 }
-Box boxOf(const Cell& c) { return {c.left, c.right, c.top, c.bottom}; }
+Box boxOf(const HzCell& c) { return {c.left, c.right, c.top, c.bottom}; }
 
 TEST(Placement, WorkedExamplesOfRowZero) {
   // components: number, weight, relation
