@@ -121,6 +121,8 @@ void keyb(ImeWindow& w, int key) {
       clearList(w.ime);
     } else {
       w.ime.inmode = false;
+      // Switching off ends a wait for a character from Text1: what is typed there now is text.
+      if (w.ime.inphase == 3) w.ime.inphase = 0;
       w.file3.hide();
       w.file2.hide();
       w.Text1.move(w.ed.lay.curx, w.ed.lay.cury + w.ed.lay.lineh - 2);

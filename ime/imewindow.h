@@ -52,7 +52,8 @@ void file3_KeyPress(ImeWindow& w, int k);
 // Mouse move over file2: with the left button down and the input method on, drags both boxes.
 void file2_MouseMove(ImeWindow& w, MouseButton button, int shift, double x, double y);
 
-// Esc (27) switches the input method on or off; Enter (13) starts a new paragraph at the
+// Esc (27) switches the input method on or off (switching off also ends a wait for a character
+// from Text1, so that what is typed there next goes into the document); Enter (13) starts a new paragraph at the
 // insertion position, as Enter of direct entry does, and discards the pending codes; any other key
 // does nothing. Before a document exists Enter does nothing.
 void keyb(ImeWindow& w, int key);

@@ -245,6 +245,32 @@ TEST(InputMethod, EscTwiceAndEnterWithCodesPending) {
   EXPECT_TRUE(w.form->ime.inmode);
 }
 
+TEST(InputMethod, QuestionMarkTakesOneCharacterFromText1AndEscThereEndsTheWait) {
+  Window w;
+  w.open(gbk("甲乙"), 2);
+  w.esc();
+  w.type("+?");
+  EXPECT_EQ(w.form->ime.inphase, 3);
+  EXPECT_FALSE(w.form->file3.visible());
+  EXPECT_TRUE(w.form->Text1.visible());
+  QTest::keyClicks(qwidget(w.form->Text1), "a");  // a letter from Text1 is a literal, not a hint page
+  EXPECT_EQ(w.pending(), (std::vector<int>{lit('+'), lit('a')}));
+  EXPECT_EQ(w.form->ime.inphase, 0);
+  EXPECT_TRUE(w.form->file3.visible());
+  EXPECT_FALSE(w.form->Text1.visible());
+  EXPECT_EQ(w.form->doc.doctext, gbk("甲乙") + kCrLf);
+
+  // Esc while Text1 waits switches the input method off; the next character typed there is
+  // document text, not a hidden element of the list.
+  w.type("?");
+  w.esc();
+  EXPECT_FALSE(w.form->ime.inmode);
+  QTest::keyClicks(qwidget(w.form->Text1), "x");
+  EXPECT_EQ(w.form->doc.doctext, gbk("甲") + GText(1, u'x') + gbk("乙") + kCrLf);
+  EXPECT_EQ(w.pending(), (std::vector<int>{lit('+'), lit('a')}));
+  EXPECT_FALSE(w.form->file3.visible());
+}
+
 TEST(InputMethod, BeforeADocumentExistsSpaceAndEnterDoNothing) {
   Window w;
   w.esc();
