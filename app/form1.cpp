@@ -4,11 +4,15 @@
 #include "commands/fontcmd.h"
 #include "commands/ruler.h"
 #include "commands/wordcount.h"
+#include "document/entry.h"
+#include "document/selection.h"
 #include "platform/controls_qt.h"
 #include "platform/surface_qt.h"
 #include "platform/textfile.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -148,6 +152,10 @@ void Form1::connectMenu() {
   on("nFS", &Form1::nFS_Click);
   on("nFA", &Form1::nFA_Click);
   on("nFX", &Form1::nFX_Click);
+  on("nEC", &Form1::nEC_Click);
+  on("nET", &Form1::nET_Click);
+  on("nEP", &Form1::nEP_Click);
+  on("GO", &Form1::GO_Click);
   on("nOF", &Form1::nOF_Click);
   on("nTW", &Form1::nTW_Click);
 }
@@ -176,6 +184,36 @@ void Form1::routeEvents() {
   File1.doubleClick = [this] { auto c = fileContext(); File1_DblClick(c); };
   FileOp.click = [this] { auto c = fileContext(); FileOp_Click(c); };
   dirDel.click = [this] { auto c = fileContext(); dirDel_Click(c); };
+  for (Control* c : std::initializer_list<Control*>{&file, &Text1, &file3}) qwidget(*c)->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  // The platform gives a key that types one of the characters ! " # $ % & ' ( ) * + , - . / the
+  // character's own code as its key code, and those codes are the editing keys' (33 Page Up to
+  // 46 Delete). Such a key types its character and is no editing key.
+  if (event->type() == QEvent::KeyPress) {
+    const int k = static_cast<QKeyEvent*>(event)->key();
+    typingKey_ = k >= Qt::Key_Exclam && k <= Qt::Key_Slash;
+  }
+  // Text typed or committed on the canvas goes to the document character by character; when it
+  // holds a character outside GBK, none of it goes in.
+  if (watched == qwidget(file) && !inmode) {
+    QString typed;
+    if (event->type() == QEvent::KeyPress) typed = static_cast<QKeyEvent*>(event)->text();
+    else if (event->type() == QEvent::InputMethod) typed = static_cast<QInputMethodEvent*>(event)->commitString();
+    bool ok = true;
+    if (!typed.isEmpty()) fromUtf8(typed.toStdString(), &ok);
+    if (!ok) {
+      refuseText();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::refuseText() {
+  // A document file is GBK: a character outside it could not be saved. Nothing is inserted.
+  dialogs().messageBox(gbk("输入的文字含有 GBK 字符集以外的字符，文件中无法保存，未输入。"));
 }
 
 bool Form1::Form_Load() {
@@ -255,6 +293,28 @@ void Form1::nFA_Click() {
 
 void Form1::nFX_Click() { endProgram(0); }
 
+void Form1::nEC_Click() {
+  Editor ed = editor();
+  copysel(ed);
+}
+
+void Form1::nET_Click() {
+  Editor ed = editor();
+  cutsel(ed);
+}
+
+void Form1::nEP_Click() {
+  Editor ed = editor();
+  pastesel(ed);
+}
+
+void Form1::GO_Click() {
+  Editor ed = editor();
+  if (!documentReady(ed)) return;
+  const GText answer = dialogs().inputBox(goPrompt(), fromUtf8(std::to_string(doc.toppara)));
+  gopara(ed, answer);
+}
+
 void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
 
 // The report stays in `tunj` until the user closes the "退出" box.
@@ -268,24 +328,118 @@ void Form1::nTW_Click() {
 
 // ---- event routes: each hands the event to the procedure that owns it ----
 
-void Form1::editkey(int) {}
-
-void Form1::file_KeyDown(int keyCode, int) { editkey(keyCode); }
-void Form1::Text1_KeyDown(int keyCode, int) { editkey(keyCode); }
-void Form1::file3_KeyDown(int keyCode, int) { editkey(keyCode); }
-
-void Form1::file_KeyPress(int charCode) {
-  if (inmode) file3_KeyPress(charCode);
-  else Text1_KeyPress(charCode);
+Editor Form1::editor() {
+  return Editor{doc, lay, caret, canvas, ImeView{inmode, zgpos, inphase, [this](int c) { return file3_KeyPress(c); }}};
 }
 
-int Form1::Text1_KeyPress(int charCode) { return charCode; }
-void Form1::Text1_Change() {}
+void Form1::editkey(int keyCode) {
+  Editor ed = editor();
+  mh::editkey(ed, keyCode);
+}
+
+void Form1::routeKeyDown(int keyCode) {
+  const bool typing = typingKey_;
+  typingKey_ = false;
+  if (!typing) editkey(keyCode);
+}
+
+void Form1::file_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
+void Form1::Text1_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
+void Form1::file3_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
+
+void Form1::file_KeyPress(int charCode) {
+  if (inmode) {
+    file3_KeyPress(charCode);
+    return;
+  }
+  // The canvas holds no text: a character typed on it goes on to Text1, as when Text1 has the
+  // focus, and Text1_Change takes it into the document.
+  if (Text1_KeyPress(charCode) == 0) return;
+  if (charCode >= ' ' && charCode != 0x7F) Text1.setText(Text1.text() + GText(1, static_cast<Code>(charCode)));
+  else if (charCode < 0) Text1.setText(Text1.text() + GText(1, static_cast<Code>(charCode + 65536)));
+}
+
+int Form1::Text1_KeyPress(int charCode) {
+  // A character without a GBK code (0) still goes on into Text1, whose change handler refuses it.
+  if (charCode == 0) return -1;
+  if (charCode == key::Esc) {
+    keyb(key::Esc);
+    return charCode;
+  }
+  Editor ed = editor();
+  entrykey(ed, charCode);
+  return charCode;
+}
+
+void Form1::Text1_Change() {
+  eraseCaret(lay, file.surface());
+  const GText raw = Text1.text();
+  const bool lost = Text1.lostCharacters();
+  // Emptying the box runs this once more, with nothing in it.
+  if (!raw.empty() || lost) Text1.setText(GText{});
+  if (lost) {
+    refuseText();
+    return;
+  }
+  const GText s = trimSpaces(raw);
+  if (isPagingOnly(s)) return;
+  if (inphase == 3) {
+    const Code c = s[0];
+    file3_KeyPress(isDoubleByte(c) ? static_cast<int>(c) - 65536 : static_cast<int>(c));
+    file3.show();
+    file3.setFocus();
+    Text1.hide();
+    inphase = 0;
+    return;
+  }
+  Editor ed = editor();
+  entertext(ed, s);
+}
+
 int Form1::file3_KeyPress(int charCode) { return charCode; }
-void Form1::file_MouseDown(MouseButton, int, double, double) {}
-void Form1::file_MouseMove(MouseButton, int, double, double) {}
-void Form1::file_MouseUp(MouseButton, int, double, double) {}
+void Form1::keyb(int) {}
+
+void Form1::file_MouseDown(MouseButton, int shift, double x, double y) {
+  Editor ed = editor();
+  selectdown(ed, shift, x, y);
+  // Typing after a click goes through Text1, which stands at the caret, so that the platform's
+  // input method composes there.
+  if (!inmode && documentReady(ed) && Text1.visible()) Text1.setFocus();
+}
+
+void Form1::file_MouseMove(MouseButton button, int, double x, double y) {
+  Editor ed = editor();
+  selectmove(ed, button, x, y);
+}
+
+void Form1::file_MouseUp(MouseButton, int, double, double) {
+  Editor ed = editor();
+  selectup(ed);
+}
+
 void Form1::file2_MouseMove(MouseButton, int, double, double) {}
-void Form1::Timer1_Timer() {}
+
+void Form1::Timer1_Timer() {
+  Timer1.setInterval(500);
+  blinkCaret(lay, caret, file.surface());
+  if (inmode) {
+    file3.move(lay.curx, lay.cury + lay.lineh + 25);
+    file2.move(lay.curx, file3.top() - 27);
+    file2.show();
+    if (inphase != 3) {
+      Text1.hide();
+      file3.show();
+      file3.setFocus();
+    }
+  } else {
+    file3.hide();
+    file2.hide();
+    Text1.move(lay.curx, lay.cury + lay.lineh - 2);
+    Text1.show();
+    Text1.setEnabled(true);
+  }
+  file.surface().penX = lay.curx;
+  file.surface().penY = lay.cury;
+}
 
 }  // namespace mh

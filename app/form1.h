@@ -3,6 +3,7 @@
 #pragma once
 #include "commands/files.h"
 #include "compose/form.h"
+#include "document/editkey.h"
 #include "document/layout.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
@@ -35,7 +36,6 @@ class Form1 : public QMainWindow {
   // ---- state ----
   std::string basedir;  // the data folder, ending with "/"
   Tables tables;
-  double lineh = 0;
 
   // ---- controls ----
   PictureBox file{1133, 709};
@@ -80,6 +80,7 @@ class Form1 : public QMainWindow {
   void file_MouseUp(MouseButton button, int shift, double x, double y);
   void file2_MouseMove(MouseButton button, int shift, double x, double y);
   void Timer1_Timer();
+  void keyb(int keyCode);
 
   // ---- document, page and file state ----
   DocumentState doc;
@@ -94,6 +95,8 @@ class Form1 : public QMainWindow {
   void disphz(const LayoutState& l, Surface& f);
   // The file commands' view of the window.
   FileContext fileContext();
+  // Line height: set at start-up, by every layout and by the caret timer.
+  double& lineh = lay.lineh;
 
   // ---- menu handlers ----
   void nVR_Click();
@@ -103,10 +106,20 @@ class Form1 : public QMainWindow {
   void nFS_Click();
   void nFA_Click();
   void nFX_Click();
+  void nEC_Click();
+  void nET_Click();
+  void nEP_Click();
+  void GO_Click();
   void nOF_Click();
   void nTW_Click();
 
+  // ---- the component input method, as far as editing reads it ----
   bool inmode = false;  // the component input method is on
+  int zgpos = 0;        // its cursor in the pending element list (their count is lay.zgnum)
+  int inphase = 0;      // its step; 3: waiting for one character typed into Text1
+
+  // The editing procedures' view of this window's state, built for one event.
+  Editor editor();
 
  private:
   void buildControls();
@@ -114,6 +127,14 @@ class Form1 : public QMainWindow {
   void routeEvents();
   void connectMenu();
   void showFileOpCaption();
+
+  // Routes a key-down to editkey unless the key is one that types a character whose key code
+  // the platform shares with an editing key ("." with Delete, "(" with Down, ...).
+  void routeKeyDown(int keyCode);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tells the user that typed text held a character GBK cannot hold, and was not inserted.
+  void refuseText();
+  bool typingKey_ = false;
 
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;

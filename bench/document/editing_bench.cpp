@@ -1,0 +1,84 @@
+// One keystroke on a full page: the character goes into the document at the caret, the whole
+// page is laid out and drawn again, and the caret goes to the stop after it.
+#include "document/editkey.h"
+#include "document/entry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+using namespace mh;
+
+namespace {
+
+// Surfaces print text, which needs the application object.
+void app() {
+  static int argc = 1;
+  static char name[] = "document_editing_bench";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication a(argc, argv);
+}
+
+struct Page {
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  Surface file{1133, 709};
+  Surface bghz{100, 100};
+  PageCanvas canvas{file, bghz, nullptr};
+  Editor ed{doc, lay, caret, canvas, {}};
+
+  // 40 paragraphs of 80 characters, more than a page; the caret in the middle of line 12.
+  explicit Page(bool chinese) {
+    file.setFontSize(15);
+    const GText unit = chinese ? gbk("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少") : GText(u"The quick brown fox ");
+    for (int p = 0; p < 40; ++p) {
+      for (int i = 0; i < 4; ++i) doc.doctext += unit;
+      doc.doctext += u"\r\n";
+    }
+    doc.selstart = doc.selend = 1;
+    caret.curcol = 1;
+    dispfile(doc, lay, caret, canvas, 1);
+    moveCaret(ed, 20, 12);
+  }
+};
+
+void BM_KeystrokeOnAFullPage(benchmark::State& state) {
+  app();
+  const bool chinese = state.range(0) != 0;
+  Page page(chinese);
+  const GText typed = chinese ? gbk("字") : GText(u"x");
+  const int col = page.caret.curcol, line = page.caret.curline;
+  for (auto _ : state) {
+    entertext(page.ed, typed);
+    state.PauseTiming();
+    // Take the character out again, so that every keystroke meets the same page.
+    removeText(page.doc.doctext, page.doc.selstart - 1, page.doc.selstart);
+    page.doc.selstart = page.doc.selend = page.doc.selstart - 1;
+    page.caret.curcol = col;
+    page.caret.curline = line;
+    state.ResumeTiming();
+  }
+  state.SetLabel(chinese ? "chinese" : "ascii");
+}
+BENCHMARK(BM_KeystrokeOnAFullPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_BackspaceOnAFullPage(benchmark::State& state) {
+  app();
+  Page page(true);
+  const int col = page.caret.curcol, line = page.caret.curline;
+  for (auto _ : state) {
+    editkey(page.ed, key::Back);
+    state.PauseTiming();
+    insertText(page.doc.doctext, page.doc.selstart, gbk("字"));
+    page.doc.selstart = page.doc.selend = page.doc.selstart + 1;
+    page.caret.curcol = col;
+    page.caret.curline = line;
+    dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BackspaceOnAFullPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

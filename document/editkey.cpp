@@ -1,0 +1,315 @@
+#include "document/editkey.h"
+
+#include "document/edit.h"
+#include "platform/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mh {
+
+bool documentReady(const Editor& ed) { return ed.doc.selstart >= 1 && ed.caret.curcol >= 1; }
+
+int entryStart(const DocumentState& doc, int entry) {
+  if (entry < 0 || entry > kParaLast) return 0;
+  return static_cast<int>(std::lround(doc.paratab[static_cast<size_t>(entry)].start));
+}
+
+// Sets the caret stop and the anchor, puts the pen there and collapses the selection onto the
+// stop's pos (a stop of an empty page means no position and leaves the selection as it is).
+void setCaret(Editor& ed, int col, int line) {
+  ed.caret.curcol = col;
+  ed.caret.curline = line;
+  ed.caret.ancol = col;
+  ed.caret.anline = line;
+  penToCaret(ed.lay, ed.caret, ed.file());
+  const int pos = stopPos(ed.lay, col, line);
+  if (pos >= 1) ed.doc.selstart = ed.doc.selend = pos;
+}
+
+void moveCaret(Editor& ed, int col, int line) {
+  eraseCaret(ed.lay, ed.file());
+  setCaret(ed, col, line);
+}
+
+void caretToPageTop(Editor& ed) { moveCaret(ed, 1, 0); }
+
+bool findStop(const LayoutState& lay, int pos, int& col, int& line) {
+  if (pos < 1) return false;
+  const int last = std::max(lastLineStarted(lay) - 1, 0);
+  for (int l = 0; l <= last; ++l) {
+    for (int c = 1; c < kGridCols; ++c) {
+      const int p = stopPos(lay, c, l);
+      if (p == 0) break;
+      if (p == pos) {
+        col = c;
+        line = l;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void placeCaretAt(Editor& ed, int pos, int col, int line) {
+  int c = col, l = line;
+  findStop(ed.lay, pos, c, l);
+  setCaret(ed, c, l);
+  if (stopPos(ed.lay, c, l) != pos && pos >= 1) ed.doc.selstart = ed.doc.selend = pos;
+}
+
+void refreshToppara(DocumentState& doc) {
+  for (int i = 1; i <= kParaLast; ++i) {
+    if (doc.paratab[static_cast<size_t>(i)].start > doc.pagestart) {
+      doc.toppara = i - 1;
+      return;
+    }
+  }
+}
+
+void removeCell(Editor& ed, int from, int to, bool lineGone) {
+  DocumentState& doc = ed.doc;
+  removeText(doc.doctext, from, to);
+  const int delta = to - from;
+  ed.caret.sello = from;
+
+  ed.caret.afterpara = 0;
+  for (int i = 1; i <= kParaLast; ++i) {
+    if (doc.paratab[static_cast<size_t>(i)].start > to) {
+      ed.caret.afterpara = i;
+      break;
+    }
+  }
+  const int after = ed.caret.afterpara;
+  if (after == 0) return;
+  auto& tab = doc.paratab;
+  if (!lineGone) {
+    for (int i = after; i <= kParaLast && tab[static_cast<size_t>(i)].start > 0; ++i) tab[static_cast<size_t>(i)].start -= delta;
+    return;
+  }
+  // A display line has gone: every entry from afterpara on takes the one after it, and the last
+  // entry in use is no longer in use.
+  int i = after;
+  for (; i < kParaLast && tab[static_cast<size_t>(i) + 1].start > 0; ++i) {
+    tab[static_cast<size_t>(i)] = tab[static_cast<size_t>(i) + 1];
+    tab[static_cast<size_t>(i)].start -= delta;
+  }
+  tab[static_cast<size_t>(i)] = ParaEntry{};
+}
+
+namespace {
+
+// The column to stand on in line: col, or the line's last stop when it has fewer stops.
+int columnOn(const LayoutState& lay, int col, int line) { return std::min(col, lastStop(lay, line)); }
+
+void left(Editor& ed) {
+  if (ed.ime.inmode && ed.ime.zgpos > 0) {
+    if (ed.ime.file3_KeyPress) ed.ime.file3_KeyPress(',');
+    return;
+  }
+  moveCaret(ed, std::max(ed.caret.curcol - 1, 1), ed.caret.curline);
+}
+
+void right(Editor& ed) {
+  if (ed.ime.inmode && ed.lay.zgnum != ed.ime.zgpos) {
+    if (ed.ime.file3_KeyPress) ed.ime.file3_KeyPress('.');
+    return;
+  }
+  int col = ed.caret.curcol + 1, line = ed.caret.curline;
+  if (stopPos(ed.lay, col, line) == 0) {
+    col = 1;
+    ++line;
+    // Never onto the last line started: back to the start of the line before it.
+    if (!lineStarted(ed.lay, line + 1)) --line;
+  }
+  moveCaret(ed, col, line);
+}
+
+void up(Editor& ed) {
+  const int line = ed.caret.curline > 0 ? ed.caret.curline - 1 : ed.caret.curline;
+  moveCaret(ed, columnOn(ed.lay, ed.caret.curcol, line), line);
+}
+
+void down(Editor& ed) {
+  int line = ed.caret.curline;
+  if (lineStarted(ed.lay, line + 1)) {
+    ++line;
+    if (!lineStarted(ed.lay, line + 1)) --line;
+  }
+  moveCaret(ed, columnOn(ed.lay, ed.caret.curcol, line), line);
+}
+
+// Removes the cell before the caret.
+void backspace(Editor& ed) {
+  CaretState& c = ed.caret;
+  if (ed.ime.zgpos > 0 || (c.curcol == 1 && c.curline == 0)) return;
+  const int p = stopPos(ed.lay, c.curcol, c.curline);
+  int pcol = c.curcol - 1, pline = c.curline;
+  if (c.curcol <= 1) {
+    pline = c.curline - 1;
+    pcol = lastStop(ed.lay, pline);
+  }
+  const int q = stopPos(ed.lay, pcol, pline);
+  if (p < 1 || q < 1 || q >= p) return;
+  ed.doc.selstart = p;
+  removeCell(ed, q, p, pline != c.curline);
+  ed.doc.pagestart = stopPos(ed.lay, 1, 0);
+  refreshToppara(ed.doc);
+  ed.layout(ed.doc.pagestart);
+  placeCaretAt(ed, c.sello, pcol, pline);
+}
+
+// Removes the cell after the caret: one character with any marker before it, a whole composed
+// character, or a paragraph break (joining two paragraphs). The document's final paragraph
+// break stays.
+void deletekey(Editor& ed) {
+  CaretState& c = ed.caret;
+  const int p = stopPos(ed.lay, c.curcol, c.curline);
+  int ncol = c.curcol + 1, nline = c.curline;
+  if (stopPos(ed.lay, ncol, nline) == 0) {
+    ncol = 1;
+    ++nline;
+  }
+  int q = stopPos(ed.lay, ncol, nline);
+  const int limit = textLimit(ed.doc.doctext);
+  if (p < 1 || q <= p || p >= limit) return;
+  q = std::min(q, limit);
+  ed.doc.selstart = p;
+  removeCell(ed, p, q, nline != c.curline);
+  ed.doc.pagestart = stopPos(ed.lay, 1, 0);
+  refreshToppara(ed.doc);
+  ed.layout(ed.doc.pagestart);
+  placeCaretAt(ed, p, c.curcol, c.curline);
+}
+
+void endkey(Editor& ed) {
+  int last = kParaLast;  // all entries in use: the last one
+  for (int i = 1; i <= kParaLast; ++i) {
+    if (ed.doc.paratab[static_cast<size_t>(i)].start <= 0) {
+      last = i - 1;
+      break;
+    }
+  }
+  ed.doc.toppara = last;
+  ed.doc.pagestart = entryStart(ed.doc, last);
+  ed.layout(ed.doc.pagestart);
+  caretToPageTop(ed);
+}
+
+void home(Editor& ed) {
+  ed.doc.selstart = ed.doc.selend = 1;
+  ed.doc.toppara = 0;
+  ed.caret.curcol = ed.caret.ancol = 1;
+  ed.caret.curline = ed.caret.anline = 0;
+  ed.doc.pagestart = 1;
+  ed.layout(1);
+}
+
+}  // namespace
+
+// The page's last complete line becomes the first line of the next page. Returns false when the
+// page has only one line (the page stays where it is).
+bool scrolldown(Editor& ed) {
+  double largest = kFirstTop;
+  int newstart = 1, m = -1;
+  for (int i = 1; i < kGridLines; ++i) {
+    const double t = lineTop(ed.lay, i);
+    if (t == 0) break;
+    if (t > largest) {
+      largest = t;
+      m = i - 1;
+      newstart = stopPos(ed.lay, 1, m);
+    }
+  }
+  if (m >= 0) ed.doc.toppara += m;
+  ed.doc.pagestart = newstart;
+  ed.layout(newstart);
+  return m > 0;
+}
+
+void pagedown(Editor& ed) {
+  scrolldown(ed);
+  caretToPageTop(ed);
+}
+
+void pageup(Editor& ed) {
+  const DocumentState& doc = ed.doc;
+  const int top = stopPos(ed.lay, 1, 0);
+  // The entry of the page's first line. When no entry starts after the page's top (a page whose
+  // only complete line is the document's last), that is the page's own entry.
+  int t = std::clamp(doc.toppara, 0, kParaLast);
+  for (int i = 1; i <= kParaLast; ++i) {
+    if (doc.paratab[static_cast<size_t>(i)].start > top) {
+      t = i - 1;
+      break;
+    }
+  }
+  double sum = 0;
+  int first = 0;
+  for (int j = t; j >= 0; --j) {
+    if (sum > kPageEndY) break;
+    sum += doc.paratab[static_cast<size_t>(j)].extent;
+    first = j;
+  }
+  ed.doc.toppara = first;
+  ed.doc.pagestart = entryStart(ed.doc, first);
+  ed.layout(ed.doc.pagestart);
+  caretToPageTop(ed);
+}
+
+void redisplayAtInsertion(Editor& ed, int fallbackStops) {
+  DocumentState& doc = ed.doc;
+  doc.pagestart = stopPos(ed.lay, 1, 0);
+  ed.layout(doc.pagestart);
+  // Typing at the foot of the page: the page moves down until the insertion position stands on
+  // one of its complete lines, so that what is typed stays in sight.
+  for (int tries = 0; tries < kParaLast; ++tries) {
+    int col = 0, line = 0;
+    if (findStop(ed.lay, doc.selstart, col, line)) {
+      setCaret(ed, col, line);
+      return;
+    }
+    // Only a position on the last line started, or past it, moves the page.
+    const int foot = lastLineStarted(ed.lay);
+    const int footPos = stopPos(ed.lay, 1, foot);
+    if (foot == 0 || footPos == 0 || doc.selstart < footPos) break;
+    const int before = stopPos(ed.lay, 1, 0);
+    if (!scrolldown(ed) || stopPos(ed.lay, 1, 0) <= before) break;
+  }
+  // The insertion position has no stop of its own (a character that makes none): advance the
+  // caret stop by stop from where it stood.
+  int col = ed.caret.curcol, line = ed.caret.curline;
+  for (int i = 0; i < fallbackStops; ++i) {
+    ++col;
+    if (stopPos(ed.lay, col, line) == 0) {
+      col = 1;
+      ++line;
+    }
+  }
+  if (line >= lastLineStarted(ed.lay) && line > 0) {
+    line = std::max(lastLineStarted(ed.lay) - 1, 0);
+    col = lastStop(ed.lay, line);
+  }
+  const int selstart = doc.selstart;
+  setCaret(ed, col, line);
+  doc.selstart = doc.selend = selstart;
+}
+
+void editkey(Editor& ed, int keyCode) {
+  if (!documentReady(ed)) return;
+  switch (keyCode) {
+    case key::Left: left(ed); break;
+    case key::Right: right(ed); break;
+    case key::Up: up(ed); break;
+    case key::Down: down(ed); break;
+    case key::Back: backspace(ed); break;
+    case key::PageDown: pagedown(ed); break;
+    case key::PageUp: pageup(ed); break;
+    case key::End: endkey(ed); break;
+    case key::Home: home(ed); break;
+    case key::Delete: deletekey(ed); break;
+    default: break;  // Insert and every other key: nothing
+  }
+}
+
+}  // namespace mh

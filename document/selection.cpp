@@ -1,0 +1,202 @@
+#include "document/selection.h"
+
+#include "document/edit.h"
+#include "document/entry.h"
+
+#include <algorithm>
+#include <string>
+
+namespace mh {
+
+StopRef hitstop(const LayoutState& lay, double x, double y) {
+  StopRef hit;
+  for (int i = 0; i < kPageLines; ++i) {
+    if (lineTop(lay, i + 1) == 0) break;
+    if (y >= lineTop(lay, i)) hit.line = i;
+  }
+  for (int c = 1; c < kGridCols - 1; ++c) {
+    if (x >= stopX(lay, c, hit.line)) hit.col = c;
+    if (stopX(lay, c + 1, hit.line) == 0) break;
+  }
+  return hit;
+}
+
+void orderRange(Editor& ed, StopRef hit) {
+  DocumentState& doc = ed.doc;
+  CaretState& caret = ed.caret;
+  doc.selend = stopPos(ed.lay, hit.col, hit.line);
+  if (doc.selstart < doc.selend) {
+    // The pointer is after the anchor: the caret goes back to the anchor position, or to the
+    // top of the page when the anchor lies above it.
+    int col = caret.ancol, line = caret.anline;
+    if (doc.selstart < stopPos(ed.lay, 1, 0)) {
+      col = 1;
+      line = 0;
+    } else {
+      findStop(ed.lay, doc.selstart, col, line);
+    }
+    caret.curcol = col;
+    caret.curline = line;
+    caret.sello = doc.selstart;
+    caret.selhi = doc.selend;
+  } else {
+    caret.curcol = caret.ancol = hit.col;
+    caret.curline = caret.anline = hit.line;
+    caret.sello = doc.selend;
+    caret.selhi = doc.selstart;
+  }
+  penToCaret(ed.lay, caret, ed.file());
+}
+
+namespace {
+
+// The rectangle of the cell of stop (c, line): to the next stop, or for a line's last stop the
+// width of the cell before it; a line's lone stop 1 covers the margin strip left of it.
+RectF cellOf(LayoutState& lay, int c, int line) {
+  const double x = stopX(lay, c, line);
+  const bool last = stopPos(lay, c + 1, line) == 0;
+  lay.cellw = last && c > 1 ? x - stopX(lay, c - 1, line) : stopX(lay, c + 1, line) - x;
+  lay.cellh = lineTop(lay, line + 1) - lineTop(lay, line);
+  return RectF{x, lineTop(lay, line), lay.cellw, lay.cellh};
+}
+
+}  // namespace
+
+void paintRange(Editor& ed) {
+  int c = ed.caret.curcol, line = ed.caret.curline;
+  // The last line started has no line below it and shows nothing: the painting ends before it.
+  while (line < kPageLines && lineStarted(ed.lay, line + 1) && c >= 1) {
+    const int p = stopPos(ed.lay, c, line);
+    if (p < ed.caret.sello || p >= ed.caret.selhi) break;
+    ed.file().invertRect(cellOf(ed.lay, c, line));
+    if (stopPos(ed.lay, c + 1, line) == 0) {
+      c = 1;
+      ++line;
+    } else {
+      ++c;
+    }
+  }
+}
+
+void selectdown(Editor& ed, int shift, double x, double y) {
+  if (!documentReady(ed)) return;
+  const StopRef hit = hitstop(ed.lay, x, y);
+  const int pos = stopPos(ed.lay, hit.col, hit.line);
+  if (pos < 1) {  // an empty page: no stop to stand on
+    ed.caret.sello = ed.caret.selhi = 0;
+    return;
+  }
+  eraseCaret(ed.lay, ed.file());
+  ed.caret.curcol = hit.col;
+  ed.caret.curline = hit.line;
+  penToCaret(ed.lay, ed.caret, ed.file());
+  Surface& file = ed.file();
+  if (shift != kShiftAlone) {
+    file.setRetained(true);
+    ed.doc.selstart = ed.doc.selend = pos;
+    ed.caret.sello = ed.caret.selhi = pos;
+    ed.caret.ancol = hit.col;
+    ed.caret.anline = hit.line;
+    return;
+  }
+  file.setRetained(true);
+  file.setRetained(false);
+  orderRange(ed, hit);
+  paintRange(ed);
+}
+
+void selectmove(Editor& ed, MouseButton button, double x, double y) {
+  if (button != MouseButton::Left || !documentReady(ed)) return;
+  Surface& file = ed.file();
+  file.setRetained(true);
+  const StopRef hit = hitstop(ed.lay, x, y);
+  if (stopPos(ed.lay, hit.col, hit.line) < 1) return;
+  eraseCaret(ed.lay, file);
+  ed.caret.curcol = hit.col;
+  ed.caret.curline = hit.line;
+  penToCaret(ed.lay, ed.caret, file);
+  file.setRetained(false);
+  orderRange(ed, hit);
+  paintRange(ed);
+}
+
+void selectup(Editor& ed) {
+  if (!documentReady(ed) || ed.caret.sello < 1) return;
+  ed.doc.selstart = ed.caret.sello;
+  ed.doc.selend = ed.caret.selhi;
+}
+
+namespace {
+
+// The selection cut to the text.
+void selectionRange(const DocumentState& doc, int& from, int& to) {
+  const int len = static_cast<int>(doc.doctext.size());
+  from = std::clamp(doc.selstart, 1, len + 1);
+  to = std::clamp(doc.selend, from, len + 1);
+}
+
+void redisplayFrom(Editor& ed) {
+  const int top = stopPos(ed.lay, 1, 0);
+  ed.doc.pagestart = top >= 1 ? std::min(top, ed.doc.selstart) : ed.doc.selstart;
+  ed.layout(ed.doc.pagestart);
+}
+
+}  // namespace
+
+void copysel(Editor& ed) {
+  if (!documentReady(ed)) return;
+  int from = 0, to = 0;
+  selectionRange(ed.doc, from, to);
+  ed.doc.cliptext = ed.doc.doctext.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
+}
+
+void cutsel(Editor& ed) {
+  if (!documentReady(ed)) return;
+  DocumentState& doc = ed.doc;
+  int from = 0, to = 0;
+  selectionRange(doc, from, to);
+  to = std::max(from, std::min(to, textLimit(doc.doctext)));  // the final paragraph break stays
+  doc.cliptext = doc.doctext.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
+  removeText(doc.doctext, from, to);
+  doc.selstart = doc.selend = from;
+  redisplayFrom(ed);
+}
+
+void pastesel(Editor& ed) {
+  if (!documentReady(ed)) return;
+  DocumentState& doc = ed.doc;
+  int from = 0, to = 0;
+  selectionRange(doc, from, to);
+  to = std::max(from, std::min(to, textLimit(doc.doctext)));
+  removeText(doc.doctext, from, to);
+  doc.selstart = from;
+  insertAtSelstart(doc, doc.cliptext);
+  doc.selstart = doc.selend = from;
+  redisplayFrom(ed);
+}
+
+const GText& goPrompt() {
+  static const GText prompt = gbk("指定请段落,该段落将置顶");
+  return prompt;
+}
+
+bool gopara(Editor& ed, const GText& answer) {
+  if (!documentReady(ed)) return false;
+  const GText a = trimSpaces(answer);
+  if (a.empty() || a.size() > 4) return false;
+  int n = 0;
+  for (Code ch : a) {
+    if (ch < '0' || ch > '9') return false;
+    n = n * 10 + (ch - '0');
+  }
+  if (n > kParaLast) return false;
+  const int start = entryStart(ed.doc, n);
+  if (start < 1 || start > static_cast<int>(ed.doc.doctext.size())) return false;
+  ed.doc.toppara = n;
+  ed.doc.pagestart = start;
+  ed.layout(start);
+  caretToPageTop(ed);
+  return true;
+}
+
+}  // namespace mh

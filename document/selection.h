@@ -1,0 +1,47 @@
+// Mouse selection on the canvas, the internal clipboard (剪切, 复制, 粘贴) and going to a
+// paragraph entry (转到).
+#pragma once
+#include "document/editkey.h"
+#include "platform/controls.h"
+
+namespace mh {
+
+// Shift states of mouse events: Shift alone extends the selection.
+constexpr int kShiftAlone = 1;
+
+// The stop under the pointer: the last stop at or left of x on the last line whose top is at or
+// above y. The last line that the layout started is never chosen.
+struct StopRef {
+  int col = 1, line = 0;
+};
+StopRef hitstop(const LayoutState& lay, double x, double y);
+
+// Orders the range between the anchor position selstart and hit (which becomes selend) into
+// sello, selhi and puts the caret on its lower end (stop (1, 0) when that lies above the page).
+void orderRange(Editor& ed, StopRef hit);
+
+// Inverts, on the screen only, the cells from the caret stop on whose pos lies in
+// [sello, selhi).
+void paintRange(Editor& ed);
+
+// Mouse button down (any button), move with the left button held, and up.
+void selectdown(Editor& ed, int shift, double x, double y);
+void selectmove(Editor& ed, MouseButton button, double x, double y);
+void selectup(Editor& ed);
+
+// 复制: cliptext := the selected characters. 剪切: the same, then they leave the document.
+// 粘贴: cliptext replaces the selection; the insertion position stays before it. The caret stop
+// does not change.
+void copysel(Editor& ed);
+void cutsel(Editor& ed);
+void pastesel(Editor& ed);
+
+// 转到 with the answer typed into its box: the paragraph entry it names is shown at the top of
+// the page, with the caret on its first stop. An empty, non-numeric or out-of-range answer, or
+// an entry not in use, leaves the page as it is; returns whether the page moved.
+bool gopara(Editor& ed, const GText& answer);
+
+// The prompt of the go-to box.
+const GText& goPrompt();
+
+}  // namespace mh

@@ -1,0 +1,717 @@
+// Editing in the window: the caret and editing keys, direct entry, mouse selection, the internal
+// clipboard and go-to, through a Form1 built offscreen.
+#include "app/form1.h"
+#include "document/caret.h"
+#include "document/readfile.h"
+#include "document/selection.h"
+#include "platform/controls_qt.h"
+#include "platform/textfile.h"
+#include "../support/fixture_data.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+#include <optional>
+
+using namespace mh;
+
+namespace {
+
+// Dialogs answered by the test: messages are kept, input boxes answered from a queue (the
+// default answer once the queue is empty).
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::vector<std::string> messages;
+  std::vector<std::string> prompts;
+  std::deque<GText> answers;
+  GText inputBox(const GText& prompt, const GText& def) override {
+    prompts.push_back(toUtf8(prompt));
+    if (answers.empty()) return def;
+    GText a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  bool messageBox(const GText& text, bool) override {
+    messages.push_back(toUtf8(text));
+    return true;
+  }
+};
+
+// n paragraphs "p0", "p1", ..., each ending with CR LF.
+GText paragraphs(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "p" + std::to_string(i) + "\r\n";
+  return gbk(s);
+}
+
+struct Window {
+  QTemporaryDir dir;
+  ScriptedDialogs* dialogs = new ScriptedDialogs;
+  std::unique_ptr<Form1> form;
+  Form1& f;
+
+  Window() : form(make()), f(*form) {}
+  std::unique_ptr<Form1> make() {
+    mh::testing::writeBlankData(dir.path().toStdString());
+    auto w = std::make_unique<Form1>(dir.path().toStdString(), std::unique_ptr<Dialogs>(dialogs));
+    EXPECT_TRUE(w->Form_Load());
+    return w;
+  }
+
+  // The document read from a file holding text, shown from its start with the caret on the
+  // first stop, as opening a file leaves it.
+  void open(const GText& text) {
+    const std::string path = dir.filePath("doc.txt").toStdString();
+    ASSERT_TRUE(writeFileBytes(path, textToBytes(text)));
+    TextReader in;
+    ASSERT_TRUE(in.open(path));
+    f.doc.selstart = f.doc.selend = 1;
+    f.caret.curcol = 1;
+    f.caret.curline = 0;
+    readfile(f.doc, f.lay, f.caret, f.canvas, in);
+  }
+  void open(const std::string& utf8) { open(gbk(utf8)); }
+
+  void at(int col, int line) {
+    f.caret.curcol = col;
+    f.caret.curline = line;
+    f.doc.selstart = f.doc.selend = stopPos(f.lay, col, line);
+  }
+  int pos(int col, int line) const { return stopPos(f.lay, col, line); }
+  int caretPos() const { return pos(f.caret.curcol, f.caret.curline); }
+  std::pair<int, int> caretStop() const { return {f.caret.curcol, f.caret.curline}; }
+  GText text() const { return f.doc.doctext; }
+  int pageStart() const { return pos(1, 0); }
+
+  // The middle of the cell of stop (c, line).
+  double midX(int c, int line) const {
+    const double next = stopX(f.lay, c + 1, line);
+    return next == 0 ? stopX(f.lay, c, line) + 3 : (stopX(f.lay, c, line) + next) / 2;
+  }
+  double midY(int line) const { return (lineTop(f.lay, line) + lineTop(f.lay, line + 1)) / 2; }
+  void click(int c, int line, int shift = 0) {
+    f.file_MouseDown(MouseButton::Left, shift, midX(c, line), midY(line));
+    f.file_MouseUp(MouseButton::Left, shift, midX(c, line), midY(line));
+  }
+  void drag(int c1, int c2, int line) {
+    f.file_MouseDown(MouseButton::Left, 0, midX(c1, line), midY(line));
+    f.file_MouseMove(MouseButton::Left, 0, midX(c2, line), midY(line));
+  }
+  // True when the cell of stop (c, line) shows inverted on the screen.
+  bool inverted(int c, int line) const {
+    const Surface& s = f.file.surface();
+    const int x = static_cast<int>(stopX(f.lay, c, line) + 3), y = static_cast<int>(lineTop(f.lay, line) + 2);
+    return s.screenPixel(x, y) == (s.pixel(x, y) ^ 0xFFFFFF);
+  }
+  std::vector<int> invertedStops(int line, int upto) const {
+    std::vector<int> v;
+    for (int c = 1; c <= upto; ++c)
+      if (inverted(c, line)) v.push_back(c);
+    return v;
+  }
+
+  QLineEdit* text1() const { return qobject_cast<QLineEdit*>(qwidget(f.Text1)); }
+  void showActive() {
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  }
+};
+
+// ---- caret keys ----
+
+TEST(CaretKeys, MoveTheCaretToTheirStopAndCollapseTheSelectionThere) {
+  // Line 0: 29 characters and the break, stops 1 to 30. Line 1: 9 characters, stops 1 to 10.
+  // Line 2: 5 characters, stops 1 to 6; line 3 is the empty line after the final break.
+  Window w;
+  w.open(std::string(29, 'a') + "\r\n" + std::string(9, 'b') + "\r\n" + std::string(5, 'c') + "\r\n");
+  ASSERT_EQ(w.pos(30, 0), 30);
+  ASSERT_EQ(w.pos(11, 1), 0);
+  struct Case { int col, line, key, toCol, toLine; const char* what; };
+  const Case cases[] = {
+      {1, 0, key::Left, 1, 0, "Left at stop 1 stays"},
+      {5, 0, key::Left, 4, 0, "Left"},
+      {5, 0, key::Right, 6, 0, "Right"},
+      {30, 0, key::Right, 1, 1, "Right at a line end goes to the next line"},
+      {6, 2, key::Right, 1, 2, "Right at the end of the last full line goes to its own start"},
+      {30, 0, key::Down, 10, 1, "Down onto a shorter line takes its last stop"},
+      {4, 1, key::Down, 4, 2, "Down"},
+      {3, 2, key::Down, 3, 2, "Down never enters the last line started"},
+      {10, 1, key::Up, 10, 0, "Up"},
+      {4, 0, key::Up, 4, 0, "Up on line 0 stays"},
+  };
+  for (const Case& c : cases) {
+    w.at(c.col, c.line);
+    w.f.doc.selend = w.f.doc.selstart + 3;  // a selection, to be collapsed
+    w.f.caret.ancol = w.f.caret.anline = 9;
+    w.f.editkey(c.key);
+    EXPECT_EQ(w.caretStop(), std::make_pair(c.toCol, c.toLine)) << c.what;
+    EXPECT_EQ(w.f.doc.selstart, w.pos(c.toCol, c.toLine)) << c.what;
+    EXPECT_EQ(w.f.doc.selend, w.f.doc.selstart) << c.what;
+    EXPECT_EQ(std::make_pair(w.f.caret.ancol, w.f.caret.anline), w.caretStop()) << c.what;
+    EXPECT_EQ(w.f.file.surface().penX, stopX(w.f.lay, c.toCol, c.toLine)) << c.what;
+    EXPECT_EQ(w.f.file.surface().penY, lineTop(w.f.lay, c.toLine)) << c.what;
+  }
+}
+
+TEST(CaretKeys, BackspaceRemovesTheCellBeforeTheCaret) {
+  Window w;
+  // After Enter: the paragraphs join again and the caret stands at the end of the first one.
+  w.open("abcd\r\n");
+  w.at(3, 0);
+  w.f.Text1_KeyPress(13);
+  ASSERT_EQ(w.text(), gbk("ab\r\ncd\r\n"));
+  ASSERT_EQ(w.caretStop(), std::make_pair(1, 1));
+  w.f.editkey(key::Back);
+  EXPECT_EQ(w.text(), gbk("abcd\r\n"));
+  EXPECT_EQ(w.caretStop(), std::make_pair(3, 0));
+  EXPECT_EQ(w.f.doc.selstart, 3);
+  EXPECT_EQ(w.f.doc.selend, 3);
+
+  // After a composed character: the whole of it, both markers included.
+  GText composed = gbk("a");
+  composed += GText{kMarker, 0xA8FD, kMarker};
+  composed += gbk("b\r\n");
+  w.open(composed);
+  ASSERT_EQ(w.pos(3, 0), 5);
+  w.at(3, 0);
+  w.f.editkey(key::Back);
+  EXPECT_EQ(w.text(), gbk("ab\r\n"));
+  EXPECT_EQ(w.caretStop(), std::make_pair(2, 0));
+  EXPECT_EQ(w.f.doc.selstart, 2);
+
+  // A size marker goes with the character after it.
+  GText sized = gbk("a");
+  sized += GText{kMarker, '2'};
+  sized += gbk("bc\r\n");
+  w.open(sized);
+  w.at(3, 0);
+  ASSERT_EQ(w.caretPos(), 5);
+  w.f.editkey(key::Back);
+  EXPECT_EQ(w.text(), gbk("ac\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 2);
+}
+
+TEST(CaretKeys, BackspaceAtTheFirstStopOfALaterPageDoesNothing) {
+  Window w;
+  w.open(paragraphs(40));
+  w.f.editkey(key::PageDown);
+  ASSERT_GT(w.pageStart(), 1);
+  ASSERT_EQ(w.caretStop(), std::make_pair(1, 0));
+  const GText before = w.text();
+  w.f.editkey(key::Back);
+  EXPECT_EQ(w.text(), before);
+  EXPECT_EQ(w.caretStop(), std::make_pair(1, 0));
+}
+
+TEST(CaretKeys, ShiftDeleteRemovesTheCellAfterTheCaret) {
+  Window w;
+  GText text = gbk("abc");
+  text += GText{kMarker, 0xA8FD, kMarker};
+  text += gbk("\r\ndef\r\n");
+  w.open(text);
+  // abc, composed character (stop 4, pos 4), break (stop 5, pos 7); def on line 1.
+  w.at(2, 0);
+  w.f.editkey(key::Delete);
+  EXPECT_EQ(w.text().substr(0, 2), gbk("ac")) << "one character";
+  EXPECT_EQ(w.caretStop(), std::make_pair(2, 0));
+  EXPECT_EQ(w.f.doc.selstart, 2);
+  w.at(3, 0);
+  w.f.editkey(key::Delete);
+  EXPECT_EQ(w.text(), gbk("ac\r\ndef\r\n")) << "a whole composed character";
+  w.at(3, 0);
+  w.f.editkey(key::Delete);
+  EXPECT_EQ(w.text(), gbk("acdef\r\n")) << "the break: two paragraphs join";
+  EXPECT_EQ(w.caretStop(), std::make_pair(3, 0));
+  w.at(6, 0);
+  ASSERT_EQ(w.caretPos(), 6);
+  w.f.editkey(key::Delete);
+  EXPECT_EQ(w.text(), gbk("acdef\r\n")) << "the final paragraph break stays";
+}
+
+TEST(PageKeys, PageDownOnTheLastPageShowsTheDocumentsLastLineOnTop) {
+  Window w;
+  w.open("l1\r\nl2\r\nl3\r\n");
+  w.at(2, 1);
+  w.f.editkey(key::PageDown);
+  EXPECT_EQ(w.pageStart(), 9);
+  EXPECT_EQ(w.f.doc.toppara, 2);
+  EXPECT_EQ(w.caretStop(), std::make_pair(1, 0));
+  EXPECT_EQ(w.f.doc.selstart, 9) << "typing goes where the caret is shown";
+  EXPECT_EQ(w.f.doc.selend, 9);
+}
+
+TEST(PageKeys, PageDownUpEndHomeMoveThePageAndPutTheCaretOnItsFirstStop) {
+  Window w;
+  w.open(paragraphs(80));
+  auto startOf = [](int i) {  // position of paragraph i: "p0".."p9" take 4 characters, then 5
+    return i <= 10 ? 1 + 4 * i : 41 + 5 * (i - 10);
+  };
+  // 22.5-pixel lines from 20: line 26 is the first whose top passes 600, so 0 to 25 are full.
+  w.f.editkey(key::PageDown);
+  EXPECT_EQ(w.f.doc.toppara, 25);
+  EXPECT_EQ(w.pageStart(), startOf(25));
+  w.f.editkey(key::PageDown);
+  EXPECT_EQ(w.f.doc.toppara, 50);
+  EXPECT_EQ(w.pageStart(), startOf(50));
+  EXPECT_EQ(w.f.doc.selstart, startOf(50));
+
+  // Back by entries summing just over 600 pixels: 27 lines of 22.5.
+  w.f.editkey(key::PageUp);
+  EXPECT_EQ(w.f.doc.toppara, 24);
+  EXPECT_EQ(w.pageStart(), startOf(24));
+  EXPECT_EQ(w.caretStop(), std::make_pair(1, 0));
+  EXPECT_EQ(w.f.doc.selstart, startOf(24));
+  // Near the top fewer than 600 pixels of lines lie before the page: it starts at entry 0.
+  w.f.editkey(key::PageUp);
+  EXPECT_EQ(w.f.doc.toppara, 0);
+  EXPECT_EQ(w.pageStart(), 1);
+
+  w.f.editkey(key::End);
+  EXPECT_EQ(w.f.doc.toppara, 79);
+  EXPECT_EQ(w.pageStart(), startOf(79));
+  EXPECT_EQ(w.f.doc.selstart, startOf(79));
+  // From a last page of one full line, Page Up goes one page back, not to the top.
+  w.f.editkey(key::PageUp);
+  EXPECT_GT(w.f.doc.toppara, 40);
+
+  w.f.editkey(key::Home);
+  EXPECT_EQ(w.f.doc.toppara, 0);
+  EXPECT_EQ(w.pageStart(), 1);
+  EXPECT_EQ(w.caretStop(), std::make_pair(1, 0));
+  EXPECT_EQ(w.f.doc.selstart, 1);
+}
+
+TEST(PageKeys, BackquoteAndTildeTypedIntoText1PageAndNeverEnterTheDocument) {
+  Window w;
+  w.open(paragraphs(80));
+  const GText before = w.text();
+  w.showActive();
+  w.f.Text1.show();
+  w.f.Text1.setFocus();
+  QTest::keyClicks(w.text1(), "`");
+  EXPECT_EQ(w.f.doc.toppara, 25);
+  QTest::keyClicks(w.text1(), "~");
+  EXPECT_EQ(w.f.doc.toppara, 0);
+  EXPECT_EQ(w.text(), before);
+  EXPECT_TRUE(w.text1()->text().isEmpty());
+}
+
+// ---- direct entry ----
+
+TEST(DirectEntry, TypingAtTheRightEdgeBreaksTheLineAfterTheCharacter) {
+  Window w;
+  w.open(std::string(78, 'x') + "\r\ny\r\n");
+  ASSERT_EQ(stopX(w.f.lay, 79, 0), 897.5);
+  w.at(79, 0);
+  w.f.Text1.setText(gbk("a"));
+  EXPECT_EQ(w.text().substr(76, 5), gbk("xxa\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 80);
+  EXPECT_EQ(w.caretStop(), std::make_pair(1, 1));
+  EXPECT_EQ(w.caretPos(), w.f.doc.selstart);
+}
+
+TEST(DirectEntry, TextArrivingInText1IsInsertedWholeAndTheCaretFollows) {
+  Window w;
+  w.open("ab\r\n");
+  w.at(2, 0);
+  struct Case { const char* typed; const char* doc; int selstart; int col; };
+  const Case cases[] = {
+      {"汉", "a汉b\r\n", 3, 3},            // a double-byte character is one position
+      {"中文xy", "a汉中文xyb\r\n", 7, 7},  // a whole string, as pasted or committed
+      {"  q  ", "a汉中文xyqb\r\n", 8, 8},  // leading and trailing spaces are trimmed
+  };
+  for (const Case& c : cases) {
+    w.f.Text1.setText(gbk(c.typed));
+    EXPECT_EQ(w.text(), gbk(c.doc)) << c.typed;
+    EXPECT_EQ(w.f.doc.selstart, c.selstart) << c.typed;
+    EXPECT_EQ(w.f.doc.selend, c.selstart) << c.typed;
+    EXPECT_EQ(w.caretStop(), std::make_pair(c.col, 0)) << c.typed;
+    EXPECT_TRUE(w.f.Text1.text().empty()) << c.typed;
+  }
+}
+
+TEST(DirectEntry, TextCommittedByThePlatformInputMethodIsInsertedWhole) {
+  Window w;
+  w.open("ab\r\n");
+  w.showActive();
+  w.at(2, 0);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("汉字输入"));
+  QApplication::sendEvent(w.text1(), &commit);
+  EXPECT_EQ(w.text(), gbk("a汉字输入b\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 6);
+  EXPECT_EQ(w.caretStop(), std::make_pair(6, 0));
+  // Committed while the canvas has the focus, it goes the same way.
+  QInputMethodEvent onCanvas;
+  onCanvas.setCommitString(QString::fromUtf8("墨衡"));
+  QApplication::sendEvent(qwidget(w.f.file), &onCanvas);
+  EXPECT_EQ(w.text(), gbk("a汉字输入墨衡b\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 8);
+  EXPECT_EQ(w.caretStop(), std::make_pair(8, 0));
+}
+
+TEST(DirectEntry, SpaceIsInsertedOnceAndEnterSplitsTheParagraph) {
+  Window w;
+  w.open("abcd\r\n");
+  w.showActive();
+  w.f.Text1.show();
+  w.f.Text1.setFocus();
+  w.at(3, 0);
+  QTest::keyClick(w.text1(), Qt::Key_Space);
+  EXPECT_EQ(w.text(), gbk("ab cd\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 4);
+  EXPECT_EQ(w.caretStop(), std::make_pair(4, 0));
+
+  QTest::keyClick(w.text1(), Qt::Key_Return);
+  EXPECT_EQ(w.text(), gbk("ab \r\ncd\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 6);
+  EXPECT_EQ(w.caretStop(), std::make_pair(1, 1));
+  EXPECT_EQ(w.caretPos(), 6);
+  EXPECT_TRUE(w.text1()->text().isEmpty());
+}
+
+TEST(DirectEntry, CharactersThatShareAnEditingKeysCodeAreTypedNotObeyed) {
+  // "." shares code 46 with Delete, "(" 40 with Down, "$" 36 with Home, "!" 33 with Page Up.
+  Window w;
+  w.open("ab\r\ncd\r\n");
+  w.showActive();
+  w.f.Text1.show();
+  w.f.Text1.setFocus();
+  w.at(2, 0);
+  QTest::keyClicks(w.text1(), ".($!%&'#\"");
+  EXPECT_EQ(w.text(), gbk("a.($!%&'#\"b\r\ncd\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 11);
+  // The real keys still work.
+  QTest::keyClick(w.text1(), Qt::Key_Home);
+  EXPECT_EQ(w.f.doc.selstart, 1);
+  QTest::keyClick(w.text1(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(w.text(), gbk(".($!%&'#\"b\r\ncd\r\n"));
+}
+
+TEST(DirectEntry, TypingOnTheCanvasGoesIntoTheDocument) {
+  Window w;
+  w.open("\r\n");
+  w.showActive();
+  QWidget* canvas = qwidget(w.f.file);
+  canvas->setFocus();
+  QTest::keyClicks(canvas, "ab c.");
+  QTest::keyClick(canvas, Qt::Key_Return);
+  QTest::keyClicks(canvas, "d");
+  EXPECT_EQ(w.text(), gbk("ab c.\r\nd\r\n"));
+  EXPECT_EQ(w.caretStop(), std::make_pair(2, 1));
+}
+
+TEST(DirectEntry, ACharacterGbkCannotHoldIsRefusedWithAMessage) {
+  Window w;
+  w.open("ab\r\n");
+  w.at(2, 0);
+  w.text1()->setText(QString::fromUtf8("x\xF0\x9F\x98\x80"));  // x and an emoji
+  EXPECT_EQ(w.text(), gbk("ab\r\n")) << "nothing is inserted, not even the x";
+  EXPECT_EQ(w.f.doc.selstart, 2);
+  EXPECT_TRUE(w.text1()->text().isEmpty());
+  ASSERT_EQ(w.dialogs->messages.size(), 1u);
+  EXPECT_NE(w.dialogs->messages[0].find("GBK"), std::string::npos);
+  w.f.Text1.setText(gbk("y"));
+  EXPECT_EQ(w.text(), gbk("ayb\r\n"));
+  EXPECT_EQ(w.dialogs->messages.size(), 1u);
+
+  // Typed as a key into Text1, committed into Text1, typed or committed on the canvas.
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  w.showActive();
+  QTest::sendKeyEvent(QTest::Click, w.text1(), Qt::Key_unknown, emoji, Qt::NoModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("中") + emoji);
+  QApplication::sendEvent(w.text1(), &commit);
+  QWidget* canvas = qwidget(w.f.file);
+  QTest::sendKeyEvent(QTest::Click, canvas, Qt::Key_unknown, emoji, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &commit);
+  EXPECT_EQ(w.text(), gbk("ayb\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 3);
+  EXPECT_EQ(w.dialogs->messages.size(), 5u);
+  EXPECT_TRUE(w.text1()->text().isEmpty());
+}
+
+TEST(DirectEntry, TypingWithASelectionInsertsAtItsStartAndEndsIt) {
+  Window w;
+  w.open("abcdef\r\n");
+  w.drag(2, 5, 0);
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  ASSERT_EQ(w.f.doc.selstart, 2);
+  ASSERT_EQ(w.f.doc.selend, 5);
+  w.f.Text1.setText(gbk("X"));
+  EXPECT_EQ(w.text(), gbk("aXbcdef\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 3);
+  EXPECT_EQ(w.f.doc.selend, 3);
+}
+
+TEST(DirectEntry, TypingAtTheFootOfThePageMovesThePageDown) {
+  Window w;
+  w.open(paragraphs(30));
+  // Line 25 is the last full line of the page; Enter at its end puts the new paragraph on the
+  // line that the layout only started.
+  w.at(lastStop(w.f.lay, 25), 25);
+  w.f.Text1_KeyPress(13);
+  EXPECT_GT(w.pageStart(), 1);
+  EXPECT_EQ(w.caretPos(), w.f.doc.selstart);
+  EXPECT_LT(w.f.caret.curline, lastLineStarted(w.f.lay));
+  w.f.Text1.setText(gbk("z"));
+  EXPECT_EQ(w.caretPos(), w.f.doc.selstart);
+  EXPECT_EQ(w.text().substr(static_cast<size_t>(w.f.doc.selstart - 3), 3), gbk("\nz\r"));
+}
+
+// ---- mouse selection ----
+
+TEST(MouseSelection, AClickPutsTheCaretOnTheLastStopAtOrLeftOfThePointer) {
+  Window w;
+  w.open("abcdef\r\nxy\r\n\r\n");
+  struct Case { double x, y; int col, line; const char* what; };
+  const Case cases[] = {
+      {5, 30, 1, 0, "left of x 20"},
+      {40, 3, 2, 0, "above the first line"},
+      {40, 300, 1, 2, "below the text: the line before the last one started"},
+      {20 + 11.25 * 2 + 9, 30, 3, 0, "on the right half of a character: before it"},
+      {600, 50, 3, 1, "right of a line's end: its last stop"},
+  };
+  for (const Case& c : cases) {
+    w.f.file_MouseDown(MouseButton::Left, 0, c.x, c.y);
+    w.f.file_MouseUp(MouseButton::Left, 0, c.x, c.y);
+    EXPECT_EQ(w.caretStop(), std::make_pair(c.col, c.line)) << c.what;
+    EXPECT_EQ(w.f.doc.selstart, w.pos(c.col, c.line)) << c.what;
+    EXPECT_EQ(w.f.doc.selend, w.f.doc.selstart) << c.what;
+  }
+}
+
+TEST(MouseSelection, DraggingHighlightsTheRangeAndReleaseCommitsIt) {
+  Window w;
+  w.open("abcdefghij\r\nklm\r\n");
+  w.drag(5, 8, 0);
+  EXPECT_EQ(w.invertedStops(0, 10), (std::vector<int>{5, 6, 7}));
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  EXPECT_EQ(w.f.doc.selstart, 5);
+  EXPECT_EQ(w.f.doc.selend, 8);
+  EXPECT_EQ(w.caretStop(), std::make_pair(5, 0));
+
+  w.drag(5, 2, 0);
+  EXPECT_EQ(w.invertedStops(0, 10), (std::vector<int>{2, 3, 4}));
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  EXPECT_EQ(w.f.doc.selstart, 2);
+  EXPECT_EQ(w.f.doc.selend, 5);
+  EXPECT_EQ(w.caretStop(), std::make_pair(2, 0));
+  EXPECT_EQ(std::make_pair(w.f.caret.ancol, w.f.caret.anline), std::make_pair(2, 0));
+
+  // Back past the anchor and forward again: the highlight follows from the anchor.
+  w.drag(5, 2, 0);
+  w.f.file_MouseMove(MouseButton::Left, 0, w.midX(8, 0), w.midY(0));
+  EXPECT_EQ(w.invertedStops(0, 10), (std::vector<int>{5, 6, 7}));
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  EXPECT_EQ(w.f.doc.selstart, 5);
+  EXPECT_EQ(w.f.doc.selend, 8);
+  EXPECT_EQ(w.caretStop(), std::make_pair(5, 0));
+
+  // Across a paragraph break: the break's cell and the next line's cells.
+  w.drag(9, 3, 0);
+  w.f.file_MouseMove(MouseButton::Left, 0, w.midX(3, 1), w.midY(1));
+  EXPECT_EQ(w.invertedStops(0, 11), (std::vector<int>{9, 10, 11}));
+  EXPECT_EQ(w.invertedStops(1, 4), (std::vector<int>{1, 2}));
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  EXPECT_EQ(w.f.doc.selstart, 9);
+  EXPECT_EQ(w.f.doc.selend, 15);
+
+  // A plain click and release: an empty selection there, no highlight, and typing goes on
+  // through Text1, which the caret timer keeps at the caret.
+  w.click(4, 1);
+  EXPECT_EQ(w.f.doc.selstart, 16);
+  EXPECT_EQ(w.f.doc.selend, 16);
+  EXPECT_TRUE(w.invertedStops(0, 11).empty());
+  w.showActive();
+  QTest::mouseClick(qwidget(w.f.file), Qt::LeftButton, Qt::NoModifier, QPoint(static_cast<int>(w.midX(2, 1)), static_cast<int>(w.midY(1))));
+  EXPECT_EQ(w.f.doc.selstart, 14);
+  EXPECT_TRUE(w.f.Text1.hasFocus());
+}
+
+TEST(MouseSelection, ShiftClickExtendsFromTheCaretAndReplacesTheHighlight) {
+  Window w;
+  w.open("abcdefghij\r\n");
+  w.at(3, 0);
+  w.f.editkey(key::Right);  // the caret on stop 4 is the anchor
+  w.click(7, 0, kShiftAlone);
+  EXPECT_EQ(w.invertedStops(0, 10), (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(w.f.doc.selstart, 4);
+  EXPECT_EQ(w.f.doc.selend, 7);
+  EXPECT_EQ(w.caretStop(), std::make_pair(4, 0));
+
+  w.click(9, 0, kShiftAlone);
+  EXPECT_EQ(w.invertedStops(0, 10), (std::vector<int>{4, 5, 6, 7, 8}));
+  EXPECT_EQ(w.f.doc.selend, 9);
+
+  // Shift with Ctrl counts as a plain click.
+  w.click(2, 0, 1 | 2);
+  EXPECT_EQ(w.f.doc.selstart, 2);
+  EXPECT_EQ(w.f.doc.selend, 2);
+  EXPECT_TRUE(w.invertedStops(0, 10).empty());
+}
+
+// ---- clipboard ----
+
+TEST(Clipboard, CopyCutAndPasteUseTheInternalClipboard) {
+  Window w;
+  w.open("abcdef\r\n");
+  w.at(3, 0);
+  w.f.menuItem("nEC")->trigger();
+  EXPECT_TRUE(w.f.doc.cliptext.empty()) << "copy with nothing selected";
+  w.f.menuItem("nEP")->trigger();
+  EXPECT_EQ(w.text(), gbk("abcdef\r\n")) << "pasting nothing";
+
+  w.drag(2, 5, 0);
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  w.f.menuItem("nEC")->trigger();
+  EXPECT_EQ(w.f.doc.cliptext, gbk("bcd"));
+  EXPECT_EQ(w.text(), gbk("abcdef\r\n"));
+
+  w.f.menuItem("nET")->trigger();
+  EXPECT_EQ(w.text(), gbk("aef\r\n"));
+  EXPECT_EQ(w.f.doc.selstart, 2);
+  EXPECT_EQ(w.f.doc.selend, 2);
+  EXPECT_EQ(w.caretStop(), std::make_pair(2, 0));
+  w.f.menuItem("nEP")->trigger();
+  EXPECT_EQ(w.text(), gbk("abcdef\r\n")) << "cut then paste restores the text";
+  EXPECT_EQ(w.f.doc.selstart, 2) << "the insertion position stays before the pasted text";
+  w.f.menuItem("nEP")->trigger();
+  EXPECT_EQ(w.text(), gbk("abcdbcdef\r\n")) << "a second paste inserts it again";
+
+  // Paste replaces a selection.
+  w.drag(1, 3, 0);
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  w.f.menuItem("nEP")->trigger();
+  EXPECT_EQ(w.text(), gbk("bcdcdbcdef\r\n"));
+}
+
+// ---- go to ----
+
+TEST(GoTo, ShowsTheChosenEntryOnTopAndLeavesThePageForBadAnswers) {
+  Window w;
+  w.open(paragraphs(40));
+  w.f.editkey(key::PageDown);
+  const int top = w.pageStart();
+  w.f.GO_Click();
+  ASSERT_EQ(w.dialogs->prompts.size(), 1u);
+  EXPECT_EQ(w.dialogs->prompts[0], "指定请段落,该段落将置顶");
+  EXPECT_EQ(w.f.doc.toppara, 25) << "the default answer redisplays the page at toppara";
+  EXPECT_EQ(w.pageStart(), top);
+
+  w.dialogs->answers.push_back(gbk("3"));
+  w.f.GO_Click();
+  EXPECT_EQ(w.f.doc.toppara, 3);
+  EXPECT_EQ(w.pageStart(), 13);
+  EXPECT_EQ(w.caretStop(), std::make_pair(1, 0));
+  EXPECT_EQ(w.f.doc.selstart, 13);
+  EXPECT_EQ(w.f.doc.selend, 13);
+
+  w.at(2, 1);
+  for (const char* bad : {"", "abc", "12x", "-1", "2001", "99999", "1.5", "40", "1999"}) {
+    w.dialogs->answers.push_back(gbk(bad));
+    w.f.GO_Click();
+    EXPECT_EQ(w.f.doc.toppara, 3) << '"' << bad << '"';
+    EXPECT_EQ(w.pageStart(), 13) << '"' << bad << '"';
+    EXPECT_EQ(w.caretStop(), std::make_pair(2, 1)) << '"' << bad << '"';
+  }
+  // Spaces around the number are no fault.
+  w.dialogs->answers.push_back(gbk(" 5 "));
+  w.f.GO_Click();
+  EXPECT_EQ(w.f.doc.toppara, 5);
+  EXPECT_EQ(w.pageStart(), 21);
+}
+
+// ---- before a document ----
+
+TEST(BeforeADocument, KeysTypingMouseAndMenusDoNothing) {
+  Window w;
+  for (int k : {8, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46}) w.f.editkey(k);
+  for (int c : {32, 13, 96, 126, 97}) w.f.Text1_KeyPress(c);
+  w.f.file_KeyPress('b');
+  w.f.Text1.setText(gbk("汉字"));
+  w.f.file_MouseDown(MouseButton::Left, 0, 100, 100);
+  w.f.file_MouseMove(MouseButton::Left, 0, 200, 100);
+  w.f.file_MouseUp(MouseButton::Left, 0, 200, 100);
+  w.f.file_MouseDown(MouseButton::Left, 1, 300, 100);
+  for (const char* item : {"nEC", "nET", "nEP", "GO"}) w.f.menuItem(item)->trigger();
+  EXPECT_TRUE(w.text().empty());
+  EXPECT_EQ(w.f.doc.selstart, 0);
+  EXPECT_TRUE(w.dialogs->prompts.empty()) << "no go-to box without a page";
+  EXPECT_TRUE(w.f.Text1.text().empty());
+  const Surface& s = w.f.file.surface();
+  for (int y = 0; y < 700; y += 7)
+    for (int x = 0; x < 1100; x += 11) ASSERT_EQ(s.screenPixel(x, y), kWhite) << x << "," << y;
+}
+
+// ---- caret timer ----
+
+TEST(CaretTimer, BlinksAtTheCaretAndKeepsText1BelowIt) {
+  Window w;
+  w.f.Timer1_Timer();
+  EXPECT_TRUE(w.f.Text1.visible());
+  EXPECT_EQ(w.f.Text1.left(), 0);
+  EXPECT_LE(w.f.Text1.top(), 22);
+
+  w.open("ab\r\ncd\r\n");
+  w.at(2, 1);
+  w.f.file.surface().penX = stopX(w.f.lay, 2, 1);
+  w.f.file.surface().penY = lineTop(w.f.lay, 1);
+  const Surface& s = w.f.file.surface();
+  const int x = static_cast<int>(stopX(w.f.lay, 2, 1)), y = static_cast<int>(lineTop(w.f.lay, 1)) + 10;
+  std::vector<bool> shown;
+  for (int i = 0; i < 4; ++i) {
+    w.f.Timer1_Timer();
+    shown.push_back(s.screenPixel(x, y) == kBlack);
+  }
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
+  // A key that moves the caret erases the bar at the old stop whatever the blink phase.
+  w.f.Timer1_Timer();
+  ASSERT_EQ(s.screenPixel(x, y), kBlack);
+  w.f.editkey(key::Right);
+  EXPECT_EQ(s.screenPixel(x, y), kWhite);
+  EXPECT_EQ(w.caretStop(), std::make_pair(3, 1));
+  EXPECT_EQ(w.f.lineh, 22.5);
+  EXPECT_EQ(w.f.Text1.left(), x);
+  EXPECT_NEAR(w.f.Text1.top(), 42.5 + 22.5 - 2, 1);
+  EXPECT_EQ(w.f.Timer1.interval(), 500);
+  EXPECT_FALSE(w.f.file3.visible());
+  EXPECT_FALSE(w.f.file2.visible());
+}
+
+TEST(CaretTimer, WithTheInputMethodOnKeepsItsStripAndHintPageBelowTheCaret) {
+  Window w;
+  w.open("ab\r\ncd\r\n");
+  w.showActive();
+  w.at(3, 0);
+  w.f.inmode = true;
+  w.f.inphase = 3;  // waiting for a character typed into Text1: Text1 keeps its place
+  w.f.Timer1_Timer();
+  const int x = static_cast<int>(stopX(w.f.lay, 3, 0));
+  EXPECT_EQ(w.f.file3.left(), x);
+  EXPECT_NEAR(w.f.file3.top(), 20 + 22.5 + 25, 1);
+  EXPECT_EQ(w.f.file2.left(), x);
+  EXPECT_EQ(w.f.file2.top(), w.f.file3.top() - 27);
+  EXPECT_TRUE(w.f.file2.visible());
+  EXPECT_TRUE(w.f.Text1.visible());
+  w.f.inphase = 0;
+  w.f.Timer1_Timer();
+  EXPECT_FALSE(w.f.Text1.visible());
+  EXPECT_TRUE(w.f.file3.visible());
+  EXPECT_TRUE(w.f.file3.hasFocus());
+  w.f.inmode = false;
+  w.f.Timer1_Timer();
+  EXPECT_TRUE(w.f.Text1.visible());
+  EXPECT_FALSE(w.f.file3.visible());
+  EXPECT_FALSE(w.f.file2.visible());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The editing procedures on their own state, without a window: the paragraph index after
+// removals, the page keys at the bounds of the index, the input method's share of the caret keys,
+// and a selection whose anchor lies above the page.
+#include "document/caret.h"
+#include "document/editkey.h"
+#include "document/entry.h"
+#include "document/selection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace mh;
+
+namespace {
+
+struct Page {
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  Surface file{1133, 709};
+  Surface bghz{600, 600};
+  PageCanvas canvas{file, bghz, {}};
+  ImeView ime;
+
+  Page() { file.setFontSize(15); }
+  Editor ed() { return Editor{doc, lay, caret, canvas, ime}; }
+
+  // Paragraphs as a file read them: entry k holds paragraph k's length + 2 and start; the first
+  // page is laid out and the caret put on its first stop.
+  void load(const std::vector<std::string>& paras) {
+    doc.doctext.clear();
+    clearParatab(doc);
+    for (size_t k = 0; k < paras.size(); ++k) {
+      if (k <= kParaLast)
+        doc.paratab[k] = ParaEntry{static_cast<double>(paras[k].size() + 2), static_cast<double>(doc.doctext.size() + 1)};
+      doc.doctext += gbk(paras[k]) + GText{CR, LF};
+    }
+    doc.paratab[0].start = 0;  // filled in by the layout, as after reading a file
+    doc.toppara = 0;
+    doc.selstart = doc.selend = 1;
+    caret.curcol = 1;
+    caret.curline = 0;
+    dispfile(doc, lay, caret, canvas, 1);
+  }
+  void key(int k) {
+    Editor e = ed();
+    editkey(e, k);
+  }
+  void at(int col, int line) {
+    caret.curcol = col;
+    caret.curline = line;
+    doc.selstart = doc.selend = stopPos(lay, col, line);
+  }
+  int start(int entry) const { return entryStart(doc, entry); }
+};
+
+std::vector<std::string> numbered(int n) {
+  std::vector<std::string> v;
+  for (int i = 0; i < n; ++i) v.push_back("p" + std::to_string(i));
+  return v;
+}
+
+TEST(ParagraphIndex, BackspaceJoiningParagraphsDropsOneEntryAndShiftsTheRest) {
+  Page p;
+  p.load(numbered(40));  // p0..p9: 4 characters each, p10..: 5
+  ASSERT_EQ(p.start(30), 41 + 5 * 20);
+  ASSERT_EQ(p.start(39), 41 + 5 * 29);
+  ASSERT_EQ(p.start(40), 0);
+  p.at(1, 3);  // the start of p3
+  p.key(key::Back);
+  EXPECT_EQ(p.doc.doctext.substr(8, 6), gbk("p2p3\r\n"));
+  EXPECT_EQ(p.caret.afterpara, 4);
+  // Every later paragraph's entry moved up by one and back by the two characters removed.
+  EXPECT_EQ(p.start(29), 41 + 5 * 20 - 2);
+  EXPECT_EQ(p.start(38), 41 + 5 * 29 - 2);
+  EXPECT_EQ(p.start(39), 0) << "one entry fewer is in use";
+  // End shows the last paragraph at the top.
+  p.key(key::End);
+  EXPECT_EQ(p.doc.toppara, 38);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), 41 + 5 * 29 - 2);
+  EXPECT_EQ(p.doc.doctext.substr(static_cast<size_t>(stopPos(p.lay, 1, 0) - 1)), gbk("p39\r\n"));
+}
+
+TEST(ParagraphIndex, BackspaceWithinALineShiftsTheLaterStartsByOne) {
+  Page p;
+  p.load(numbered(40));
+  p.at(2, 5);  // after the "p" of p5
+  p.key(key::Back);
+  EXPECT_EQ(p.doc.doctext.substr(20, 3), gbk("5\r\n"));
+  EXPECT_EQ(p.start(30), 41 + 5 * 20 - 1);
+  EXPECT_EQ(p.start(39), 41 + 5 * 29 - 1);
+  EXPECT_EQ(p.start(40), 0);
+  EXPECT_EQ(p.caret.curcol, 1);
+  EXPECT_EQ(p.doc.selstart, 21);
+}
+
+TEST(PageKeys, EndWithEveryEntryInUseTakesTheLastEntry) {
+  Page p;
+  p.load(numbered(2100));  // more paragraphs than entries: every entry is in use
+  ASSERT_GT(p.doc.paratab[kParaLast].start, 0);
+  p.key(key::End);
+  EXPECT_EQ(p.doc.toppara, kParaLast);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(kParaLast));
+  EXPECT_EQ(p.doc.selstart, p.start(kParaLast));
+  p.key(key::PageDown);  // the page's lines lie past the index: nothing is recorded beyond it
+  EXPECT_GT(stopPos(p.lay, 1, 0), p.start(kParaLast));
+}
+
+TEST(PageKeys, AnEntryNotInUseAsTheTopOfTheIndexShowsTheDocumentsStart) {
+  Page p;
+  p.load({"only"});
+  p.doc.paratab[0] = ParaEntry{};
+  p.key(key::End);
+  EXPECT_EQ(p.doc.toppara, 0);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), 1);
+  p.key(key::PageUp);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), 1);
+}
+
+TEST(InputMethodShare, LeftRightAndBackspaceLeaveTheDocumentToPendingElements) {
+  Page p;
+  p.load({"abcdef"});
+  std::vector<int> handed;
+  p.ime.file3_KeyPress = [&](int c) {
+    handed.push_back(c);
+    return c;
+  };
+  struct Case { bool inmode; int zgpos, zgnum, key; int handedCode; int col; std::string doc; };
+  const Case cases[] = {
+      {true, 1, 2, key::Left, ',', 4, "abcdef"},    // a pending element before the cursor
+      {true, 0, 2, key::Left, 0, 3, "abcdef"},      // none before it: the caret moves
+      {true, 1, 2, key::Right, '.', 4, "abcdef"},   // elements after the cursor
+      {true, 2, 2, key::Right, 0, 5, "abcdef"},     // cursor at the end of the list
+      {false, 1, 2, key::Left, 0, 3, "abcdef"},     // input method off
+      {true, 1, 2, key::Back, 0, 4, "abcdef"},      // Backspace belongs to the input method
+      {false, 0, 0, key::Back, 0, 3, "abdef"},
+  };
+  for (const Case& c : cases) {
+    p.load({"abcdef"});
+    p.at(4, 0);
+    p.ime.inmode = c.inmode;
+    p.ime.zgpos = c.zgpos;
+    p.lay.zgnum = c.zgnum;
+    handed.clear();
+    p.key(c.key);
+    EXPECT_EQ(handed, c.handedCode ? std::vector<int>{c.handedCode} : std::vector<int>{}) << c.key << " " << c.zgpos;
+    EXPECT_EQ(p.caret.curcol, c.col) << c.key << " " << c.zgpos;
+    EXPECT_EQ(p.doc.doctext, gbk(c.doc + "\r\n")) << c.key << " " << c.zgpos;
+  }
+}
+
+TEST(MouseSelection, ShiftClickWithTheAnchorAboveThePageHighlightsFromItsTop) {
+  Page p;
+  p.load(numbered(40));
+  p.at(2, 3);
+  const int anchor = p.doc.selstart;
+  // The page moves on while the selection keeps its anchor (as an insertion above the page, or
+  // a layout from elsewhere, may leave it).
+  p.doc.toppara = 25;
+  dispfile(p.doc, p.lay, p.caret, p.canvas, p.start(25));
+  p.file.setRetained(true);
+  Editor e = p.ed();
+  const double x = stopX(p.lay, 2, 4) + 3, y = lineTop(p.lay, 4) + 3;
+  selectdown(e, kShiftAlone, x, y);
+  selectup(e);
+  EXPECT_EQ(p.doc.selstart, anchor);
+  EXPECT_EQ(p.doc.selend, stopPos(p.lay, 2, 4));
+  EXPECT_EQ(p.caret.curcol, 1);
+  EXPECT_EQ(p.caret.curline, 0);
+  // Lines 0 to 3 are highlighted whole, line 4 up to the pointer.
+  auto inverted = [&](int c, int l) {
+    const int px = static_cast<int>(stopX(p.lay, c, l) + 3), py = static_cast<int>(lineTop(p.lay, l) + 2);
+    return p.file.screenPixel(px, py) == (p.file.pixel(px, py) ^ 0xFFFFFF);
+  };
+  for (int l = 0; l < 4; ++l) EXPECT_TRUE(inverted(1, l) && inverted(3, l)) << l;
+  EXPECT_TRUE(inverted(1, 4));
+  EXPECT_FALSE(inverted(2, 4));
+  EXPECT_FALSE(inverted(1, 5));
+}
+
+TEST(HitTest, TakesTheLastStopAtOrLeftOfThePointerOnLinesBeforeTheLastStarted) {
+  Page p;
+  p.load({"abc", "", "de"});
+  struct Case { double x, y; int col, line; };
+  const Case cases[] = {
+      {0, 0, 1, 0},       {31.25, 20, 2, 0}, {31.24, 20, 1, 0}, {1000, 42.4, 4, 0},
+      {1000, 42.5, 1, 1}, {25, 64.9, 1, 1},  {42.5, 65, 3, 2},  {42.5, 700, 3, 2},
+  };
+  for (const Case& c : cases) {
+    const StopRef hit = hitstop(p.lay, c.x, c.y);
+    EXPECT_EQ(hit.col, c.col) << c.x << "," << c.y;
+    EXPECT_EQ(hit.line, c.line) << c.x << "," << c.y;
+  }
+}
+
+TEST(DirectEntry, AnEmptyDocumentGetsItsParagraphBreakWithTheFirstCharacters) {
+  Page p;
+  p.load({});
+  ASSERT_TRUE(p.doc.doctext.empty());
+  Editor e = p.ed();
+  entertext(e, gbk("hi"));
+  EXPECT_EQ(p.doc.doctext, gbk("hi\r\n"));
+  EXPECT_EQ(p.doc.selstart, 3);
+  EXPECT_EQ(p.caret.curcol, 3);
+  EXPECT_EQ(p.caret.curline, 0);
+}
+
+}  // namespace
