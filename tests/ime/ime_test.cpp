@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -279,4 +280,38 @@ TEST(WrittenText, AFirstDigitOrCapitalReadsBackAsItsCharacterNotAsAMarker) {
     EXPECT_EQ(handed[0], expected);
     EXPECT_EQ(file.fontSize(), 15) << "no size marker was read";
   }
+}
+
+TEST(ListKeys, AnyKeySequenceKeepsTheListWithinItsBounds) {
+  // Long runs of keys drawn from every kind the key table knows, in a fixed pseudo-random order.
+  const Tables t = codeTable();
+  const std::string alphabet = "aZbz0123456789/?,.\b\t+=(-";
+  const int wide = 0xD6D0 - 65536;
+  ImeState ime;
+  ime.keyletter = u'z';
+  unsigned seed = 12345;
+  int fullest = 0;
+  for (int n = 0; n < 200000; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    const unsigned pick = (seed >> 8) % (alphabet.size() + 1);
+    // Keys that add dominate, so that the list often fills up.
+    const int k = pick == alphabet.size() ? wide : static_cast<unsigned char>(alphabet[pick]);
+    imekey(ime, t, k);
+    ASSERT_GE(ime.zgpos, 0) << n;
+    ASSERT_LE(ime.zgpos, ime.zgnum) << n;
+    ASSERT_LE(ime.zgnum, kImeSlots) << n;
+    ASSERT_GE(ime.zgcol, 0) << n;
+    ASSERT_LE(ime.zgcol, 10) << n;
+    ASSERT_LE(ime.zgcol, ime.zgpos) << n;
+    ASSERT_TRUE(ime.inphase == 0 || ime.inphase == 3) << n;
+    if (ime.firstdig == 1) {
+      ASSERT_GT(ime.zgpos, 0) << n;
+      const int e = -ime.zglist[ime.zgpos - 1];
+      ASSERT_TRUE(e >= '0' && e <= '9') << n;
+    }
+    for (int i = ime.zgnum; i < kImeSlots; ++i) ASSERT_EQ(ime.zglist[i], 0) << n << " slot " << i;
+    fullest = std::max(fullest, ime.zgnum);
+    if (n % 5000 == 4999) clearList(ime);  // as writing the list does
+  }
+  EXPECT_EQ(fullest, kImeSlots) << "the run filled the list";
 }
