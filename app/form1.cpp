@@ -182,6 +182,8 @@ void Form1::routeEvents() {
   file3.keyDown = [this](int k, int s) { file3_KeyDown(k, s); };
   file3.keyPress = [this](int c) { file3_KeyPress(c); };
   file2.mouseMove = [this](MouseButton b, int s, double x, double y) { file2_MouseMove(b, s, x, y); };
+  // A click that starts dragging the strip leaves the keys with file3.
+  file2.mouseDown = [this](MouseButton, int, double, double) { if (ime.inmode) file3.setFocus(); };
   Timer1.tick = [this] { Timer1_Timer(); };
   Command1.click = [this] { Command1_Click(); };
   Drive1.change = [this] { auto c = fileContext(); Drive1_Change(c); };

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -269,6 +271,27 @@ TEST(InputMethod, QuestionMarkTakesOneCharacterFromText1AndEscThereEndsTheWait) 
   EXPECT_EQ(w.form->doc.doctext, gbk("甲") + GText(1, u'x') + gbk("乙") + kCrLf);
   EXPECT_EQ(w.pending(), (std::vector<int>{lit('+'), lit('a')}));
   EXPECT_FALSE(w.form->file3.visible());
+}
+
+TEST(InputMethod, DraggingTheStripMovesBothBoxesAndKeepsTheKeysWithFile3) {
+  Window w;
+  w.open(gbk("甲乙"), 2);
+  w.esc();
+  QWidget* strip = qwidget(w.form->file2);
+  const QPoint from = strip->pos();
+  QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(5, 5));
+  QMouseEvent move(QEvent::MouseMove, QPointF(45, 65), strip->mapToGlobal(QPointF(45, 65)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(strip, &move);
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(0, 0));
+  EXPECT_EQ(strip->pos(), from + QPoint(45, 65));
+  EXPECT_EQ(w.form->file3.left(), w.form->file2.left());
+  EXPECT_EQ(w.form->file3.top(), w.form->file2.top() + 27);
+  EXPECT_TRUE(w.file3()->hasFocus());
+  w.type("a12");
+  EXPECT_EQ(w.pending(), std::vector<int>{12});
+  w.form->Timer1_Timer();  // the next tick puts both back below the caret
+  EXPECT_EQ(strip->pos(), from);
 }
 
 TEST(InputMethod, BeforeADocumentExistsSpaceAndEnterDoNothing) {
