@@ -188,13 +188,6 @@ void Form1::routeEvents() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  // The platform gives a key that types one of the characters ! " # $ % & ' ( ) * + , - . / the
-  // character's own code as its key code, and those codes are the editing keys' (33 Page Up to
-  // 46 Delete). Such a key types its character and is no editing key.
-  if (event->type() == QEvent::KeyPress) {
-    const int k = static_cast<QKeyEvent*>(event)->key();
-    typingKey_ = k >= Qt::Key_Exclam && k <= Qt::Key_Slash;
-  }
   // Text typed or committed on the canvas goes to the document character by character; when it
   // holds a character outside GBK, none of it goes in.
   if (watched == qwidget(file) && !inmode) {
@@ -337,15 +330,9 @@ void Form1::editkey(int keyCode) {
   mh::editkey(ed, keyCode);
 }
 
-void Form1::routeKeyDown(int keyCode) {
-  const bool typing = typingKey_;
-  typingKey_ = false;
-  if (!typing) editkey(keyCode);
-}
-
-void Form1::file_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
-void Form1::Text1_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
-void Form1::file3_KeyDown(int keyCode, int) { routeKeyDown(keyCode); }
+void Form1::file_KeyDown(int keyCode, int) { editkey(keyCode); }
+void Form1::Text1_KeyDown(int keyCode, int) { editkey(keyCode); }
+void Form1::file3_KeyDown(int keyCode, int) { editkey(keyCode); }
 
 void Form1::file_KeyPress(int charCode) {
   if (inmode) {

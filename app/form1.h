@@ -130,11 +130,9 @@ class Form1 : public QMainWindow {
 
   // Routes a key-down to editkey unless the key is one that types a character whose key code
   // the platform shares with an editing key ("." with Delete, "(" with Down, ...).
-  void routeKeyDown(int keyCode);
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tells the user that typed text held a character GBK cannot hold, and was not inserted.
   void refuseText();
-  bool typingKey_ = false;
 
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;

@@ -42,7 +42,24 @@ int keyCodeOf(int k) {
   }
   if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
   if ((k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z')) return k;
-  if (k > 0 && k < 128) return k;
+  // The toolkit names a punctuation key by the character it types, and those characters' codes
+  // (33 "!" to 47 "/") are the editing keys' codes. Punctuation keys get the keyboard's own
+  // codes instead, so that "." never reaches the editing keys as Delete.
+  switch (k) {
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
+    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma: case Qt::Key_Less: return 188;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
+    case Qt::Key_Period: case Qt::Key_Greater: return 190;
+    case Qt::Key_Slash: case Qt::Key_Question: return 191;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
+    default: break;
+  }
+  // Shifted digits and any other key: no code of its own, which edits nothing.
   return 0;
 }
 

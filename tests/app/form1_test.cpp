@@ -226,3 +226,16 @@ TEST(FontItem, WithoutASelectionRedrawsThePageInTheChosenFont) {
   EXPECT_DOUBLE_EQ(f.form->file.surface().fontSize(), 33.75);
   EXPECT_DOUBLE_EQ(f.form->lay.lineh, 50.625);
 }
+
+TEST(EventRouting, PunctuationKeysAreNoEditingKeys) {
+  // The toolkit names these keys by the character they type, whose codes are 33..47.
+  for (int k : {int(Qt::Key_Period), int(Qt::Key_ParenLeft), int(Qt::Key_Dollar), int(Qt::Key_Exclam),
+                int(Qt::Key_Ampersand), int(Qt::Key_Comma), int(Qt::Key_Minus), int(Qt::Key_Slash)}) {
+    const int code = keyCodeOf(k);
+    EXPECT_TRUE(code == 0 || code > 127) << k << " gives " << code;
+  }
+  EXPECT_EQ(keyCodeOf(Qt::Key_Delete), 46);
+  EXPECT_EQ(keyCodeOf(Qt::Key_Down), 40);
+  EXPECT_EQ(keyCodeOf(Qt::Key_A), 65);
+  EXPECT_EQ(keyCodeOf(Qt::Key_5), 53);
+}
