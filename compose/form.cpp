@@ -68,8 +68,10 @@ void zgd(const Bhtab& bhtab, const Surface& zg9, Surface& bghz) {
 
 namespace {
 
+// A cache key: the kind, the length and every code of the text, so that no two contents meet.
 std::string keyOf(char kind, const GText& text) {
   std::string k(1, kind);
+  k += std::to_string(text.size()) + ':';
   for (Code c : text) {
     k.push_back(static_cast<char>(c & 0xFF));
     k.push_back(static_cast<char>(c >> 8));

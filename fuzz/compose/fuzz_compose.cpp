@@ -1,11 +1,15 @@
 // Fuzz target: element lists through the grid step, weights and placement, and every formula
 // cell (and the input read as one formula) through component analysis, over tables that hold
-// negative, zero and out-of-range weights, relations and sizes.
+// negative, zero and out-of-range weights, relations and sizes; the input's own layout is then
+// painted by zgd.
 //
 // Input bytes: 0x01..0x7F is that single-byte character element; 0x00 and two more bytes a
 // component element 0..1099; 0x80..0xFF and one more byte a 16-bit element as it stands.
 #include "compose/analysis.h"
+#include "compose/form.h"
 #include "compose/grid.h"
+
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +49,18 @@ void checkLayout(const mh::Bhtab& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  static int argc = 1;
+  static char name[] = "fuzz_compose";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QGuiApplication(argc, argv);
+  }();
+  (void)app;
+  static mh::Surface bghz(600, 600);
+  static mh::Surface zg9(640, 640);
+  static const bool painted = (zg9.fillRect(mh::RectI{0, 320, 640, 320}, mh::kBlack), true);  // solid strokes
+  (void)painted;
   const mh::Tables& tables = nastyTables();
   mh::ComposeState s;
   int n = 0;
@@ -83,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       if (c.kind == mh::CellKind::Formula) checkLayout(mh::zganalys(c.text, tables));
     }
   }
-  checkLayout(mh::zganalys(formula, tables));
+  const mh::Bhtab own = mh::zganalys(formula, tables);
+  checkLayout(own);
+  mh::zgd(own, zg9, bghz);
   return 0;
 }

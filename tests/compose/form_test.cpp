@@ -136,6 +136,18 @@ TEST(Form, InkLandsInsideEachCellsBoxOnTheCanvas) {
   EXPECT_GT(chInk, 0);
 }
 
+TEST(Form, AtFontSize15TheBoxIs18By18Pixels) {
+  Bench b;
+  b.file.setFontSize(15);
+  b.draw("1", 10, 10, false);  // one solid component fills the whole box
+  EXPECT_TRUE(dark(b.file.pixel(10, 10)));
+  EXPECT_TRUE(dark(b.file.pixel(27, 27)));
+  EXPECT_EQ(b.file.pixel(28, 20), kWhite);
+  EXPECT_EQ(b.file.pixel(20, 28), kWhite);
+  EXPECT_EQ(b.file.pixel(9, 20), kWhite);
+  EXPECT_EQ(b.file.pixel(20, 9), kWhite);
+}
+
 TEST(Form, CopiesOverlayLikeInk) {
   Bench b;
   b.file.fillRect(RectI{0, 0, 400, 200}, 0x808080);
