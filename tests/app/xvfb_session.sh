@@ -1,0 +1,66 @@
+# Sourced by the window tests under Xvfb. `start_editor BIN DATA ARTIFACTS [needs-data]` copies
+# the editor beside its data (it reads the data from its own folder; without shipped data it gets
+# blank tables and a white atlas, unless needs-data is given), starts Xvfb and the editor, and
+# finds the window by its caption. It leaves: $work (a scratch folder removed at exit), $win,
+# $app, $bar (the menu bar's height above the canvas), and the helpers click and save_as.
+
+start_editor() {
+  local bin=$1 data=$2 needs=${4:-}
+  artifacts=$3
+  mkdir -p "$artifacts"
+  work=$(mktemp -d)
+  trap 'stop_editor' EXIT
+  cp "$bin" "$work/moheng"
+  if [ -f "$data/zgin.txt" ]; then
+    cp -r "$data"/. "$work/"
+  elif [ -n "$needs" ]; then
+    echo "no shipped data in $data: this test needs the code table and the atlas"
+    exit 1
+  else
+    printf '\r\n%.0s' $(seq 256) >"$work/zgin.txt"
+    printf '\r\n%.0s' $(seq 938) >"$work/zgdata.txt"
+    printf '\r\n%.0s' $(seq 53) >"$work/bhdata.txt"
+    for i in 0 1 2 3 4 5 6 7 8 9; do convert -size 640x640 xc:white "$work/zg$i.png"; done
+  fi
+
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  unset QT_QPA_PLATFORM
+
+  (cd "$work" && exec ./moheng) >"$work/moheng.log" 2>&1 &
+  app=$!
+  if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "墨衡汉字编辑系统" | head -n1); then
+    echo "the window with the caption 墨衡汉字编辑系统 did not appear"
+    cat "$work/moheng.log"
+    exit 1
+  fi
+  sleep 0.5
+  xdotool windowfocus --sync "$win" || true
+  # The canvas sits at the client origin, below the menu bar: the window is the canvas's 709
+  # pixels high plus the bar.
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  bar=$((HEIGHT - 709))
+  [ "$bar" -ge 0 ] && [ "$bar" -lt 80 ] || { echo "unexpected window height $HEIGHT"; exit 1; }
+}
+
+stop_editor() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  [ -n "${work:-}" ] && rm -rf "$work"
+}
+
+# Clicks at canvas coordinates.
+click() { xdotool mousemove --window "$win" "$1" $(($2 + bar)) click 1; sleep 0.3; }
+
+# 保存 with no file yet opens the chooser for saving, with the name box focused: type the path and
+# press the chooser's 保存 button; waits for the file.
+save_as() {
+  xdotool key --clearmodifiers ctrl+s
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  click $((64 + 304 + 16)) $((168 + 360 + 8))
+  for _ in $(seq 30); do [ -s "$1" ] && break; sleep 0.1; done
+}
