@@ -5,20 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 using namespace mh;
 
 namespace {
-
-// Surfaces print text, which needs the application object.
-void app() {
-  static int argc = 1;
-  static char name[] = "document_editing_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication a(argc, argv);
-}
 
 struct Page {
   DocumentState doc;
@@ -45,7 +35,6 @@ struct Page {
 };
 
 void BM_KeystrokeOnAFullPage(benchmark::State& state) {
-  app();
   const bool chinese = state.range(0) != 0;
   Page page(chinese);
   const GText typed = chinese ? gbk("字") : GText(u"x");
@@ -65,7 +54,6 @@ void BM_KeystrokeOnAFullPage(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeOnAFullPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BackspaceOnAFullPage(benchmark::State& state) {
-  app();
   Page page(true);
   const int col = page.caret.curcol, line = page.caret.curline;
   for (auto _ : state) {

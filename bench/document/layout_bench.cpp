@@ -3,22 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using namespace mh;
 
 namespace {
-
-// Surfaces print text, which needs the application object.
-QGuiApplication& app() {
-  static int argc = 1;
-  static char name[] = "document_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication a(argc, argv);
-  return a;
-}
 
 struct Page {
   DocumentState doc;
@@ -42,7 +31,6 @@ GText plainPage(bool chinese) {
 }
 
 void BM_DispfilePlainPage(benchmark::State& state) {
-  app();
   Page page;
   page.doc.doctext = plainPage(state.range(0) != 0);
   int lines = 0;
@@ -57,7 +45,6 @@ void BM_DispfilePlainPage(benchmark::State& state) {
 BENCHMARK(BM_DispfilePlainPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Readfile2000Lines(benchmark::State& state) {
-  app();
   QTemporaryDir dir;
   const std::string path = joinPath(dir.path().toStdString(), "long.txt");
   std::string bytes;
@@ -75,7 +62,6 @@ void BM_Readfile2000Lines(benchmark::State& state) {
 BENCHMARK(BM_Readfile2000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument2000Lines(benchmark::State& state) {
-  app();
   QTemporaryDir dir;
   const std::string path = joinPath(dir.path().toStdString(), "long.txt");
   std::string bytes;

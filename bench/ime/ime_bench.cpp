@@ -5,21 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 using namespace mh;
 
 namespace {
-
-void app() {
-  static int argc = 1;
-  static char name[] = "ime_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication a(argc, argv);
-}
 
 Tables codeTable() {
   Tables t;
@@ -47,7 +38,6 @@ BENCHMARK(BM_CodeKeys);
 
 // Redrawing the strip with eleven components showing.
 void BM_DrawStrip(benchmark::State& state) {
-  app();
   Atlas zg;
   for (auto& pic : zg) {
     pic = std::make_unique<Surface>(640, 640);
@@ -65,7 +55,6 @@ BENCHMARK(BM_DrawStrip)->Unit(benchmark::kMicrosecond);
 
 // A letter key's hint page: one 250 x 250 JPEG read and decoded.
 void BM_LoadHintPage(benchmark::State& state) {
-  app();
   QTemporaryDir dir;
   QImage page(250, 250, QImage::Format_RGB32);
   page.fill(Qt::white);

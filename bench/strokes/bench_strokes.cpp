@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <string>
 
@@ -68,16 +67,12 @@ void clearCanvas(benchmark::State& state) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+// The benchmarks are registered per sample, before the shared main runs them.
+const bool registered = [] {
   for (const Sample& s : kSamples)
     benchmark::RegisterBenchmark((std::string("construct/") + s.name).c_str(), construct, s.descriptor);
   for (const Sample& s : kSamples)
     benchmark::RegisterBenchmark((std::string("txdrw/") + s.name).c_str(), drawStroke, s.descriptor);
   benchmark::RegisterBenchmark("clear_glyph_canvas", clearCanvas);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+  return true;
+}();
