@@ -6,9 +6,9 @@
 
 namespace mh::testing {
 
-std::vector<Element> elements(const std::string& spec) {
+std::vector<Element> elements(const std::string& list) {
   std::vector<Element> out;
-  std::istringstream in(spec);
+  std::istringstream in(list);
   std::string tok;
   while (in >> tok) {
     if (tok[0] == '\'') {
@@ -22,9 +22,9 @@ std::vector<Element> elements(const std::string& spec) {
   return out;
 }
 
-ComposeState composed(const std::string& spec, const Tables& t) {
+ComposeState composed(const std::string& list, const Tables& t) {
   ComposeState s;
-  auto e = elements(spec);
+  auto e = elements(list);
   s.zgnum = static_cast<int>(std::min<size_t>(e.size(), kElementSlots));
   std::copy(e.begin(), e.begin() + s.zgnum, s.zglist.begin());
   composeGrid(s, t);

@@ -14,10 +14,10 @@ namespace mh::testing {
 // Elements from a short text of space-separated tokens: digits are a component number, a token
 // starting with ' is each following character as a single-byte character element, and a token
 // starting with # is a double-byte GBK code in hexadecimal. "3 '=45" is 3, =, 4, 5.
-std::vector<Element> elements(const std::string& spec);
+std::vector<Element> elements(const std::string& list);
 
 // A state holding those elements, with the grid step, weights and placement done.
-ComposeState composed(const std::string& spec, const Tables& t);
+ComposeState composed(const std::string& list, const Tables& t);
 
 // Tables for the worked examples: stroke a (0) 4 x 1, stroke b (2) 2 x 3, every other stroke
 // 1 x 1; component 5 is 3 x 3. Components have weight 1 and relation 0 unless set.

@@ -87,9 +87,9 @@ struct Bench {
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
     return ComposeContext{*tables, cv, cached ? &cache : nullptr};
   }
-  ComposeState draw(const std::string& spec, double x, double y, bool cached) {
+  ComposeState draw(const std::string& list, double x, double y, bool cached) {
     ComposeState s;
-    auto e = elements(spec);
+    auto e = elements(list);
     disphz(s, e.data(), static_cast<int>(e.size()), context(cached), x, y);
     return s;
   }
@@ -184,15 +184,15 @@ TEST(Form, TheCellCacheChangesNoPixel) {
     }
     return p;
   };
-  const char* specs[] = {"1 2 3", "'( 4 'ab ') 5", "#B0A1 'a[bc]", "'!5123 6", "7 '=45 8 'Aa*1", "'~12 #C4E3"};
+  const char* lists[] = {"1 2 3", "'( 4 'ab ') 5", "#B0A1 'a[bc]", "'!5123 6", "7 '=45 8 'Aa*1", "'~12 #C4E3"};
   auto paint = [&](bool cached, int passes) {
     auto b = std::make_unique<Bench>();
     for (auto& p : b->zg) p = patterned();
     for (int pass = 0; pass < passes; ++pass) {
       b->file.clear();
       double x = 0.3;
-      for (const char* spec : specs) {
-        b->draw(spec, x, 7.6 + pass * 0.25, cached);
+      for (const char* list : lists) {
+        b->draw(list, x, 7.6 + pass * 0.25, cached);
         x += 61.7;
       }
     }

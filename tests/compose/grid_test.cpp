@@ -50,7 +50,7 @@ TEST(GridStep, RowZeroOfComponentsStrokesFormulasAndCharacters) {
   testing::setComponent(*t, 3, 4, 7);
   const std::string nul(30, '\0');
   struct Case {
-    std::string spec;
+    std::string list;
     std::vector<Want> row0;
   } cases[] = {
       {"3 5", {{CellKind::Component, 3, nul, 4, 7}, {CellKind::Component, 5, nul, 1, 0}}},
@@ -75,21 +75,21 @@ TEST(GridStep, RowZeroOfComponentsStrokesFormulasAndCharacters) {
       {"#D8F0", {{CellKind::Character, kStrokeCell, "hz", 9, 0}}},
       {"#8AD0", {{CellKind::Character, kFormulaCell, "hz", 9, 0}}},
   };
-  for (const auto& c : cases) expectRow(composed(c.spec, *t), 0, c.row0, c.spec);
+  for (const auto& c : cases) expectRow(composed(c.list, *t), 0, c.row0, c.list);
 }
 
 TEST(GridStep, RelationModifiersSetThePreviousCell) {
   auto t = exampleTables();
   struct Case {
-    std::string spec;
+    std::string list;
     int rel;
   } cases[] = {
       {"3 '\"", 20},   {"3 ':", 120},   {"3 '=", 900},   {"3 '=4", 940},  {"3 '=45", 945},
       {"3 '=99", 990}, {"3 '=0", 900},  {"3 '=00", 900}, {"3 '=123", 990}, {"3 '=9999999", 990},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    ComposeState s = composed(c.spec, *t);
+    SCOPED_TRACE(c.list);
+    ComposeState s = composed(c.list, *t);
     EXPECT_EQ(s.hzgrid[0][0].rel, 1);  // the digits are consumed, not read as a formula
     EXPECT_EQ(s.hzgrid[0][1].rel, c.rel);
   }

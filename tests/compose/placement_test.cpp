@@ -27,7 +27,7 @@ TEST(Placement, WorkedExamplesOfRowZero) {
   struct Case {
     std::string what;
     std::vector<Component> components;
-    std::string spec;
+    std::string list;
     std::vector<Box> boxes;
   } cases[] = {
       {"weights 3 and 1 side by side", {{1, 3, 0}, {2, 1, 0}}, "1 2", {{0, 450, 0, 600}, {450, 600, 0, 600}}},
@@ -59,7 +59,7 @@ TEST(Placement, WorkedExamplesOfRowZero) {
     SCOPED_TRACE(c.what);
     auto t = exampleTables();
     for (const auto& comp : c.components) setComponent(*t, comp.n, comp.bhs, comp.jg);
-    ComposeState s = composed(c.spec, *t);
+    ComposeState s = composed(c.list, *t);
     ASSERT_EQ(s.hzgrid[0][0].rel, static_cast<int>(c.boxes.size()));
     for (size_t k = 0; k < c.boxes.size(); ++k) EXPECT_EQ(boxOf(s.hzgrid[0][k + 1]), c.boxes[k]) << "cell " << k + 1;
   }
