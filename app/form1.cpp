@@ -86,20 +86,13 @@ void Form1::buildControls() {
   place(ruler1, 0, 16, 17, 697);
 
   place(dirFrame, 64, 168, 409, 401);
-  dirFrame.add(Dir1, 16, 32);
-  Dir1.resize(129, 272);
-  dirFrame.add(Drive1, 16, 320);
-  Drive1.resize(129, 20);
-  dirFrame.add(File1, 152, 32);
-  File1.resize(241, 318);
-  dirFrame.add(Label1, 16, 360);
-  Label1.resize(41, 17);
-  dirFrame.add(fil, 56, 360);
-  fil.resize(225, 18);
-  dirFrame.add(FileOp, 304, 360);
-  FileOp.resize(33, 17);
-  dirFrame.add(dirDel, 344, 360);
-  dirDel.resize(33, 17);
+  dirFrame.add(Dir1, 16, 32, 129, 272);
+  dirFrame.add(Drive1, 16, 320, 129, 20);
+  dirFrame.add(File1, 152, 32, 241, 318);
+  dirFrame.add(Label1, 16, 360, 41, 17);
+  dirFrame.add(fil, 56, 360, 225, 18);
+  dirFrame.add(FileOp, 304, 360, 33, 17);
+  dirFrame.add(dirDel, 344, 360, 33, 17);
   qwidget(dirFrame)->setAutoFillBackground(true);  // the page must not show through the chooser
   dirFrame.hide();
 }

@@ -260,9 +260,9 @@ Button::Button(const GText& caption) {
 }
 Label::Label(const GText& caption) { w_ = new QLabel(QString::fromStdString(toUtf8(caption))); }
 Frame::Frame(const GText& caption) { w_ = new QGroupBox(QString::fromStdString(toUtf8(caption))); }
-void Frame::add(Control& child, int left, int top) {
+void Frame::add(Control& child, int left, int top, int width, int height) {
   qwidget(child)->setParent(qwidget(*this));
-  qwidget(child)->move(left, top);
+  qwidget(child)->setGeometry(left, top, width, height);
 }
 
 // ---- ListBox ----

@@ -97,7 +97,8 @@ class Label : public Control {
 class Frame : public Control {
  public:
   explicit Frame(const GText& caption);
-  void add(Control& child, int left, int top);
+  // Puts child inside the frame at (left, top), width × height pixels.
+  void add(Control& child, int left, int top, int width, int height);
 };
 
 // A list of names: the drive list (drop-down), the folder list and the file list.

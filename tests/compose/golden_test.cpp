@@ -3,6 +3,8 @@
 // diff:  MOHENG_REGENERATE_GOLDEN=1 compose_test --gtest_filter='GoldenLayouts.*'
 #include "compose/analysis.h"
 
+#include "../support/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,27 +51,10 @@ std::string describe(const Bhtab& t) {
 }
 
 TEST(GoldenLayouts, EveryFormulaLaysOutItsRecordedBoxes) {
-  std::ifstream in(kGoldenPath);
-  ASSERT_TRUE(in) << kGoldenPath;
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  in.close();
-
-  const bool regenerate = std::getenv("MOHENG_REGENERATE_GOLDEN") != nullptr;
-  int checked = 0;
-  for (std::string& line : lines) {
-    if (line.empty() || line.rfind("# ", 0) == 0) continue;
-    const std::string formula = line.substr(0, line.find('\t'));
-    const std::string actual = formula + '\t' + describe(zganalys(GText(formula.begin(), formula.end()), goldenTables()));
-    if (regenerate) line = actual;
-    else EXPECT_EQ(line, actual) << "formula [" << formula << "]";
-    ++checked;
-  }
+  const int checked = testing::checkGoldenTable(kGoldenPath, [](const std::string& formula) {
+    return describe(zganalys(GText(formula.begin(), formula.end()), goldenTables()));
+  });
   EXPECT_GT(checked, 50);
-  if (regenerate) {
-    std::ofstream outFile(kGoldenPath, std::ios::trunc);
-    for (const std::string& line : lines) outFile << line << '\n';
-  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // diff:  MOHENG_REGENERATE_GOLDEN=1 strokes_test --gtest_filter='GoldenOutlines.*'
 #include "strokes/outline.h"
 
+#include "../support/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,28 +28,10 @@ std::string describe(const Outline& o) {
 }
 
 TEST(GoldenOutlines, EveryDescriptorBuildsItsRecordedSlots) {
-  std::ifstream in(kGoldenPath);
-  ASSERT_TRUE(in) << kGoldenPath;
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  in.close();
-
-  const bool regenerate = std::getenv("MOHENG_REGENERATE_GOLDEN") != nullptr;
-  int checked = 0;
-  for (std::string& line : lines) {
-    if (line.empty() || line.rfind("# ", 0) == 0) continue;
-    const std::string descriptor = line.substr(0, line.find('\t'));
-    const Outline o = buildOutline(descriptor);
-    const std::string actual = descriptor + '\t' + describe(o);
-    if (regenerate) line = actual;
-    else EXPECT_EQ(line, actual) << "descriptor [" << descriptor << "]";
-    ++checked;
-  }
+  const int checked = testing::checkGoldenTable(kGoldenPath, [](const std::string& descriptor) {
+    return describe(buildOutline(descriptor));
+  });
   EXPECT_GT(checked, 100);
-  if (regenerate) {
-    std::ofstream outFile(kGoldenPath, std::ios::trunc);
-    for (const std::string& line : lines) outFile << line << '\n';
-  }
 }
 
 // Every slot after the last one written stays (0, 0).
