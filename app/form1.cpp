@@ -57,6 +57,13 @@ void Form1::buildControls() {
 
   place(Text1, 0, 0, 28, 10);
   Text1.setFont(gbk("宋体"), 5.25);
+  {
+    // Text1 stands under the caret, over the next line's first character: let the page show
+    // through it.
+    QPalette pal = qwidget(Text1)->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    qwidget(Text1)->setPalette(pal);
+  }
   bghz.setFontName(gbk("宋体"));
   bghz.setFontSize(72);
   for (auto& pic : zg) pic = std::make_unique<Surface>(640, 640);
