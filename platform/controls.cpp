@@ -201,9 +201,18 @@ PictureBox::PictureBox(int width, int height) : surface_(width, height) {
   w->resize(width, height);
   w_ = w;
   surface_.changed = [w] { w->update(); };
+  surface_.pointerChanged = [w](Pointer p) {
+    switch (p) {
+      case Pointer::Arrow: w->setCursor(Qt::ArrowCursor); break;
+      case Pointer::Hourglass: w->setCursor(Qt::WaitCursor); break;
+      case Pointer::ArrowHourglass: w->setCursor(Qt::BusyCursor); break;
+      case Pointer::IBeam: w->setCursor(Qt::IBeamCursor); break;
+    }
+  };
 }
 PictureBox::~PictureBox() {
   surface_.changed = nullptr;
+  surface_.pointerChanged = nullptr;
   auto* w = qwidget(*this);
   if (!w->parent()) delete w;
 }

@@ -206,7 +206,11 @@ Rgb Surface::screenPixel(int x, int y) const {
   return img.pixel(x, y) & 0xFFFFFF;
 }
 
-void Surface::setPointer(Pointer p) { d_->pointer = p; }
+void Surface::setPointer(Pointer p) {
+  if (p == d_->pointer) return;
+  d_->pointer = p;
+  if (pointerChanged) pointerChanged(p);
+}
 Pointer Surface::pointer() const { return d_->pointer; }
 
 }  // namespace mh

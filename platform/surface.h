@@ -79,6 +79,8 @@ class Surface {
 
   // Called after every change of what the surface shows, so a window can repaint it.
   std::function<void()> changed;
+  // Called when the mouse pointer shape changes, so a window can show it.
+  std::function<void(Pointer)> pointerChanged;
 
   struct Impl;
   Impl& impl() { return *d_; }

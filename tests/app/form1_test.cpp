@@ -239,3 +239,12 @@ TEST(EventRouting, PunctuationKeysAreNoEditingKeys) {
   EXPECT_EQ(keyCodeOf(Qt::Key_A), 65);
   EXPECT_EQ(keyCodeOf(Qt::Key_5), 53);
 }
+
+TEST(MainWindow, TheCanvasShowsThePointerTheLayoutAsksFor) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->menuItem("nNEW")->trigger();
+  EXPECT_EQ(qwidget(f.form->file)->cursor().shape(), Qt::IBeamCursor) << "a laid-out page shows the I-beam";
+  f.form->file.surface().setPointer(Pointer::Hourglass);
+  EXPECT_EQ(qwidget(f.form->file)->cursor().shape(), Qt::WaitCursor);
+}
