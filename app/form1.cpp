@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 
 namespace mh {
 
@@ -256,7 +255,7 @@ FileContext Form1::fileContext() {
 }
 
 void Form1::showFileOpCaption() {
-  static_cast<QPushButton*>(qwidget(FileOp))->setText(QString::fromStdString(toUtf8(files.fileop)));
+  FileOp.setCaption(files.fileop);
 }
 
 void Form1::nNEW_Click() {

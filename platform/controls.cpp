@@ -267,6 +267,12 @@ Button::Button(const GText& caption) {
   QObject::connect(b, &QPushButton::clicked, [this] { if (click) click(); });
   w_ = b;
 }
+void Button::setCaption(const GText& caption) {
+  static_cast<QPushButton*>(qwidget(*this))->setText(QString::fromStdString(toUtf8(caption)));
+}
+GText Button::caption() const {
+  return fromUtf8(static_cast<QPushButton*>(qwidget(*this))->text().toStdString());
+}
 Label::Label(const GText& caption) { w_ = new QLabel(QString::fromStdString(toUtf8(caption))); }
 Frame::Frame(const GText& caption) { w_ = new QGroupBox(QString::fromStdString(toUtf8(caption))); }
 void Frame::add(Control& child, int left, int top, int width, int height) {

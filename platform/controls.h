@@ -86,6 +86,8 @@ class TextBox : public Control {
 class Button : public Control {
  public:
   explicit Button(const GText& caption);
+  void setCaption(const GText& caption);
+  GText caption() const;
   std::function<void()> click;
 };
 
