@@ -44,13 +44,19 @@ void BM_DispfilePlainPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DispfilePlainPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-void BM_Readfile2000Lines(benchmark::State& state) {
-  QTemporaryDir dir;
-  const std::string path = joinPath(dir.path().toStdString(), "long.txt");
+// Writes a file of 2000 lines of Chinese verse; returns its bytes.
+std::string writeLongFile(const std::string& path) {
   std::string bytes;
   const std::string line = textToBytes(gbk("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。")) + "\r\n";
   for (int i = 0; i < 2000; ++i) bytes += line;
   writeFileBytes(path, bytes);
+  return bytes;
+}
+
+void BM_Readfile2000Lines(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string path = joinPath(dir.path().toStdString(), "long.txt");
+  const std::string bytes = writeLongFile(path);
   Page page;
   for (auto _ : state) {
     TextReader in;
@@ -64,10 +70,7 @@ BENCHMARK(BM_Readfile2000Lines)->Unit(benchmark::kMillisecond);
 void BM_LoadDocument2000Lines(benchmark::State& state) {
   QTemporaryDir dir;
   const std::string path = joinPath(dir.path().toStdString(), "long.txt");
-  std::string bytes;
-  const std::string line = textToBytes(gbk("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。")) + "\r\n";
-  for (int i = 0; i < 2000; ++i) bytes += line;
-  writeFileBytes(path, bytes);
+  const std::string bytes = writeLongFile(path);
   DocumentState doc;
   for (auto _ : state) {
     TextReader in;
