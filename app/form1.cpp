@@ -28,6 +28,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   buildMenu();
   routeEvents();
   connectMenu();
+  watchCaption();
   canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
 }
 
@@ -188,13 +189,14 @@ void Form1::routeEvents() {
   Drive1.change = [this] { auto c = fileContext(); Drive1_Change(c); };
   Dir1.doubleClick = [this] { auto c = fileContext(); Dir1_DblClick(c); };
   File1.click = [this] { auto c = fileContext(); File1_Click(c); };
-  File1.doubleClick = [this] { auto c = fileContext(); File1_DblClick(c); };
-  FileOp.click = [this] { auto c = fileContext(); FileOp_Click(c); };
+  File1.doubleClick = [this] { auto c = fileContext(); File1_DblClick(c); fileStateChanged(); };
+  FileOp.click = [this] { auto c = fileContext(); FileOp_Click(c); fileStateChanged(); };
   dirDel.click = [this] { auto c = fileContext(); dirDel_Click(c); };
   for (Control* c : std::initializer_list<Control*>{&file, &Text1, &file3}) qwidget(*c)->installEventFilter(this);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  noteUserEvent(event);
   // Text typed or committed on the canvas goes to the document character by character; when it
   // holds a character outside GBK, none of it goes in.
   if (watched == qwidget(file) && !ime.inmode) {
@@ -258,21 +260,40 @@ void Form1::showFileOpCaption() {
   FileOp.setCaption(files.fileop);
 }
 
-void Form1::nNEW_Click() {
-  ime.inmode = false;
+void Form1::guarded(const std::function<void()>& next) {
   auto c = fileContext();
-  fileNew(c);
+  guardChanges(c, next);
+  if (dirFrame.visible()) {  // 保存 of a document without a name: the chooser waits for one
+    showFileOpCaption();
+    Text1.setEnabled(false);
+  }
+}
+
+void Form1::nNEW_Click() {
+  guarded([this] {
+    ime.inmode = false;
+    auto c = fileContext();
+    fileNew(c);
+    fileStateChanged();
+  });
 }
 
 void Form1::nFO_Click() {
-  auto c = fileContext();
-  fileOpen(c);
-  showFileOpCaption();
+  guarded([this] {
+    auto c = fileContext();
+    fileOpen(c);
+    showFileOpCaption();
+  });
 }
 
 void Form1::nFC_Click() {
-  auto c = fileContext();
-  fileClose(c);
+  guarded([this] {
+    auto c = fileContext();
+    fileClose(c);
+    // The document stays in memory, but its changes were saved or given up.
+    markSaved(c);
+    fileStateChanged();
+  });
 }
 
 void Form1::nFS_Click() {
@@ -282,6 +303,7 @@ void Form1::nFS_Click() {
     showFileOpCaption();
     Text1.setEnabled(false);
   }
+  fileStateChanged();
 }
 
 void Form1::nFA_Click() {
@@ -291,7 +313,9 @@ void Form1::nFA_Click() {
   Text1.setEnabled(false);  // the caret timer enables it again
 }
 
-void Form1::nFX_Click() { endProgram(0); }
+void Form1::nFX_Click() {
+  guarded([this] { leave(); });
+}
 
 void Form1::nEC_Click() {
   Editor ed = editor();
@@ -435,6 +459,7 @@ void Form1::file2_MouseMove(MouseButton button, int shift, double x, double y) {
 
 void Form1::Timer1_Timer() {
   Timer1.setInterval(500);
+  refreshCaption();
   blinkCaret(lay, caret, file.surface());
   ImeWindow w = imeWindow();
   if (!imeTick(w)) {

@@ -2,6 +2,7 @@
 // mouse, timer and menu events to the procedures of the subsystems.
 #pragma once
 #include "commands/files.h"
+#include "commands/recovery.h"
 #include "compose/form.h"
 #include "document/editkey.h"
 #include "document/layout.h"
@@ -19,6 +20,7 @@
 #include <string>
 
 class QAction;
+class QCloseEvent;
 
 namespace mh {
 
@@ -118,6 +120,23 @@ class Form1 : public QMainWindow {
   void nOF_Click();
   void nTW_Click();
 
+  // ---- work never lost (app/worksafe.cpp) ----
+  // Keeps a recovery copy in folder, at most every `seconds`, while the document is modified.
+  void enableRecovery(const std::string& folder, int seconds = 30);
+  // Offers each copy that a run which did not end normally left behind: restore or discard.
+  void offerRecovery();
+  // Writes the recovery copy at once when the document is modified (the program is told to end,
+  // the desktop session ends).
+  void saveRecoveryNow();
+  // Opens a file named on the command line; a file that cannot be read leaves an empty editor.
+  bool openAtStart(const std::string& path);
+  // The caption follows the document's name and modified state.
+  void refreshCaption();
+  // After a file command: the caption, and the recovery copy gone once nothing is unsaved.
+  void fileStateChanged();
+  std::unique_ptr<RecoveryStore> recovery;
+  Timer recoveryTimer;
+
   // ---- the component input method: its mode, pending list and step ----
   ImeState ime;
   // The input method's view of this window, built for one event.
@@ -126,7 +145,24 @@ class Form1 : public QMainWindow {
   // The editing procedures' view of this window's state, built for one event.
   Editor editor();
 
+ protected:
+  // Closing the window asks first when the document is modified.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // Runs next unless the user keeps unsaved changes (保存 / 不保存 / 取消); a save through the
+  // chooser leaves next waiting for it.
+  void guarded(const std::function<void()>& next);
+  // The recovery timer's tick: a copy when the text changed since the last one.
+  void recoveryTick();
+  // Ends the program after the document was saved or its changes given up.
+  void leave();
+  // The caption is brought up to date after each user event and menu command.
+  void watchCaption();
+  void noteUserEvent(QEvent* event);
+  GText copiedText_;  // the text of the last recovery copy
+  bool closing_ = false;
+
   void buildControls();
   void buildMenu();
   void routeEvents();

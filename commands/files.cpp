@@ -104,9 +104,43 @@ std::string chosenPath(const FileContext& ctx) {
   return joinPath(ctx.files.dirpath, utf8);
 }
 
+bool isModified(const DocumentState& doc, const FileState& files) { return doc.doctext != files.savedText; }
+
+std::string windowCaption(const DocumentState& doc, const FileState& files) {
+  const std::string app = "墨衡汉字编辑系统";
+  if (files.docpath.empty() && doc.doctext.empty()) return app;
+  std::string name = files.docpath.empty() ? "无标题" : fs::path(files.docpath).filename().string();
+  if (isModified(doc, files)) name += "*";
+  return name + " — " + app;
+}
+
+void markSaved(FileContext& ctx) { ctx.files.savedText = ctx.doc.doctext; }
+
+bool guardChanges(FileContext& ctx, const std::function<void()>& next) {
+  if (!isModified(ctx.doc, ctx.files)) {
+    next();
+    return true;
+  }
+  const std::string name = ctx.files.docpath.empty() ? "无标题" : ctx.files.docpath;
+  switch (ctx.dialogs.askSave(text("文档 " + name + " 已修改，要保存修改吗？"))) {
+    case SaveAnswer::Cancel: return false;
+    case SaveAnswer::Discard: next(); return true;
+    case SaveAnswer::Save: break;
+  }
+  if (ctx.files.docpath.empty()) {
+    fileSaveAs(ctx);
+    ctx.files.afterSave = next;
+    return false;
+  }
+  if (!saveDocument(ctx, ctx.files.docpath)) return false;
+  next();
+  return true;
+}
+
 void fileNew(FileContext& ctx) {
   ctx.canvas.file.clear();
   ctx.doc.doctext = GText{CR, LF};
+  ctx.files.savedText = ctx.doc.doctext;
   clearParatab(ctx.doc);
   ctx.doc.toppara = 0;
   ctx.files.docpath.clear();
@@ -119,6 +153,7 @@ void fileNew(FileContext& ctx) {
 }
 
 void fileOpen(FileContext& ctx) {
+  ctx.files.afterSave = nullptr;
   showChooser(ctx);
   ctx.doc.selstart = ctx.doc.selend = 1;
   ctx.caret.curcol = 1;
@@ -129,6 +164,7 @@ void fileOpen(FileContext& ctx) {
 void fileClose(FileContext& ctx) { ctx.canvas.file.clear(); }
 
 void fileSaveAs(FileContext& ctx) {
+  ctx.files.afterSave = nullptr;
   showChooser(ctx);
   setCaption(ctx, saveCaption());
 }
@@ -145,10 +181,11 @@ bool saveDocument(FileContext& ctx, const std::string& path) {
   std::string why;
   // The document already ends with its last paragraph's CR LF; it is written exactly as held.
   if (!writeFileBytes(path, textToBytes(ctx.doc.doctext), &why)) {
-    ctx.dialogs.messageBox(text("无法保存文件 " + path + "：" + why + "\n文档仍在内存中，原有的文件没有改动。"));
+    ctx.dialogs.warningBox(text("无法保存文件 " + path + "：" + why + "\n文档仍在内存中，原有的文件没有改动。"));
     return false;
   }
   ctx.files.docpath = path;
+  ctx.files.savedText = ctx.doc.doctext;
   return true;
 }
 
@@ -159,12 +196,28 @@ bool openDocument(FileContext& ctx, const std::string& path) {
   if (fs::is_directory(path, ec)) why = "这是一个文件夹";
   else if (!in.open(path, &why) && why.empty()) why = "读取失败";
   if (!why.empty()) {
-    ctx.dialogs.messageBox(text("无法打开文件 " + path + "：" + why + "\n当前文档没有改动。"));
+    ctx.dialogs.warningBox(text("无法打开文件 " + path + "：" + why + "\n当前文档没有改动。"));
     return false;
   }
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
   ctx.files.docpath = path;
+  ctx.files.savedText = ctx.doc.doctext;
   return true;
+}
+
+void loadDocumentBytes(FileContext& ctx, const std::string& bytes, const std::string& docpath) {
+  TextReader in;
+  in.openBytes(bytes);
+  readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
+  ctx.files.docpath = docpath;
+  ctx.files.savedText.clear();
+  TextReader disk;
+  if (!docpath.empty() && disk.open(docpath)) {
+    // The text the file itself reads as: unmodified when the copy says the same.
+    DocumentState probe;
+    loadDocument(probe, disk);
+    ctx.files.savedText = probe.doctext;
+  }
 }
 
 void Drive1_Change(FileContext& ctx) {
@@ -240,10 +293,18 @@ void FileOp_Click(FileContext& ctx) {
       !ctx.dialogs.messageBox(text("文件 " + path + " 已存在，要替换它吗？"), true))
     return;  // the chooser stays open for another name
   ctx.chooser.dirFrame.hide();
-  if (saving) saveDocument(ctx, path);
-  else openDocument(ctx, path);
+  std::function<void()> next = std::move(ctx.files.afterSave);
+  ctx.files.afterSave = nullptr;
+  if (saving) {
+    if (saveDocument(ctx, path) && next) next();
+  } else {
+    openDocument(ctx, path);
+  }
 }
 
-void dirDel_Click(FileContext& ctx) { ctx.chooser.dirFrame.hide(); }
+void dirDel_Click(FileContext& ctx) {
+  ctx.files.afterSave = nullptr;
+  ctx.chooser.dirFrame.hide();
+}
 
 }  // namespace mh

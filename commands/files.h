@@ -3,6 +3,7 @@
 #include "document/layout.h"
 #include "platform/controls.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct FileState {
   std::string dirpath;  // the folder of Dir1, whose files File1 lists
   GText fileop = gbk("打开");  // FileOp's caption, the pending action: "打开" reads, "保存" writes
   std::string docpath;  // the file the document was last read from or saved to; empty: none yet
+  // The text as last opened, created or saved: the document is modified while its text differs.
+  GText savedText;
+  // What waits for a save that goes through the chooser (a guarded 新建, 打开, 关闭 or 退出 of
+  // a document without a file name): run once the save succeeded, dropped when it failed or the
+  // chooser was cancelled.
+  std::function<void()> afterSave;
   // What the lines of the lists stand for.
   std::vector<std::string> drives, dirpaths, files;
   std::string picked;   // the name last taken from File1, as the file system spells it
@@ -68,6 +75,27 @@ bool saveDocument(FileContext& ctx, const std::string& path);
 // Reads path into the document and draws its first page. On failure a message box tells why and
 // the document stays as it was. Returns true when read.
 bool openDocument(FileContext& ctx, const std::string& path);
+
+// The document has changes that are in no file: its text differs from the text last opened,
+// created or saved (typing a character and deleting it again leaves it unmodified).
+bool isModified(const DocumentState& doc, const FileState& files);
+// The window's caption: "name* — 墨衡汉字编辑系统" with the file's name, "无标题" for a document
+// not yet saved, the star while modified; the plain caption before any document exists.
+std::string windowCaption(const DocumentState& doc, const FileState& files);
+// The document's changes are in no file any more or never were wanted: the text as it is now
+// counts as saved.
+void markSaved(FileContext& ctx);
+
+// Runs next unless that would throw away changes the user wants: a modified document first asks
+// 保存 / 不保存 / 取消. 保存 saves as 保存 does and goes on only when the save succeeded (with no
+// file name yet, the chooser opens and next waits for its save); 不保存 goes on; 取消 does
+// nothing. Returns true when next has run.
+bool guardChanges(FileContext& ctx, const std::function<void()>& next);
+
+// Reads bytes kept elsewhere (a recovery copy) into the document as the text of the file docpath
+// and draws its first page. The document counts as modified unless the bytes are what docpath
+// holds now.
+void loadDocumentBytes(FileContext& ctx, const std::string& bytes, const std::string& docpath);
 
 // Chooser events.
 void Drive1_Change(FileContext& ctx);   // Dir1 goes to the chosen root

@@ -374,6 +374,31 @@ class WindowDialogs : public Dialogs {
     return QMessageBox::information(parentWidget(), QString(), QString::fromStdString(toUtf8(text)), buttons) ==
            QMessageBox::Ok;
   }
+  void warningBox(const GText& text) override {
+    QMessageBox::warning(parentWidget(), QString(), QString::fromStdString(toUtf8(text)));
+  }
+  SaveAnswer askSave(const GText& text) override {
+    const auto b = QMessageBox::question(parentWidget(), QString(), QString::fromStdString(toUtf8(text)),
+                                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                         QMessageBox::Save);
+    if (b == QMessageBox::Save) return SaveAnswer::Save;
+    if (b == QMessageBox::Discard) return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
+  }
+  int askChoice(const GText& text, const std::vector<GText>& buttons, int cancelIndex) override {
+    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(toUtf8(text)), QMessageBox::NoButton,
+                    parentWidget());
+    std::vector<QAbstractButton*> made;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const auto role = static_cast<int>(i) == cancelIndex ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+      made.push_back(box.addButton(QString::fromStdString(toUtf8(buttons[i])), role));
+    }
+    if (!made.empty()) box.setDefaultButton(static_cast<QPushButton*>(made.front()));
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+      if (box.clickedButton() == made[i]) return static_cast<int>(i);
+    return cancelIndex;
+  }
 
  private:
   QWidget* parentWidget() const { return parent_ ? qwidget(*parent_)->window() : nullptr; }

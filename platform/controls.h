@@ -133,6 +133,9 @@ class Timer {
 
 // Input and message boxes, behind an interface so that tests and the command-line tool can
 // answer them without a window.
+// The answers to "save the changes first?".
+enum class SaveAnswer { Save, Discard, Cancel };
+
 class Dialogs {
  public:
   virtual ~Dialogs();
@@ -140,6 +143,15 @@ class Dialogs {
   virtual GText inputBox(const GText& prompt, const GText& defaultAnswer) = 0;
   // Returns true for OK.
   virtual bool messageBox(const GText& text, bool okCancel = false) = 0;
+  // A failure the user must know of: a message box with the warning icon.
+  virtual void warningBox(const GText& text) { messageBox(text); }
+  // Asks whether to save changes before they would be thrown away: 保存, 不保存, 取消.
+  virtual SaveAnswer askSave(const GText& text) { return messageBox(text, true) ? SaveAnswer::Save : SaveAnswer::Cancel; }
+  // Asks a question answered by one of the buttons; returns the index of the one pressed, or
+  // cancelIndex when the box is closed without one.
+  virtual int askChoice(const GText& text, const std::vector<GText>& buttons, int cancelIndex) {
+    return messageBox(text, true) ? 0 : cancelIndex;
+  }
 };
 
 // Dialogs shown as the toolkit's plain input and message boxes.

@@ -7,12 +7,20 @@
 
 namespace mh {
 
-// Reads the whole file. On failure returns false and puts the reason in error.
+// Reads the whole file. On failure returns false and puts the reason, in Chinese, in error.
 bool readFileBytes(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
-// Writes the file so that it is either wholly replaced or left as it was: the bytes go to a
-// temporary file in the same folder, which is then renamed over the old one.
-bool writeFileBytes(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// Writes the file so that it is either wholly replaced or left exactly as it was: the bytes go
+// to a new temporary file in the same folder, are flushed and synced to the disk, and only then
+// is the temporary file renamed over the old one (and the folder synced). Any failure on the way
+// (open, write, sync, close, rename) removes the temporary file and returns false with the
+// reason, in Chinese, in error. A symbolic link is followed: the file it points to is replaced.
+// An existing file keeps its permissions; a new one gets newMode (less the umask).
+bool writeFileBytes(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                    unsigned newMode = 0666);
+
+// The reason for a failed file operation, in Chinese, from the system's error number.
+std::string fileErrorReason(int errorNumber);
 
 // Splits text into lines as a text file is read: a line ends at CR or at CR LF (neither part of
 // the line); a lone LF stays inside its line. A last line without an end still counts.
@@ -22,6 +30,8 @@ std::vector<GText> splitLines(const GText& text);
 class TextReader {
  public:
   bool open(const std::string& path, std::string* error = nullptr);
+  // Reads from bytes already in memory, as open reads a file's.
+  void openBytes(const std::string& bytes);
   bool eof() const { return next_ >= lines_.size(); }
   // Reads one line; returns false past the end of the file.
   bool readLine(GText& line);

@@ -1,8 +1,9 @@
 # Sourced by the window tests under Xvfb. `start_editor BIN DATA ARTIFACTS [needs-data]` copies
 # the editor beside its data (it reads the data from its own folder; without shipped data it gets
 # blank tables and a white atlas, unless needs-data is given), starts Xvfb and the editor, and
-# finds the window by its caption. It leaves: $work (a scratch folder removed at exit), $win,
-# $app, $bar (the menu bar's height above the canvas), and the helpers click and save_as.
+# finds the window by the editor's process. It leaves: $work (a scratch folder removed at exit),
+# $win, $app, $bar (the menu bar's height above the canvas), and the helpers launch_editor,
+# caption, click and save_as.
 
 start_editor() {
   local bin=$1 data=$2 needs=${4:-}
@@ -29,11 +30,25 @@ start_editor() {
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$work/display")"
   unset QT_QPA_PLATFORM
+  # Settings and recovery copies go to the test's own folders, never the caller's.
+  export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config" XDG_CACHE_HOME="$work/xdg-cache"
+  launch_editor
+}
 
-  (cd "$work" && exec ./moheng) >"$work/moheng.log" 2>&1 &
+# Starts the editor (again) with the given arguments and finds its window by its process, so
+# that neither the caption's language nor the caller's locale matters.
+launch_editor() {
+  (cd "$work" && exec ./moheng "$@") >>"$work/moheng.log" 2>&1 &
   app=$!
-  if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "墨衡汉字编辑系统" | head -n1); then
-    echo "the window with the caption 墨衡汉字编辑系统 did not appear"
+  win=""
+  for _ in $(seq 200); do
+    win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$win" ]; then
+    echo "the editor's window did not appear"
     cat "$work/moheng.log"
     exit 1
   fi
@@ -45,6 +60,9 @@ start_editor() {
   bar=$((HEIGHT - 709))
   [ "$bar" -ge 0 ] && [ "$bar" -lt 80 ] || { echo "unexpected window height $HEIGHT"; exit 1; }
 }
+
+# The main window's caption, as UTF-8.
+caption() { xdotool getwindowname "$win"; }
 
 stop_editor() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
@@ -63,4 +81,21 @@ save_as() {
   xdotool type --delay 20 "$1"
   click $((64 + 304 + 16)) $((168 + 360 + 8))
   for _ in $(seq 30); do [ -s "$1" ] && break; sleep 0.1; done
+}
+
+# Answers the editor's message box with a key (Return for its default button, Escape to cancel):
+# there is no window manager to give the box the focus, so it is given here.
+answer_box() {
+  local box=""
+  for _ in $(seq 50); do
+    box=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" | tail -n1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then echo "no message box appeared"; return 1; fi
+  xdotool windowfocus --sync "$box" || true
+  sleep 0.2
+  xdotool key "$1"
+  sleep 0.3
+  xdotool windowfocus --sync "$win" || true
 }

@@ -263,7 +263,7 @@ TEST(FileCommands, SaveThatFailsWhileWritingLeavesTheOldFileWhole) {
   ASSERT_EQ(w.dialogs.messages.size(), 1u);
   EXPECT_EQ(w.bytes("a.txt"), "old\r\n");
   EXPECT_EQ(w.doc.doctext.size(), 20002u);
-  EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files).size(), 1);  // no temporary file left
+  EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary file left
 }
 
 TEST(FileCommands, OpenThatFailsTellsWhyAndKeepsTheDocument) {

@@ -1,0 +1,138 @@
+// Work is never lost: the caption that shows unsaved changes, the question before they would be
+// thrown away, recovery copies while the document is modified, and files named at start.
+#include "form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace mh {
+
+void Form1::refreshCaption() {
+  const QString caption = QString::fromStdString(windowCaption(doc, files));
+  if (windowTitle() != caption) setWindowTitle(caption);
+}
+
+void Form1::watchCaption() {
+  for (QAction* a : findChildren<QAction*>())
+    connect(a, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { refreshCaption(); }); });
+}
+
+void Form1::noteUserEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonRelease:
+      // After the event has changed the document.
+      QTimer::singleShot(0, this, [this] { refreshCaption(); });
+      break;
+    default:
+      break;
+  }
+}
+
+void Form1::fileStateChanged() {
+  refreshCaption();
+  if (recovery && !isModified(doc, files)) {
+    recovery->remove();
+    copiedText_.clear();
+  }
+}
+
+void Form1::leave() {
+  if (recovery) recovery->remove();
+  endProgram(0);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  guarded([this] {
+    if (recovery) recovery->remove();
+    closing_ = true;
+    QTimer::singleShot(0, this, [this] { close(); });
+  });
+}
+
+void Form1::enableRecovery(const std::string& folder, int seconds) {
+  recovery = std::make_unique<RecoveryStore>(folder);
+  recoveryTimer.tick = [this] { recoveryTick(); };
+  recoveryTimer.setInterval(seconds * 1000);
+}
+
+void Form1::recoveryTick() {
+  if (!recovery) return;
+  if (!isModified(doc, files)) {
+    if (!copiedText_.empty()) fileStateChanged();
+    return;
+  }
+  if (doc.doctext == copiedText_) return;  // nothing changed since the last copy
+  copiedText_ = doc.doctext;
+  recovery->writeInBackground(files.docpath, textToBytes(doc.doctext));
+}
+
+void Form1::saveRecoveryNow() {
+  if (!recovery || !isModified(doc, files)) return;
+  recovery->finish();
+  copiedText_ = doc.doctext;
+  recovery->write(files.docpath, textToBytes(doc.doctext));
+}
+
+void Form1::offerRecovery() {
+  if (!recovery) return;
+  const std::vector<RecoveryCopy> copies = recovery->orphans();
+  for (size_t i = 0; i < copies.size(); ++i) {
+    const RecoveryCopy& copy = copies[i];
+    const std::string name = copy.docpath.empty() ? "无标题" : copy.docpath;
+    const std::string when =
+        QDateTime::fromSecsSinceEpoch(copy.written).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    const std::string question = "墨衡上次没有正常退出。发现文档 " + name + " 的恢复副本（" + when + "，" +
+                                 std::to_string(copy.bytes.size()) + " 字节）。\n恢复：打开副本中的文字（尚未保存）；丢弃：删除这份副本。";
+    const int answer = dialogs().askChoice(fromUtf8(question), {gbk("恢复"), gbk("丢弃"), gbk("以后再说")}, 2);
+    if (answer == 1) {
+      RecoveryStore::discard(copy);
+    } else if (answer == 0) {
+      ime.inmode = false;
+      doc.selstart = doc.selend = 1;
+      caret.curcol = 1;
+      caret.curline = 0;
+      auto c = fileContext();
+      loadDocumentBytes(c, copy.bytes, copy.docpath);
+      // The text is this run's to keep safe now: its own copy replaces the old one.
+      saveRecoveryNow();
+      RecoveryStore::discard(copy);
+      refreshCaption();
+      if (i + 1 < copies.size())
+        dialogs().messageBox(fromUtf8("还有 " + std::to_string(copies.size() - i - 1) +
+                                      " 份恢复副本，下次启动时再询问。"));
+      return;
+    }
+  }
+}
+
+bool Form1::openAtStart(const std::string& path) {
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  auto c = fileContext();
+  // As 打开 does: the caret at the start of the document it reads.
+  const DocumentState before = doc;
+  const CaretState caretBefore = caret;
+  doc.selstart = doc.selend = 1;
+  caret.curcol = 1;
+  caret.curline = 0;
+  const bool ok = openDocument(c, ec ? path : absolute);
+  if (!ok) {
+    doc = before;
+    caret = caretBefore;
+  }
+  refreshCaption();
+  return ok;
+}
+
+}  // namespace mh
