@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "platform/textfile.h"
 #include "platform/controls_qt.h"
 #include "../support/fixture_data.h"
 #include "../support/scripted_dialogs.h"
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace mh;
 
@@ -247,4 +250,63 @@ TEST(MainWindow, TheCanvasShowsThePointerTheLayoutAsksFor) {
   EXPECT_EQ(qwidget(f.form->file)->cursor().shape(), Qt::IBeamCursor) << "a laid-out page shows the I-beam";
   f.form->file.surface().setPointer(Pointer::Hourglass);
   EXPECT_EQ(qwidget(f.form->file)->cursor().shape(), Qt::WaitCursor);
+}
+
+TEST(MainWindow, AFileNamedAtStartOpensAndOneThatCannotBeReadLeavesAnEmptyEditor) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  EXPECT_FALSE(f.form->openAtStart(f.dir.path().toStdString() + "/missing.txt"));
+  ASSERT_EQ(f.dialogs->warnings.size(), 1u);
+  EXPECT_NE(f.dialogs->warnings[0].find("文件不存在"), std::string::npos) << f.dialogs->warnings[0];
+  EXPECT_TRUE(f.form->doc.doctext.empty());
+  EXPECT_EQ(f.form->doc.selstart, 0);  // no document: typing does nothing
+  EXPECT_EQ(f.form->windowTitle().toStdString(), "墨衡汉字编辑系统");
+
+  const std::string path = f.dir.path().toStdString() + "/诗经.txt";
+  ASSERT_TRUE(writeFileBytes(path, "\xca\xab\xbe\xad\r\n"));
+  ASSERT_TRUE(f.form->openAtStart(path));
+  EXPECT_EQ(f.form->doc.doctext, (GText{0xCAAB, 0xBEAD, CR, LF}));
+  EXPECT_EQ(f.form->doc.selstart, 1);
+  EXPECT_EQ(f.form->files.docpath, path);
+  EXPECT_EQ(f.form->windowTitle().toStdString(), "诗经.txt — 墨衡汉字编辑系统");
+}
+
+TEST(MainWindow, ACopyLeftByACrashIsRestoredAsAModifiedDocumentOrDiscarded) {
+  for (int answer : {0, 1, 2}) {  // 恢复, 丢弃, 以后再说
+    Fixture f;
+    ASSERT_TRUE(f.form->Form_Load());
+    const std::string folder = f.dir.path().toStdString() + "/recovery";
+    const std::string docpath = f.dir.path().toStdString() + "/a.txt";
+    ASSERT_TRUE(writeFileBytes(docpath, "saved\r\n"));
+    std::string left;
+    {
+      RecoveryStore crashed(folder);
+      ASSERT_TRUE(crashed.write(docpath, "typed, never saved\r\n"));
+      left = crashed.copyPath();
+    }
+    f.form->enableRecovery(folder);
+    f.dialogs->choices = {answer};
+    f.form->offerRecovery();
+    ASSERT_EQ(f.dialogs->messages.size(), 1u);
+    EXPECT_NE(f.dialogs->messages[0].find(docpath), std::string::npos);
+    struct stat st {};
+    const bool oldCopyLeft = ::stat(left.c_str(), &st) == 0;
+    if (answer == 0) {
+      EXPECT_EQ(f.form->doc.doctext, fromUtf8("typed, never saved\r\n"));
+      EXPECT_EQ(f.form->files.docpath, docpath);
+      EXPECT_TRUE(isModified(f.form->doc, f.form->files));
+      EXPECT_EQ(f.form->windowTitle().toStdString(), "a.txt* — 墨衡汉字编辑系统");
+      EXPECT_TRUE(f.form->recovery->hasCopy());  // this run keeps the text safe now
+      EXPECT_FALSE(oldCopyLeft);
+      // 保存 writes it and the copy goes.
+      f.form->nFS_Click();
+      std::string bytes;
+      ASSERT_TRUE(readFileBytes(docpath, bytes));
+      EXPECT_EQ(bytes, "typed, never saved\r\n");
+      EXPECT_FALSE(f.form->recovery->hasCopy());
+    } else {
+      EXPECT_TRUE(f.form->doc.doctext.empty()) << answer;
+      EXPECT_EQ(oldCopyLeft, answer == 2) << answer;  // kept for the next start unless discarded
+    }
+  }
 }

@@ -9,8 +9,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <deque>
+
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace mh;
 
@@ -380,4 +387,146 @@ TEST(FileChooser, NameBeginningWithSlashStandsForItself) {
   std::string b;
   ASSERT_TRUE(readFileBytes(elsewhere, b));
   EXPECT_EQ(b, "c\r\n");
+}
+
+TEST(FileCommands, ModifiedStateFollowsTheTextAndTheCaptionShowsIt) {
+  Window w;
+  const std::string app = "墨衡汉字编辑系统";
+  EXPECT_EQ(windowCaption(w.doc, w.files), app);  // no document yet
+  fileNew(w.ctx);
+  EXPECT_FALSE(isModified(w.doc, w.files));
+  EXPECT_EQ(windowCaption(w.doc, w.files), "无标题 — " + app);
+  insertText(w.doc.doctext, 1, u"ab");
+  EXPECT_TRUE(isModified(w.doc, w.files));
+  EXPECT_EQ(windowCaption(w.doc, w.files), "无标题* — " + app);
+  w.saveAs("诗经.txt");
+  EXPECT_FALSE(isModified(w.doc, w.files));
+  EXPECT_EQ(windowCaption(w.doc, w.files), "诗经.txt — " + app);
+  insertText(w.doc.doctext, 1, u"x");
+  EXPECT_EQ(windowCaption(w.doc, w.files), "诗经.txt* — " + app);
+  // Taking the change back leaves nothing unsaved.
+  w.doc.doctext.erase(0, 1);
+  EXPECT_FALSE(isModified(w.doc, w.files));
+  insertText(w.doc.doctext, 1, u"y");
+  w.open("诗经.txt");
+  EXPECT_FALSE(isModified(w.doc, w.files));
+}
+
+TEST(FileCommands, ChangesAreNeverThrownAwayWithoutAsking) {
+  // What the user answers, whether the document has a name, and what must follow.
+  struct Case {
+    const char* what;
+    bool named;
+    std::deque<SaveAnswer> answers;
+    bool wentOn;       // the guarded command ran
+    bool chooser;      // the chooser opened for a name
+    std::string file;  // what a.txt holds afterwards ("" when none was written)
+  } cases[] = {
+      {"取消", true, {SaveAnswer::Cancel}, false, false, "old\r\n"},
+      {"不保存", true, {SaveAnswer::Discard}, true, false, "old\r\n"},
+      {"保存", true, {SaveAnswer::Save}, true, false, "new old\r\n"},
+      {"保存 without a name", false, {SaveAnswer::Save}, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    Window w;
+    if (c.named) {
+      w.put("a.txt", "old\r\n");
+      w.open("a.txt");
+    } else {
+      fileNew(w.ctx);
+      insertText(w.doc.doctext, 1, u"old");
+    }
+    insertText(w.doc.doctext, 1, u"new ");
+    w.dialogs.saveAnswers = c.answers;
+    bool ran = false;
+    EXPECT_EQ(guardChanges(w.ctx, [&] { ran = true; }), c.wentOn) << c.what;
+    EXPECT_EQ(ran, c.wentOn) << c.what;
+    EXPECT_EQ(w.dialogs.messages.size(), 1u) << c.what;
+    EXPECT_EQ(w.dirFrame.visible(), c.chooser) << c.what;
+    EXPECT_EQ(c.named ? w.bytes("a.txt") : std::string(), c.file) << c.what;
+    EXPECT_EQ(w.doc.doctext, u"new old\r\n") << c.what;  // the guard itself never changes the text
+  }
+  // Unmodified: nothing is asked.
+  Window w;
+  fileNew(w.ctx);
+  bool ran = false;
+  EXPECT_TRUE(guardChanges(w.ctx, [&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(w.dialogs.messages.empty());
+}
+
+TEST(FileCommands, AGuardedCommandWaitsForTheChoosersSaveAndOnlyASuccessfulOne) {
+  // The name is given and the save succeeds: the command follows.
+  {
+    Window w;
+    fileNew(w.ctx);
+    insertText(w.doc.doctext, 1, u"text");
+    w.dialogs.saveAnswers = {SaveAnswer::Save};
+    int ran = 0;
+    guardChanges(w.ctx, [&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    w.fil.setText(gbk("b.txt"));
+    FileOp_Click(w.ctx);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(w.bytes("b.txt"), "text\r\n");
+    // A later save through the chooser runs nothing left over.
+    w.saveAs("c.txt");
+    EXPECT_EQ(ran, 1);
+  }
+  // The chooser is cancelled, or the save fails: the command does not run, the text stays.
+  for (bool failing : {false, true}) {
+    Window w;
+    fileNew(w.ctx);
+    insertText(w.doc.doctext, 1, u"text");
+    w.dialogs.saveAnswers = {SaveAnswer::Save};
+    int ran = 0;
+    guardChanges(w.ctx, [&] { ++ran; });
+    if (failing) {
+      w.fil.setText(gbk("no/such/folder/b.txt"));
+      FileOp_Click(w.ctx);
+      ASSERT_EQ(w.dialogs.warnings.size(), 1u);
+      EXPECT_NE(w.dialogs.warnings[0].find("文件夹不存在"), std::string::npos) << w.dialogs.warnings[0];
+    } else {
+      dirDel_Click(w.ctx);
+    }
+    EXPECT_EQ(ran, 0) << failing;
+    EXPECT_TRUE(isModified(w.doc, w.files));
+    w.saveAs("d.txt");
+    EXPECT_EQ(ran, 0) << failing;
+  }
+}
+
+// Runs only in a private mount namespace (see CMakeLists.txt: `unshare --mount` as root), where
+// a small file system can be mounted, filled and thrown away.
+TEST(FullDisk, SaveLeavesTheOldFileWholeAndSaysWhy) {
+  if (!qEnvironmentVariableIsSet("MOHENG_PRIVATE_MOUNTS")) GTEST_SKIP() << "needs a private mount namespace";
+  Window w;
+  ASSERT_EQ(::mount("tmpfs", w.folder.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+  const std::string old = "13 bytes old\n";
+  w.put("a.txt", old);
+  w.open("a.txt");
+  // Fill the disk to its last byte.
+  {
+    const int fd = ::open(w.path("filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    char block[4096] = {};
+    while (::write(fd, block, sizeof block) > 0) {}
+    while (::write(fd, block, 1) > 0) {}
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(fd);
+  }
+  // Four characters typed, then 保存.
+  insertText(w.doc.doctext, 1, gbk("四个汉字"));
+  const GText typed = w.doc.doctext;
+  fileSave(w.ctx);
+  const std::string bytes = w.bytes("a.txt");
+  const QStringList left = QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden);
+  ::umount2(w.folder.c_str(), MNT_DETACH);
+  EXPECT_EQ(bytes, old);
+  ASSERT_EQ(w.dialogs.warnings.size(), 1u);
+  EXPECT_NE(w.dialogs.warnings[0].find("无法保存文件 " + w.path("a.txt") + "：磁盘已满"), std::string::npos)
+      << w.dialogs.warnings[0];
+  EXPECT_EQ(left, QStringList({"a.txt", "filler"}));  // no temporary file left
+  EXPECT_EQ(w.doc.doctext, typed);
+  EXPECT_TRUE(isModified(w.doc, w.files));
 }

@@ -17,6 +17,9 @@ class ScriptedDialogs : public Dialogs {
   bool cancelWhenOutOfAnswers = false;  // else the default answer is taken
   std::deque<bool> buttons;  // OK/Cancel boxes' buttons in turn (true OK); then OK
   std::function<void(const std::string&)> whileShown;  // runs while a message box is up
+  std::vector<std::string> warnings;  // the texts of the boxes with the warning icon (also in messages)
+  std::deque<SaveAnswer> saveAnswers;  // answers to "save the changes?" in turn; then 取消
+  std::deque<int> choices;  // buttons pressed in question boxes in turn; then the box is closed
 
   GText inputBox(const GText& prompt, const GText& def) override {
     asked.emplace_back(toUtf8(prompt), toUtf8(def));
@@ -32,6 +35,24 @@ class ScriptedDialogs : public Dialogs {
     bool b = buttons.front();
     buttons.pop_front();
     return b;
+  }
+  void warningBox(const GText& text) override {
+    warnings.push_back(toUtf8(text));
+    messageBox(text, false);
+  }
+  SaveAnswer askSave(const GText& text) override {
+    messages.push_back(toUtf8(text));
+    if (saveAnswers.empty()) return SaveAnswer::Cancel;
+    SaveAnswer a = saveAnswers.front();
+    saveAnswers.pop_front();
+    return a;
+  }
+  int askChoice(const GText& text, const std::vector<GText>&, int cancelIndex) override {
+    messages.push_back(toUtf8(text));
+    if (choices.empty()) return cancelIndex;
+    int c = choices.front();
+    choices.pop_front();
+    return c;
   }
 };
 
