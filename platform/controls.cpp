@@ -378,9 +378,11 @@ class WindowDialogs : public Dialogs {
     QMessageBox::warning(parentWidget(), QString(), QString::fromStdString(toUtf8(text)));
   }
   SaveAnswer askSave(const GText& text) override {
-    const auto b = QMessageBox::question(parentWidget(), QString(), QString::fromStdString(toUtf8(text)),
-                                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                         QMessageBox::Save);
+    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(toUtf8(text)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parentWidget());
+    box.setDefaultButton(QMessageBox::Save);
+    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("不保存"));
+    const auto b = box.exec();
     if (b == QMessageBox::Save) return SaveAnswer::Save;
     if (b == QMessageBox::Discard) return SaveAnswer::Discard;
     return SaveAnswer::Cancel;
