@@ -224,13 +224,13 @@ bool Form1::Form_Load() {
   lineh = 22;
 
   if (auto e = loadTables(basedir, tables)) {
-    dialogs().messageBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
+    dialogs().warningBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
     return false;
   }
   for (int i = 0; i < 10; ++i) {
     const std::string name = "zg" + std::to_string(i) + ".png";
     if (!zg[i]->loadPicture(joinPath(basedir, name)) || zg[i]->width() != 640 || zg[i]->height() != 640) {
-      dialogs().messageBox(fromUtf8("无法载入字根图 " + joinPath(basedir, name) + "（缺少文件或大小不是 640×640）\n程序无法继续运行。"));
+      dialogs().warningBox(fromUtf8("无法载入字根图 " + joinPath(basedir, name) + "（缺少文件或大小不是 640×640）\n程序无法继续运行。"));
       return false;
     }
   }
