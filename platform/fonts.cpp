@@ -31,11 +31,22 @@ const std::vector<FontChoice>& choices() {
 QFont fontFor(const GText& name, double points) {
   QFont f;
   const std::string utf8 = toUtf8(name);
-  const FontChoice* choice = &choices()[0];  // any other name: the Song face
+  const FontChoice* choice = nullptr;
   for (const auto& c : choices())
     if (utf8 == c.name) choice = &c;
-  f.setFamilies(choice->families);
-  f.setWeight(choice->weight);
+  const QString family = QString::fromStdString(utf8);
+  if (!choice && !family.isEmpty() && QFontDatabase::hasFamily(family)) {
+    // A full font name the system knows draws in that font; the Song face stands in for the
+    // characters it lacks.
+    QStringList families{family};
+    families += choices()[0].families;
+    f.setFamilies(families);
+    f.setWeight(QFont::Normal);
+  } else {
+    if (!choice) choice = &choices()[0];  // a name no installed font has: the Song face
+    f.setFamilies(choice->families);
+    f.setWeight(choice->weight);
+  }
   f.setPointSizeF(points > 0 ? points : 1);
   return f;
 }

@@ -88,3 +88,30 @@ TEST(WindingFill, CrossingIsPaintedAndTheZeroRunAddsNothing) {
   EXPECT_EQ(r.pixel(20, 50), kBlack);
   EXPECT_EQ(r.pixel(50, 50), kWhite);
 }
+
+namespace {
+// The pixels of one line printed in the named font.
+std::vector<Rgb> printed(const std::string& fontName) {
+  Surface s(300, 50);
+  s.setFontName(fromUtf8(fontName));
+  s.setFontSize(24);
+  s.penX = 5;
+  s.penY = 5;
+  s.print(gbk("汉字永 Ag"));
+  std::vector<Rgb> px;
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) px.push_back(s.pixel(x, y));
+  return px;
+}
+}  // namespace
+
+TEST(Surface, AFullFontNameTheSystemKnowsDrawsInThatFont) {
+  const auto song = printed("宋体");
+  const auto kai = printed("LXGW WenKai");
+  const auto hei = printed("Noto Sans CJK SC");
+  EXPECT_NE(kai, hei);
+  EXPECT_NE(kai, song);
+  EXPECT_NE(hei, song);
+  // A name no installed font has draws exactly like the Song face.
+  EXPECT_EQ(printed("No Such Font 12345"), song);
+}
