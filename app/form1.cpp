@@ -75,11 +75,12 @@ void Form1::buildControls() {
 
   place(Text2, 160, 48, 609, 593);
   Text2.setFont(gbk("宋体"), 18);
+  Text2.setReadOnly(true);  // the instructions are read, not edited
   Text2.hide();
   prepareStrip(file2.surface());
   place(Command1, 688, 56, 49, 25);
   Command1.hide();
-  place(tunj, 392, 88, 241, 313);
+  place(tunj, tunjLeft, tunjTop, 241, tunjHeight);
   tunj.setFont(gbk("宋体"), 12);
   tunj.hide();
 
@@ -190,8 +191,13 @@ void Form1::routeEvents() {
   Dir1.doubleClick = [this] { auto c = fileContext(); Dir1_DblClick(c); };
   File1.click = [this] { auto c = fileContext(); File1_Click(c); };
   File1.doubleClick = [this] { auto c = fileContext(); File1_DblClick(c); fileStateChanged(); };
-  FileOp.click = [this] { auto c = fileContext(); FileOp_Click(c); fileStateChanged(); };
-  dirDel.click = [this] { auto c = fileContext(); dirDel_Click(c); };
+  FileOp.click = [this] {
+    auto c = fileContext();
+    FileOp_Click(c);
+    fileStateChanged();
+    if (!dirFrame.visible()) focusPage();
+  };
+  dirDel.click = [this] { auto c = fileContext(); dirDel_Click(c); focusPage(); };
   for (Control* c : std::initializer_list<Control*>{&file, &Text1, &file3}) qwidget(*c)->installEventFilter(this);
 }
 
@@ -335,26 +341,53 @@ void Form1::nEP_Click() {
 // ---- help menu (the commands are in ime/help) ----
 
 void Form1::nHM_Click() { mh::nHM_Click(Text2, Command1, basedir); }
-void Form1::Command1_Click() { mh::Command1_Click(Text2, Command1); }
-void Form1::nHO_Click() { mh::nHO_Click(file.surface(), zg, dialogs()); }
-void Form1::nH1_Click() { mh::nH1_Click(file.surface(), file3.surface(), basedir, dialogs()); }
+void Form1::Command1_Click() {
+  mh::Command1_Click(Text2, Command1);
+  focusPage();
+}
+void Form1::nHO_Click() {
+  mh::nHO_Click(file.surface(), zg, dialogs());
+  redrawPage();
+  focusPage();
+}
+void Form1::nH1_Click() {
+  mh::nH1_Click(file.surface(), file3.surface(), basedir, dialogs());
+  redrawPage();
+  focusPage();
+}
+
+void Form1::focusPage() {
+  if (ime.inmode && file3.visible()) file3.setFocus();
+  else file.setFocus();
+}
+
+void Form1::redrawPage() {
+  if (doc.selstart < 1 || doc.doctext.empty()) return;  // no document: the page stays blank
+  dispfile(doc, lay, caret, canvas, doc.pagestart);
+}
 
 void Form1::GO_Click() {
   Editor ed = editor();
   if (!documentReady(ed)) return;
   const GText answer = dialogs().inputBox(goPrompt(), fromUtf8(std::to_string(doc.toppara)));
   gopara(ed, answer);
+  focusPage();
 }
 
-void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
+void Form1::nOF_Click() {
+  fontCommand(doc, lay, caret, canvas, dialogs());
+  focusPage();
+}
 
 // The report stays in `tunj` until the user closes the "退出" box.
 void Form1::nTW_Click() {
   const bool selection = doc.selstart != doc.selend;
   tunj.setText(wordCountReport(countWords(doc.doctext, doc.selstart, doc.selend), selection));
   tunj.show();
-  dialogs().messageBox(gbk("退出"));
+  // The box stands below the report, so that every line of it stays in view.
+  dialogs().messageBoxAt(gbk("退出"), tunjLeft, tunjTop + tunjHeight + 8);
   tunj.hide();
+  focusPage();
 }
 
 // ---- event routes: each hands the event to the procedure that owns it ----

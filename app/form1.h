@@ -51,6 +51,7 @@ class Form1 : public QMainWindow {
   Atlas zg;
   TextBox Text2{true};
   TextBox tunj{true};
+  static constexpr int tunjLeft = 392, tunjTop = 88, tunjHeight = 313;  // where the report stands
   Button Command1{gbk("退出")};
   PictureBox ruler{1017, 17};
   PictureBox ruler1{17, 697};
@@ -119,6 +120,10 @@ class Form1 : public QMainWindow {
   void Command1_Click();
   void nOF_Click();
   void nTW_Click();
+  // Gives the keys back to the page (or to the input method's list) when a panel or box closes.
+  void focusPage();
+  // Draws the document's page again from the state (after a slide show used the canvas).
+  void redrawPage();
 
   // ---- work never lost (app/worksafe.cpp) ----
   // Keeps a recovery copy in folder, at most every `seconds`, while the document is modified.

@@ -105,7 +105,8 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
       } else {
         file.penX = lay.curx;
         file.penY = lay.cury;
-        file.print(GText(1, ch));
+        if (isDoubleByte(ch)) file.print(GText(1, ch));
+        else file.printWithin(GText(1, ch), lay.lineh / 2);
         lay.curx += isDoubleByte(ch) ? lay.lineh : lay.lineh / 2;
       }
 

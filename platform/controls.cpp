@@ -261,6 +261,11 @@ void TextBox::setText(const GText& text) {
 
 void TextBox::setFont(const GText& name, double points) { qwidget(*this)->setFont(fontFor(name, points)); }
 
+void TextBox::setReadOnly(bool readOnly) {
+  if (auto* e = qobject_cast<QLineEdit*>(qwidget(*this))) e->setReadOnly(readOnly);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(qwidget(*this))) p->setReadOnly(readOnly);
+}
+
 // ---- Button, Label, Frame ----
 Button::Button(const GText& caption) {
   auto* b = new QPushButton(QString::fromStdString(toUtf8(caption)));
@@ -373,6 +378,12 @@ class WindowDialogs : public Dialogs {
     auto buttons = okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
     return QMessageBox::information(parentWidget(), QString(), QString::fromStdString(toUtf8(text)), buttons) ==
            QMessageBox::Ok;
+  }
+  bool messageBoxAt(const GText& text, int x, int y) override {
+    QMessageBox box(QMessageBox::Information, QString(), QString::fromStdString(toUtf8(text)), QMessageBox::Ok,
+                    parentWidget());
+    if (parent_) box.move(qwidget(*parent_)->mapToGlobal(QPoint(x, y)));
+    return box.exec() == QMessageBox::Ok;
   }
   void warningBox(const GText& text) override {
     QMessageBox::warning(parentWidget(), QString(), QString::fromStdString(toUtf8(text)));

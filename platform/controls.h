@@ -74,6 +74,8 @@ class TextBox : public Control {
   // True when the last text typed into the box held a character GBK cannot hold (left out).
   bool lostCharacters() const;
   void setFont(const GText& name, double points);
+  // A read-only box shows its text and lets it be selected and scrolled, not changed.
+  void setReadOnly(bool readOnly);
 
   std::function<void(int keyCode, int shift)> keyDown;
   // Returns the code to go on with; 0 swallows the key.
@@ -143,6 +145,12 @@ class Dialogs {
   virtual GText inputBox(const GText& prompt, const GText& defaultAnswer) = 0;
   // Returns true for OK.
   virtual bool messageBox(const GText& text, bool okCancel = false) = 0;
+  // A message box with its top-left corner at (x, y) of the window's page, so that it leaves
+  // what the user must still see uncovered.
+  virtual bool messageBoxAt(const GText& text, int x, int y) {
+    (void)x, (void)y;
+    return messageBox(text);
+  }
   // A failure the user must know of: a message box with the warning icon.
   virtual void warningBox(const GText& text) { messageBox(text); }
   // Asks whether to save changes before they would be thrown away: 保存, 不保存, 取消.

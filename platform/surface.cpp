@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mh {
@@ -112,6 +113,32 @@ void Surface::print(const GText& text, bool newline) {
   } else {
     penX += fm.horizontalAdvance(s);
   }
+  if (changed) changed();
+}
+
+void Surface::printWithin(const GText& text, double width) {
+  QImage& img = target(*d_);
+  const QString s = toQString(text);
+  QFontMetricsF fm(d_->font, &img);
+  const double advance = fm.horizontalAdvance(s);
+  // The ink may reach past the advance (a wide serif, an overhang): the glyph's bounds count.
+  const QRectF ink = fm.boundingRect(s);
+  const double right = std::max(advance, ink.right());
+  const double left = std::min(0.0, ink.left());
+  if (right - left <= width || width <= 0) {
+    print(text, false);
+    return;
+  }
+  {
+    QPainter p(&img);
+    p.setFont(d_->font);
+    p.setPen(Qt::black);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(penX, 0);
+    p.scale(width / (right - left), 1.0);
+    p.drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
+  }
+  penX += advance;
   if (changed) changed();
 }
 

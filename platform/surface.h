@@ -53,6 +53,10 @@ class Surface {
   // With newline the pen goes to x 0 on the next line.
   void print(const GText& text, bool newline = false);
   double textWidth(const GText& text) const;
+  // Prints text as print does, but never wider than width: a glyph wider than its cell (a wide
+  // Latin letter in a proportional face) is narrowed to fit, so it cannot run into the next
+  // cell. The pen advances by the text's own width, as for print.
+  void printWithin(const GText& text, double width);
 
   void line(double x1, double y1, double x2, double y2, Rgb colour = kBlack);
 

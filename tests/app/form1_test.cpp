@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace mh;
@@ -309,4 +312,80 @@ TEST(MainWindow, ACopyLeftByACrashIsRestoredAsAModifiedDocumentOrDiscarded) {
       EXPECT_EQ(oldCopyLeft, answer == 2) << answer;  // kept for the next start unless discarded
     }
   }
+}
+
+TEST(MainWindow, ThePageHasTheKeysAgainWheneverAPanelOrBoxCloses) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  f.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
+  const std::string path = f.dir.path().toStdString() + "/doc.txt";
+  ASSERT_TRUE(writeFileBytes(path, "abc\r\n"));
+  ASSERT_TRUE(f.form->openAtStart(path));
+  struct Case { const char* what; std::function<void()> run; } cases[] = {
+      {"使用说明 then 退出", [&] { f.form->nHM_Click(); f.form->Command1_Click(); }},
+      {"显示所有字根", [&] { f.form->nHO_Click(); }},
+      {"显示所有提示页", [&] { f.form->nH1_Click(); }},
+      {"字数统计", [&] { f.form->nTW_Click(); }},
+      {"转到", [&] { f.form->GO_Click(); }},
+      {"字体", [&] { f.form->nOF_Click(); }},
+      {"the chooser cancelled", [&] { f.form->nFO_Click(); f.form->dirDel.click(); }},
+  };
+  f.dialogs->cancelWhenOutOfAnswers = true;
+  for (const auto& c : cases) {
+    f.form->fil.setFocus();  // somewhere else than the page
+    c.run();
+    EXPECT_TRUE(qwidget(f.form->file)->hasFocus()) << c.what;
+  }
+}
+
+TEST(MainWindow, TheInstructionsCannotBeEdited) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  f.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
+  f.form->nHM_Click();
+  const GText before = f.form->Text2.text();
+  qwidget(f.form->Text2)->setFocus();
+  QTest::keyClicks(qwidget(f.form->Text2), "typed");
+  QTest::keyClick(qwidget(f.form->Text2), Qt::Key_Backspace);
+  EXPECT_EQ(f.form->Text2.text(), before);
+}
+
+TEST(MainWindow, TheDocumentIsBackOnThePageWhenASlideShowEnds) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  const std::string path = f.dir.path().toStdString() + "/doc.txt";
+  ASSERT_TRUE(writeFileBytes(path, "some text\r\n"));
+  ASSERT_TRUE(f.form->openAtStart(path));
+  const Surface& page = f.form->file.surface();
+  auto pixels = [&] {
+    std::vector<Rgb> v;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 300; ++x) v.push_back(page.pixel(x, y));
+    return v;
+  };
+  const auto before = pixels();
+  ASSERT_NE(std::count(before.begin(), before.end(), kWhite), static_cast<long>(before.size()));
+  f.dialogs->buttons = {true, false};  // one 下一个, then cancel
+  f.form->nHO_Click();
+  EXPECT_EQ(pixels(), before);
+  f.dialogs->buttons = {true, true, false};
+  f.form->nH1_Click();
+  EXPECT_EQ(pixels(), before);
+}
+
+TEST(MainWindow, TheWordCountsExitBoxLeavesTheWholeReportInView) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  const std::string path = f.dir.path().toStdString() + "/doc.txt";
+  ASSERT_TRUE(writeFileBytes(path, "some text\r\n"));
+  ASSERT_TRUE(f.form->openAtStart(path));
+  f.form->nTW_Click();
+  ASSERT_EQ(f.dialogs->placed.size(), 1u);
+  const QRect report = qwidget(f.form->tunj)->geometry();
+  EXPECT_EQ(f.dialogs->placed[0].first, report.left());
+  EXPECT_GT(f.dialogs->placed[0].second, report.bottom());
 }

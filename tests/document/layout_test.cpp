@@ -270,3 +270,26 @@ TEST(Dispfile, StartBelowOneLaysOutFromTheStart) {
   page.layout(kAbCd, 0);
   EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {31.25, 2}, {42.5, 3}}));
 }
+
+TEST(Dispfile, ASingleByteLetterStaysInsideItsOwnCellInEveryFont) {
+  // At size step 5 a single-byte character's cell is half a line height wide; a wide Latin
+  // letter of a proportional face must not reach into the next cell.
+  const GText letters = u"WMHm@w";
+  for (Code font : {u'A', u'B', u'C', u'D'}) {
+    for (Code letter : letters) {
+      Page p;
+      // The letter, then a space: the next cell is blank, the paragraph mark after it.
+      p.layout(GText{kMarker, u'5', kMarker, font, letter, u' ', CR, LF});
+      const double x0 = p.lay.stop(1, 0).x, cell = stepLineHeight(5) / 2;
+      const int top = static_cast<int>(p.lay.top(0)), bottom = static_cast<int>(p.lay.top(1));
+      int left = 10000, right = -1;
+      for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < static_cast<int>(x0 + 2 * cell); ++x)
+          if (p.file.pixel(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+      ASSERT_GE(right, 0) << "no ink for " << char(letter) << " in font " << char(font);
+      EXPECT_GE(left, x0 - 1) << char(letter) << " in font " << char(font);
+      EXPECT_LT(right, x0 + cell + 1) << char(letter) << " in font " << char(font) << ": ink to x " << right
+                                      << ", cell ends at " << x0 + cell;
+    }
+  }
+}

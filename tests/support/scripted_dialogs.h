@@ -20,6 +20,7 @@ class ScriptedDialogs : public Dialogs {
   std::vector<std::string> warnings;  // the texts of the boxes with the warning icon (also in messages)
   std::deque<SaveAnswer> saveAnswers;  // answers to "save the changes?" in turn; then 取消
   std::deque<int> choices;  // buttons pressed in question boxes in turn; then the box is closed
+  std::vector<std::pair<int, int>> placed;  // where boxes placed by the caller stood (page x, y)
 
   GText inputBox(const GText& prompt, const GText& def) override {
     asked.emplace_back(toUtf8(prompt), toUtf8(def));
@@ -35,6 +36,10 @@ class ScriptedDialogs : public Dialogs {
     bool b = buttons.front();
     buttons.pop_front();
     return b;
+  }
+  bool messageBoxAt(const GText& text, int x, int y) override {
+    placed.emplace_back(x, y);
+    return messageBox(text, false);
   }
   void warningBox(const GText& text) override {
     warnings.push_back(toUtf8(text));
