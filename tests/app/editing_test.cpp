@@ -51,6 +51,9 @@ GText paragraphs(int n) {
   return gbk(s);
 }
 
+// Position of paragraph i of paragraphs(n): "p0".."p9" take 4 characters, then 5.
+int startOf(int i) { return i <= 10 ? 1 + 4 * i : 41 + 5 * (i - 10); }
+
 struct Window {
   QTemporaryDir dir;
   ScriptedDialogs* dialogs = new ScriptedDialogs;
@@ -203,7 +206,7 @@ TEST(CaretKeys, BackspaceAtTheFirstStopOfALaterPageDoesNothing) {
   Window w;
   w.open(paragraphs(40));
   w.f.editkey(key::PageDown);
-  ASSERT_GT(w.pageStart(), 1);
+  ASSERT_EQ(w.pageStart(), startOf(25));  // the second page starts at p25
   ASSERT_EQ(w.caretStop(), std::make_pair(1, 0));
   const GText before = w.text();
   w.f.editkey(key::Back);
@@ -251,9 +254,6 @@ TEST(PageKeys, PageDownOnTheLastPageShowsTheDocumentsLastLineOnTop) {
 TEST(PageKeys, PageDownUpEndHomeMoveThePageAndPutTheCaretOnItsFirstStop) {
   Window w;
   w.open(paragraphs(80));
-  auto startOf = [](int i) {  // position of paragraph i: "p0".."p9" take 4 characters, then 5
-    return i <= 10 ? 1 + 4 * i : 41 + 5 * (i - 10);
-  };
   // 22.5-pixel lines from 20: line 26 is the first whose top passes 600, so 0 to 25 are full.
   w.f.editkey(key::PageDown);
   EXPECT_EQ(w.f.doc.toppara, 25);
@@ -280,7 +280,7 @@ TEST(PageKeys, PageDownUpEndHomeMoveThePageAndPutTheCaretOnItsFirstStop) {
   EXPECT_EQ(w.f.doc.selstart, startOf(79));
   // From a last page of one full line, Page Up goes one page back, not to the top.
   w.f.editkey(key::PageUp);
-  EXPECT_GT(w.f.doc.toppara, 40);
+  EXPECT_EQ(w.f.doc.toppara, 50);
 
   w.f.editkey(key::Home);
   EXPECT_EQ(w.f.doc.toppara, 0);
@@ -459,7 +459,7 @@ TEST(DirectEntry, TypingAtTheFootOfThePageMovesThePageDown) {
   // line that the layout only started.
   w.at(lastStop(w.f.lay, 25), 25);
   w.f.Text1_KeyPress(13);
-  EXPECT_GT(w.pageStart(), 1);
+  EXPECT_EQ(w.pageStart(), startOf(25));  // the page now starts at the line that had the caret
   EXPECT_EQ(w.caretPos(), w.f.doc.selstart);
   EXPECT_LT(w.f.caret.curline, lastLineStarted(w.f.lay));
   w.f.Text1.setText(gbk("z"));

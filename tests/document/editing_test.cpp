@@ -104,8 +104,14 @@ TEST(PageKeys, EndWithEveryEntryInUseTakesTheLastEntry) {
   EXPECT_EQ(p.doc.toppara, kParaLast);
   EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(kParaLast));
   EXPECT_EQ(p.doc.selstart, p.start(kParaLast));
+  const ParaEntry last = p.doc.paratab[kParaLast];
   p.key(key::PageDown);  // the page's lines lie past the index: nothing is recorded beyond it
-  EXPECT_GT(stopPos(p.lay, 1, 0), p.start(kParaLast));
+  // The page goes on 25 lines of seven characters ("p2000\r\n") past the last entry's start;
+  // the index's last entry keeps what it held.
+  EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(kParaLast) + 25 * 7);
+  EXPECT_EQ(p.doc.toppara, kParaLast + 25);
+  EXPECT_EQ(p.doc.paratab[kParaLast].start, last.start);
+  EXPECT_EQ(p.doc.paratab[kParaLast].extent, last.extent);
 }
 
 TEST(PageKeys, AnEntryNotInUseAsTheTopOfTheIndexShowsTheDocumentsStart) {
