@@ -31,8 +31,9 @@ sleep 0.5
 expect_caption "无标题 — 墨衡汉字编辑系统"
 xdotool type --delay 30 "hello"
 expect_caption "无标题* — 墨衡汉字编辑系统"
-for _ in $(seq 50); do [ "$(copies)" -ge 1 ] && break; sleep 0.1; done
-[ "$(copies)" -eq 1 ] || fail "no recovery copy was written"
+# Wait for a copy that holds everything typed.
+for _ in $(seq 100); do grep -qs hello "$XDG_DATA_HOME"/moheng/recovery/*.copy && break; sleep 0.1; done
+[ "$(copies)" -eq 1 ] && grep -qs hello "$XDG_DATA_HOME"/moheng/recovery/*.copy || fail "no recovery copy of the typed text was written"
 folder_mode=$(stat -c %a "$XDG_DATA_HOME/moheng/recovery")
 copy_mode=$(stat -c %a "$XDG_DATA_HOME"/moheng/recovery/*.copy)
 [ "$folder_mode" = 700 ] && [ "$copy_mode" = 600 ] || fail "recovery folder $folder_mode, copy $copy_mode"
