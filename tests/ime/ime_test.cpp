@@ -260,7 +260,16 @@ TEST(WrittenText, TheListIsWrittenBetweenTwoMarkers) {
 TEST(WrittenText, AFirstDigitOrCapitalReadsBackAsItsCharacterNotAsAMarker) {
   // The page hands every composed character it meets to the composition; a size or font marker
   // would instead change the font and hand nothing.
-  for (std::vector<int> elements : {std::vector<int>{-53, 3}, {951, 950}, {-68, -48}, {-48}}) {
+  // The elements listed, and what the page hands over: the space, then each element as its
+  // character reads back (the letter elements 951 "A" and 950 "a" read back as the characters
+  // -65 and -97).
+  struct Case { std::vector<int> elements, handed; } cases[] = {
+      {{-53, 3}, {-32, -53, 3}},
+      {{951, 950}, {-32, -65, -97}},
+      {{-68, -48}, {-32, -68, -48}},
+      {{-48}, {-32, -48}},
+  };
+  for (const auto& [elements, expected] : cases) {
     ImeState ime;
     for (int e : elements) ime.zglist[ime.zgnum++] = e;
     DocumentState doc;
@@ -274,8 +283,6 @@ TEST(WrittenText, AFirstDigitOrCapitalReadsBackAsItsCharacterNotAsAMarker) {
                         handed.emplace_back(l.hzlist.begin(), l.hzlist.begin() + l.zgnum);
                       }};
     dispfile(doc, lay, caret, canvas, 1);
-    std::vector<int> expected{-32};  // the space, then each element as its character reads back
-    for (int e : elements) expected.push_back(elementOf(elementText(e)[0]));
     ASSERT_EQ(handed.size(), 1u) << elements[0];
     EXPECT_EQ(handed[0], expected);
     EXPECT_EQ(file.fontSize(), 15) << "no size marker was read";
