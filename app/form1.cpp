@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "menu.h"
+#include "editing_actions.h"
 #include "commands/fontcmd.h"
 #include "commands/ruler.h"
 #include "commands/wordcount.h"
@@ -28,6 +29,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   buildMenu();
   routeEvents();
   connectMenu();
+  connectEditing();
   canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
 }
 
@@ -262,6 +264,7 @@ void Form1::nNEW_Click() {
   ime.inmode = false;
   auto c = fileContext();
   fileNew(c);
+  documentReplaced();
 }
 
 void Form1::nFO_Click() {
@@ -296,15 +299,20 @@ void Form1::nFX_Click() { endProgram(0); }
 void Form1::nEC_Click() {
   Editor ed = editor();
   copysel(ed);
+  if (documentReady(ed)) putDocumentClipboard();
 }
 
 void Form1::nET_Click() {
+  ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
   cutsel(ed);
+  if (documentReady(ed)) putDocumentClipboard();
 }
 
 void Form1::nEP_Click() {
+  ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
+  if (documentReady(ed) && !takeDocumentClipboard()) return;
   pastesel(ed);
 }
 
@@ -322,7 +330,10 @@ void Form1::GO_Click() {
   gopara(ed, answer);
 }
 
-void Form1::nOF_Click() { fontCommand(doc, lay, caret, canvas, dialogs()); }
+void Form1::nOF_Click() {
+  ChangeScope change(*this, ChangeKind::Other);
+  fontCommand(doc, lay, caret, canvas, dialogs());
+}
 
 // The report stays in `tunj` until the user closes the "退出" box.
 void Form1::nTW_Click() {
@@ -340,6 +351,7 @@ Editor Form1::editor() {
 }
 
 void Form1::editkey(int keyCode) {
+  ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
   mh::editkey(ed, keyCode);
 }
@@ -349,6 +361,7 @@ void Form1::Text1_KeyDown(int keyCode, int) { editkey(keyCode); }
 void Form1::file3_KeyDown(int keyCode, int) { editkey(keyCode); }
 
 void Form1::file_KeyPress(int charCode) {
+  ChangeScope change(*this, charCode == key::Enter ? ChangeKind::Other : ChangeKind::Typing);
   if (ime.inmode) {
     file3_KeyPress(charCode);
     return;
@@ -361,6 +374,7 @@ void Form1::file_KeyPress(int charCode) {
 }
 
 int Form1::Text1_KeyPress(int charCode) {
+  ChangeScope change(*this, charCode == key::Enter ? ChangeKind::Other : ChangeKind::Typing);
   // A character without a GBK code (0) still goes on into Text1, whose change handler refuses it.
   if (charCode == 0) return -1;
   if (charCode == key::Esc) {
@@ -373,6 +387,7 @@ int Form1::Text1_KeyPress(int charCode) {
 }
 
 void Form1::Text1_Change() {
+  ChangeScope change(*this, ChangeKind::Typing);
   eraseCaret(lay, file.surface());
   const GText raw = Text1.text();
   const bool lost = Text1.lostCharacters();
@@ -400,17 +415,20 @@ void Form1::Text1_Change() {
 ImeWindow Form1::imeWindow() { return ImeWindow{ime, tables, basedir, zg, file, file2, file3, Text1, editor()}; }
 
 int Form1::file3_KeyPress(int charCode) {
+  ChangeScope change(*this, ChangeKind::Other);
   ImeWindow w = imeWindow();
   mh::file3_KeyPress(w, charCode);
   return charCode;
 }
 
 void Form1::keyb(int keyCode) {
+  ChangeScope change(*this, ChangeKind::Other);
   ImeWindow w = imeWindow();
   mh::keyb(w, keyCode);
 }
 
 void Form1::file_MouseDown(MouseButton, int shift, double x, double y) {
+  history.breakRun();
   Editor ed = editor();
   selectdown(ed, shift, x, y);
   // Typing after a click goes through Text1, which stands at the caret, so that the platform's

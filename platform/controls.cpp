@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 
@@ -132,6 +133,14 @@ class CanvasWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override {
     if (box_.mouseMove) box_.mouseMove(buttonOf(e->buttons()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
   }
+  void wheelEvent(QWheelEvent* e) override {
+    // Fine-grained wheels and touchpads add up to whole notches of 120.
+    wheelRest_ += e->angleDelta().y();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches != 0 && box_.wheel) box_.wheel(notches);
+    e->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (box_.mouseUp) box_.mouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
   }
@@ -146,6 +155,7 @@ class CanvasWidget : public QWidget {
     }
   }
   PictureBox& box_;
+  int wheelRest_ = 0;
 };
 
 template <class Base>

@@ -59,6 +59,8 @@ class PictureBox : public Control {
   // A character typed: its code, a double-byte character as GBK code - 65536.
   std::function<void(int charCode)> keyPress;
   std::function<void(MouseButton, int shift, double x, double y)> mouseDown, mouseMove, mouseUp;
+  // The mouse wheel turned by whole notches: positive away from the user.
+  std::function<void(int notches)> wheel;
 
  private:
   Surface surface_;
