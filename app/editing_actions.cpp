@@ -44,11 +44,13 @@ ChangeScope::~ChangeScope() {
   }
   const EditView after = currentView(f_);
   if (f_.doc.doctext == before_) {
+    if (after.caretpos != view_.caretpos) f_.file.caretMoved();
     if (after.selstart != view_.selstart || after.selend != view_.selend || after.caretpos != view_.caretpos)
       f_.history.breakRun();
     return;
   }
   f_.history.record({diffEdit(before_, f_.doc.doctext)}, view_, after, kind_, f_.clock());
+  f_.file.caretMoved();
 }
 
 void Form1::documentReplaced() {
@@ -253,6 +255,60 @@ void Form1::file_MouseWheel(int notches) {
   caretToPageTop(ed);
 }
 
+// ---- the system input method ----
+
+namespace {
+
+// The caret's stop and line, or the first stop of the page before a document exists.
+void caretPlace(const Form1& f, double& x, double& y, double& h) {
+  const int col = std::max(f.caret.curcol, 1), line = std::max(f.caret.curline, 0);
+  x = stopX(f.lay, col, line);
+  y = lineTop(f.lay, line);
+  if (x <= 0) x = kLeftMargin;
+  if (y <= 0) y = kFirstTop;
+  h = lineTop(f.lay, line + 1) - lineTop(f.lay, line);
+  if (h <= 0) h = f.lay.lineh;
+}
+
+}  // namespace
+
+void Form1::showComposing(const std::string& text, int cursor) {
+  Preedit p;
+  p.text = text;
+  p.cursor = cursor;
+  if (!text.empty()) {
+    caretPlace(*this, p.x, p.y, p.height);
+    // The font and size in force at the caret: its markers, else what the canvas has.
+    const MarkersAt m = markersAt(doc.doctext, doc.selstart);
+    p.fontName = m.letter ? fontNameOfLetter(m.letter) : file.surface().fontName();
+    p.fontSize = m.step >= 0 ? stepFontSize(m.step) : file.surface().fontSize();
+  }
+  file.setPreedit(p);
+  file.caretMoved();
+}
+
+RectF Form1::imeCaretRect() const {
+  double x = 0, y = 0, h = 0;
+  caretPlace(*this, x, y, h);
+  if (!file.preedit().text.empty()) x += file.preeditCursorX();
+  return RectF{x, y, 1, h};
+}
+
+Surrounding Form1::imeSurrounding() const {
+  Surrounding s;
+  const GText& t = doc.doctext;
+  if (t.empty() || doc.selstart < 1) return s;
+  const int pos = std::min(doc.selstart, static_cast<int>(t.size()) + 1);
+  const int start = paragraphStart(t, pos);
+  std::size_t end = t.find(CR, static_cast<std::size_t>(pos - 1));
+  if (end == GText::npos) end = t.size();
+  const std::string before = plainTextOf(t.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos - start)));
+  const std::string after = plainTextOf(t.substr(static_cast<std::size_t>(pos - 1), end - static_cast<std::size_t>(pos - 1)));
+  s.text = before + after;
+  s.cursor = static_cast<int>(QString::fromStdString(before).size());
+  return s;
+}
+
 // ---- menu items and keys ----
 
 void Form1::connectEditing() {
@@ -292,6 +348,10 @@ void Form1::connectEditing() {
   again("F3", true);
   again("Shift+F3", false);
   file.wheel = [this](int notches) { file_MouseWheel(notches); };
+  file.composing = [this](const std::string& text, int cursor) { showComposing(text, cursor); };
+  file.caretRect = [this] { return imeCaretRect(); };
+  file.surrounding = [this] { return imeSurrounding(); };
+  Text1.composeOn = &file;
 }
 
 }  // namespace mh

@@ -206,6 +206,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     bool ok = true;
     if (!typed.isEmpty()) fromUtf8(typed.toStdString(), &ok);
     if (!ok) {
+      showComposing({}, -1);
       refuseText();
       return true;
     }
@@ -464,6 +465,7 @@ void Form1::Timer1_Timer() {
   }
   file.surface().penX = lay.curx;
   file.surface().penY = lay.cury;
+  file.caretMoved();  // the input method's candidate list follows the caret
 }
 
 }  // namespace mh

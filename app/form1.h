@@ -159,6 +159,12 @@ class Form1 : public QMainWindow {
   // the clipboard held text GBK cannot hold, and the user has been told).
   void putDocumentClipboard();
   bool takeDocumentClipboard();
+  // The system input method: what it composes is shown at the caret in the page's font and size;
+  // it is told where the caret is (so its candidate list opens below it) and the paragraph
+  // around it.
+  void showComposing(const std::string& text, int cursor);
+  RectF imeCaretRect() const;
+  Surrounding imeSurrounding() const;
   // The wheel over the page: notches (positive away from the user) move the page by paragraphs.
   void file_MouseWheel(int notches);
 

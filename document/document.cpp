@@ -70,6 +70,26 @@ void indexParagraphs(DocumentState& doc) {
     doc.paratab[static_cast<std::size_t>(k)] = ParaEntry{static_cast<double>(t.size() - start), static_cast<double>(start + 1)};
 }
 
+MarkersAt markersAt(const GText& t, int pos) {
+  MarkersAt m;
+  const std::size_t end = std::min(static_cast<std::size_t>(std::max(pos - 1, 0)), t.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (t[i] != kMarker || i + 1 >= t.size()) continue;
+    const Code next = t[i + 1];
+    if (next >= u'0' && next <= u'9') {
+      m.step = next - u'0';
+      ++i;
+    } else if (next >= u'A' && next <= u'D') {
+      m.letter = next;
+      ++i;
+    } else {
+      ++i;  // a composed character: on to its closing marker
+      while (i < t.size() && t[i] != kMarker) ++i;
+    }
+  }
+  return m;
+}
+
 int paragraphStart(const GText& t, int pos, int* number) {
   const std::size_t end = std::min(static_cast<std::size_t>(std::max(pos - 1, 0)), t.size());
   int count = 0;

@@ -59,6 +59,15 @@ void clearParatab(DocumentState& doc);
 // length (with its break) and start, for the first kParaLast paragraphs; the rest is cleared.
 void indexParagraphs(DocumentState& doc);
 
+// The size and font markers in force at position pos: the last of each kind before it (read as
+// the layout reads the text, so that the inside of a composed character is passed over). step
+// -1 and letter 0 when no marker of that kind comes before pos.
+struct MarkersAt {
+  int step = -1;
+  Code letter = 0;
+};
+MarkersAt markersAt(const GText& doctext, int pos);
+
 // The start (1-based) of the paragraph that holds position pos, and its number (counted from 0).
 int paragraphStart(const GText& doctext, int pos, int* number = nullptr);
 

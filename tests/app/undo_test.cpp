@@ -401,6 +401,85 @@ TEST(SystemClipboard, CopyPutsPlainTextAndTheExactBytesPasteTakesThemBack) {
   EXPECT_NE(w.dialogs->messages.back().find("GBK"), std::string::npos);
 }
 
+// ---- the system input method ----
+
+QInputMethodEvent composingEvent(const char* preedit, int cursor) {
+  QList<QInputMethodEvent::Attribute> attrs;
+  attrs << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1);
+  return QInputMethodEvent(QString::fromUtf8(preedit), attrs);
+}
+
+// Dark pixels of the canvas as the window paints it, in a rectangle.
+int inkIn(QWidget* canvas, QRect r) {
+  const QImage img = canvas->grab().toImage();
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(img.pixel(x, y)) < 128) ++n;
+  return n;
+}
+
+TEST(SystemInputMethod, ComposingShowsAtTheCaretAndTheInputMethodIsToldWhereTheCaretIs) {
+  for (bool onText1 : {false, true}) {
+    Window w;
+    GText text = gbk("ab") + GText{kMarker, '3', kMarker, 'C'} + gbk("cd\r\nef\r\n");
+    w.open(text);
+    w.f.show();
+    w.at(4, 0);  // between c and d, after the markers: 隶书 at step 3
+    w.f.Timer1_Timer();
+    QWidget* canvas = qwidget(w.f.file);
+    QWidget* target = onText1 ? static_cast<QWidget*>(w.text1()) : canvas;
+    const double x = stopX(w.f.lay, 4, 0), top = lineTop(w.f.lay, 0), h = lineTop(w.f.lay, 1) - top;
+    // Right of the line's text: past the paragraph mark at its last stop.
+    auto blankRight = [&] { return static_cast<int>(stopX(w.f.lay, lastStop(w.f.lay, 0), 0) + h) + 2; };
+    ASSERT_EQ(inkIn(canvas, QRect(blankRight(), static_cast<int>(top) + 2, 60, static_cast<int>(h) - 4)), 0);
+
+    auto ev = composingEvent("zhong wen", 5);
+    QApplication::sendEvent(target, &ev);
+    const Preedit& pre = w.f.file.preedit();
+    EXPECT_EQ(pre.text, "zhong wen") << onText1;
+    EXPECT_EQ(pre.x, x);
+    EXPECT_EQ(pre.y, top);
+    EXPECT_EQ(pre.height, h);
+    EXPECT_EQ(toUtf8(pre.fontName), "隶书") << "the font in force at the caret";
+    EXPECT_EQ(pre.fontSize, stepFontSize(3));
+    EXPECT_EQ(w.f.doc.doctext, text) << "nothing enters the document while composing";
+    EXPECT_TRUE(w.text1()->text().isEmpty());
+    EXPECT_GT(inkIn(canvas, QRect(blankRight(), static_cast<int>(top) + 2, 60, static_cast<int>(h) - 4)), 20)
+        << "the composing text is drawn at the caret, past the line's own text";
+
+    // The caret rectangle the input method reads: at the composing cursor, the line's height.
+    const QRect r = target->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint global = target->mapToGlobal(r.topLeft());
+    const QPoint expected = canvas->mapToGlobal(QPoint(static_cast<int>(x + w.f.file.preeditCursorX()), static_cast<int>(top)));
+    EXPECT_NEAR(global.x(), expected.x(), 1) << onText1;
+    EXPECT_EQ(global.y(), expected.y()) << onText1;
+    EXPECT_NEAR(r.height(), h, 1);
+    EXPECT_GT(w.f.file.preeditCursorX(), 0);
+    EXPECT_EQ(target->inputMethodQuery(Qt::ImSurroundingText).toString().toStdString(), "abcd") << "its paragraph";
+    EXPECT_EQ(target->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+
+    // Committed: the text goes in, nothing of the composing text is left.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("中文"));
+    QApplication::sendEvent(target, &commit);
+    EXPECT_TRUE(w.f.file.preedit().text.empty());
+    const GText committed = gbk("ab") + GText{kMarker, '3', kMarker, 'C'} + gbk("c中文d\r\nef\r\n");
+    EXPECT_EQ(w.f.doc.doctext, committed);
+    EXPECT_EQ(inkIn(canvas, QRect(blankRight(), static_cast<int>(top) + 2, 80, static_cast<int>(h) - 4)), 0)
+        << "blank after the line's text again";
+
+    // Cancelled: composing ends, nothing goes in.
+    auto again = composingEvent("wen", 3);
+    QApplication::sendEvent(target, &again);
+    EXPECT_FALSE(w.f.file.preedit().text.empty());
+    QInputMethodEvent cancel;
+    QApplication::sendEvent(target, &cancel);
+    EXPECT_TRUE(w.f.file.preedit().text.empty());
+    EXPECT_EQ(w.f.doc.doctext.size(), text.size() + 2);
+  }
+}
+
 // ---- the mouse wheel ----
 
 TEST(MouseWheel, MovesThePageThreeParagraphsANotchAndTheCaretFollows) {
