@@ -365,6 +365,27 @@ TEST(FindInTheWindow, TheFindBarFindsReplacesAndCounts) {
   bar->findBox()->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
   bar->find(true);
   EXPECT_TRUE(bar->note().contains("GBK"));
+
+  // 查找 shows the bar without its replace row; F3 and Shift+F3 search from the window too, and
+  // going past an end says so.
+  w.trigger("nEF");
+  EXPECT_FALSE(bar->replaceBox()->isVisibleTo(bar));
+  bar->findBox()->setText("two");
+  bar->caseBox()->setChecked(false);
+  auto keyAction = [&](const char* keys) -> QAction* {
+    for (QAction* a : w.f.actions())
+      if (a->shortcut() == QKeySequence(QString(keys))) return a;
+    return nullptr;
+  };
+  ASSERT_TRUE(keyAction("F3"));
+  ASSERT_TRUE(keyAction("Shift+F3"));
+  w.at(1, 1);
+  keyAction("F3")->trigger();
+  EXPECT_EQ(w.f.doc.selstart, 5);
+  EXPECT_TRUE(bar->note().contains(QString::fromUtf8("从开头"))) << bar->note().toStdString();
+  keyAction("Shift+F3")->trigger();
+  EXPECT_EQ(w.f.doc.selstart, 5);
+  EXPECT_TRUE(bar->note().contains(QString::fromUtf8("从末尾"))) << bar->note().toStdString();
 }
 
 // ---- the system clipboard ----
