@@ -281,6 +281,15 @@ TEST(ClearAndSelectAll, SelectAllPaintsThePageAndCopyCutClearActOnTheWholeDocume
   w.trigger("nEU");
   w.trigger("nEU");
   EXPECT_EQ(w.f.doc.doctext, paragraphs(40));
+
+  // The font command marks the whole document.
+  w.trigger("nEL");
+  w.dialogs->answers = {gbk("2"), gbk("B")};
+  w.trigger("nOF");
+  const GText& t = w.f.doc.doctext;
+  EXPECT_EQ(t.substr(0, 4), (GText{kMarker, 'B', kMarker, '2'}));
+  EXPECT_EQ(t.substr(t.size() - 2), gbk("\r\n"));
+  EXPECT_EQ(t.substr(t.size() - 6, 4), (GText{kMarker, 'A', kMarker, '1'})) << "restored before the final break";
 }
 
 TEST(ClearAndSelectAll, DeleteRemovesTheSelectionElseTheCellAfterTheCaret) {
