@@ -22,7 +22,6 @@ EditView currentView(const Form1& f) {
   v.caretpos = stopPos(f.lay, f.caret.curcol, f.caret.curline);
   if (v.caretpos < 1) v.caretpos = f.doc.selstart;
   v.pagestart = stopPos(f.lay, 1, 0);
-  v.toppara = f.doc.toppara;
   return v;
 }
 
@@ -64,7 +63,10 @@ namespace {
 void showView(Form1& f, const EditView& v) {
   Editor ed = f.editor();
   eraseCaret(f.lay, f.file.surface());
-  showSelection(ed, v.selstart, v.selend, v.caretpos, v.pagestart, v.toppara);
+  const int len = static_cast<int>(f.doc.doctext.size());
+  const int pagestart = v.pagestart >= 1 && v.pagestart <= len ? v.pagestart : 1;
+  reindexAt(f.doc, pagestart);
+  showSelection(ed, v.selstart, v.selend, v.caretpos, pagestart, f.doc.toppara);
 }
 
 QString u8(const std::string& s) { return QString::fromStdString(s); }
@@ -216,11 +218,10 @@ int Form1::replaceAllText(const GText& needle, const GText& replacement, FindOpt
     top = mapThrough(e, top);
     caretpos = mapThrough(e, caretpos);
   }
-  int number = 0;
-  const int pagestart = paragraphStart(doc.doctext, top, &number);
-  indexParagraphs(doc);
+  const int pagestart = paragraphStart(doc.doctext, top);
+  reindexAt(doc, pagestart);
   eraseCaret(lay, file.surface());
-  showSelection(ed, caretpos, caretpos, caretpos, pagestart, std::min(number, kParaLast - 1));
+  showSelection(ed, caretpos, caretpos, caretpos, pagestart, doc.toppara);
   history.record(edits, before, currentView(*this), ChangeKind::Other, clock());
   return static_cast<int>(edits.size());
 }

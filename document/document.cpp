@@ -90,6 +90,13 @@ MarkersAt markersAt(const GText& t, int pos) {
   return m;
 }
 
+void reindexAt(DocumentState& doc, int pagestart) {
+  indexParagraphs(doc);
+  int number = 0;
+  paragraphStart(doc.doctext, pagestart, &number);
+  doc.toppara = std::min(number, kParaLast - 1);
+}
+
 int paragraphStart(const GText& t, int pos, int* number) {
   const std::size_t end = std::min(static_cast<std::size_t>(std::max(pos - 1, 0)), t.size());
   int count = 0;

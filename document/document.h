@@ -68,6 +68,11 @@ struct MarkersAt {
 };
 MarkersAt markersAt(const GText& doctext, int pos);
 
+// After a change that may have moved paragraphs anywhere in the text (cut, paste, clear, undo,
+// replace-all): the index rebuilt as indexParagraphs does, and toppara set to the entry of the
+// paragraph holding the page's start, so that the page keys find their pages again.
+void reindexAt(DocumentState& doc, int pagestart);
+
 // The start (1-based) of the paragraph that holds position pos, and its number (counted from 0).
 int paragraphStart(const GText& doctext, int pos, int* number = nullptr);
 

@@ -32,8 +32,8 @@ int mapThrough(const Edit& e, int pos);
 // What the user saw around a change: the selection, where the caret stood, and the page.
 struct EditView {
   int selstart = 0, selend = 0;
-  int caretpos = 0;  // position of the caret stop
-  int pagestart = 0, toppara = 0;
+  int caretpos = 0;   // position of the caret stop
+  int pagestart = 0;  // position of the page's first stop
 };
 
 // Typing merges with the typing just before it into one step; every other change is a step of

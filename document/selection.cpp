@@ -138,6 +138,8 @@ void selectionRange(const DocumentState& doc, int& from, int& to) {
 void redisplayFrom(Editor& ed) {
   const int top = stopPos(ed.lay, 1, 0);
   ed.doc.pagestart = top >= 1 ? std::min(top, ed.doc.selstart) : ed.doc.selstart;
+  // Paragraphs may have come or gone anywhere: the index is built again around the page.
+  reindexAt(ed.doc, ed.doc.pagestart);
   ed.layout(ed.doc.pagestart);
 }
 
@@ -189,7 +191,12 @@ void clearsel(Editor& ed) {
   removeText(doc.doctext, from, to);
   eraseCaret(ed.lay, ed.file());
   // A selection that began above the page took the page's start with it.
-  showSelection(ed, from, from, from, top >= 1 && from >= top ? top : kJumpToParagraph, doc.toppara);
+  if (top >= 1 && from >= top) {
+    reindexAt(doc, top);
+    showSelection(ed, from, from, from, top, doc.toppara);
+  } else {
+    showSelection(ed, from, from, from, kJumpToParagraph);
+  }
 }
 
 void selectall(Editor& ed) {
@@ -234,10 +241,8 @@ void showSelection(Editor& ed, int from, int to, int caretpos, int pagestart, in
   }
   if (!shown) {
     // The page that begins with the paragraph of `from`, in an index rebuilt from the text.
-    int number = 0;
-    doc.pagestart = paragraphStart(doc.doctext, from, &number);
-    indexParagraphs(doc);
-    doc.toppara = std::min(number, kParaLast - 1);
+    doc.pagestart = paragraphStart(doc.doctext, from);
+    reindexAt(doc, doc.pagestart);
     ed.layout(doc.pagestart);
     shown = findStop(ed.lay, caretpos, col, line);
     // A paragraph longer than a page: down until the caret's position is on a complete line.

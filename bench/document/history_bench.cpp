@@ -66,7 +66,7 @@ void BM_HistoryOf10000TypedCharacters(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) {
       ms += pauses ? 1500 : 150;
       const Edit e{1 + i, {}, GText(1, static_cast<Code>(0xB0A1 + i % 90))};
-      h.record({e}, EditView{1 + i, 1 + i, 1 + i, 1, 0}, EditView{2 + i, 2 + i, 2 + i, 1, 0}, ChangeKind::Typing, ms);
+      h.record({e}, EditView{1 + i, 1 + i, 1 + i, 1}, EditView{2 + i, 2 + i, 2 + i, 1}, ChangeKind::Typing, ms);
     }
     bytes = h.memoryBytes();
     steps = h.steps();

@@ -292,6 +292,28 @@ TEST(ClearAndSelectAll, SelectAllPaintsThePageAndCopyCutClearActOnTheWholeDocume
   EXPECT_EQ(t.substr(t.size() - 6, 4), (GText{kMarker, 'A', kMarker, '1'})) << "restored before the final break";
 }
 
+TEST(ClearAndSelectAll, AfterCuttingAndPastingEverythingThePageKeysFindTheirPages) {
+  Window w;
+  w.open(paragraphs(80));
+  w.f.editkey(key::PageDown);
+  w.f.editkey(key::PageDown);
+  w.trigger("nEL");
+  w.trigger("nET");
+  ASSERT_EQ(w.f.doc.doctext, gbk("\r\n"));
+  w.f.editkey(key::End);
+  EXPECT_EQ(stopPos(w.f.lay, 1, 0), 1) << "an empty document's only page";
+  w.trigger("nEP");
+  ASSERT_EQ(w.f.doc.doctext, paragraphs(80));
+  EXPECT_EQ(stopPos(w.f.lay, 1, 0), 1);
+  w.f.editkey(key::PageDown);
+  EXPECT_EQ(w.f.doc.toppara, 25);
+  EXPECT_EQ(stopPos(w.f.lay, 1, 0), 41 + 5 * 15);
+  w.f.editkey(key::End);
+  EXPECT_EQ(stopPos(w.f.lay, 1, 0), 41 + 5 * 69) << "the last paragraph";
+  w.f.editkey(key::Home);
+  EXPECT_EQ(w.f.doc.toppara, 0);
+}
+
 TEST(ClearAndSelectAll, DeleteRemovesTheSelectionElseTheCellAfterTheCaret) {
   Window w;
   GText text = gbk("ab");

@@ -47,7 +47,7 @@ TEST(DiffEdit, MapsPositionsThroughAnEdit) {
   EXPECT_EQ(mapThrough(e, 20), 19);
 }
 
-EditView at(int p) { return EditView{p, p, p, 1, 0}; }
+EditView at(int p) { return EditView{p, p, p, 1}; }
 
 // Records typing of one character at position p at time ms (the caret moves from p to p + 1).
 void type(History& h, GText& text, int p, const char* ch, std::int64_t ms) {
@@ -91,7 +91,7 @@ TEST(History, ARunOfTypingIsOneStepUntilAPauseACaretMoveOrAnotherChange) {
 TEST(History, UndoAndRedoRestoreTextAndViewAndANewChangeClearsRedo) {
   History h;
   GText text = t("one two\r\n");
-  const EditView before{5, 8, 8, 1, 0}, after{5, 5, 5, 1, 0};
+  const EditView before{5, 8, 8, 1}, after{5, 5, 5, 1};
   const Edit cut{5, t("two"), {}};
   applyEdit(text, cut);
   h.record({cut}, before, after, ChangeKind::Other, 0);
