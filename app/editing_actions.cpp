@@ -320,7 +320,6 @@ void Form1::connectEditing() {
     };
   auto on = [this](const char* name, void (Form1::*handler)()) {
     QAction* a = menuItem(name);
-    a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
   on("nEU", &Form1::nEU_Click);

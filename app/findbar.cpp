@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace mh {
 
 namespace {
@@ -74,6 +76,13 @@ void FindBar::open(bool withReplace) {
   replaceAllButton_->setVisible(withReplace);
   setWindowTitle(withReplace ? u8("替换") : u8("查找"));
   note_->clear();
+  if (!placed_ && parentWidget()) {
+    // The first time: at the window's top right, over the margin of the page rather than its text.
+    adjustSize();
+    const QWidget* p = parentWidget();
+    move(p->mapToGlobal(QPoint(std::max(0, p->width() - width() - 24), 60)));
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();

@@ -48,6 +48,7 @@ class FindBar : public QDialog {
   QPushButton* replaceButton_;
   QPushButton* replaceAllButton_;
   QLabel* note_;
+  bool placed_ = false;
 };
 
 }  // namespace mh
