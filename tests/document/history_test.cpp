@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace mh;
 
@@ -188,6 +190,57 @@ TEST(History, DropsTheOldestStepsBeyondItsBounds) {
   applyEdit(big, small);
   m.record({small}, at(1), at(2), ChangeKind::Other, 10);
   EXPECT_LT(m.memoryBytes(), 1000u) << "clearing redo gives its memory back";
+}
+
+TEST(History, AnyMixOfChangesUndoesToTheStartAndRedoesToTheEnd) {
+  // Random changes found by comparing texts, typed and not, with and without pauses; every
+  // state on the way is met again by undo, in reverse, and by redo.
+  std::mt19937 rng(13);
+  int joined = 0;
+  const GText alphabet = t("ab\r\n中文") + GText{kMarker, '2'};
+  for (int round = 0; round < 20; ++round) {
+    History h;
+    GText text = t("start\r\n");
+    std::vector<GText> states{text};
+    std::int64_t ms = 0;
+    std::size_t cursor = 0;
+    for (int i = 0; i < 60; ++i) {
+      GText next = text;
+      // Half the time typing goes on where it left off; else a change anywhere.
+      const bool goOn = rng() % 2 == 0 && cursor <= next.size();
+      const std::size_t where = goOn ? cursor : rng() % (next.size() + 1);
+      const std::size_t cut = goOn ? 0 : std::min<std::size_t>(rng() % 3, next.size() - where);
+      GText put;
+      for (std::size_t k = goOn ? 1 + rng() % 2 : rng() % 3; k > 0; --k) put.push_back(alphabet[rng() % alphabet.size()]);
+      next.replace(where, cut, put);
+      if (next == text) continue;
+      const bool typing = cut == 0 && (goOn || rng() % 2 == 0);
+      ms += typing && rng() % 4 != 0 ? 200 : 1500;
+      const Edit e = diffEdit(text, next);
+      cursor = static_cast<std::size_t>(e.pos - 1) + e.inserted.size();
+      h.record({e}, at(e.pos), at(e.pos + static_cast<int>(e.inserted.size())),
+               typing ? ChangeKind::Typing : ChangeKind::Other, ms);
+      text = next;
+      // A step that joined the one before replaces its end state.
+      if (h.steps() + 1 == states.size()) {
+        states.back() = text;
+        ++joined;
+      } else {
+        states.push_back(text);
+      }
+      ASSERT_EQ(h.steps() + 1, states.size());
+    }
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+      ASSERT_TRUE(h.undo(text));
+      ASSERT_EQ(text, states[k - 1]) << "round " << round << ", undo to state " << k - 1;
+    }
+    EXPECT_FALSE(h.undo(text));
+    for (std::size_t k = 1; k < states.size(); ++k) {
+      ASSERT_TRUE(h.redo(text));
+      ASSERT_EQ(text, states[k]) << "round " << round << ", redo to state " << k;
+    }
+  }
+  EXPECT_GT(joined, 0) << "some typing joined the step before it";
 }
 
 }  // namespace
