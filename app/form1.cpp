@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "menu.h"
+#include "editing_actions.h"
 #include "commands/fontcmd.h"
 #include "commands/ruler.h"
 #include "commands/wordcount.h"
@@ -28,6 +29,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   buildMenu();
   routeEvents();
   connectMenu();
+  connectEditing();
   watchCaption();
   canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
 }
@@ -212,6 +214,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     bool ok = true;
     if (!typed.isEmpty()) fromUtf8(typed.toStdString(), &ok);
     if (!ok) {
+      showComposing({}, -1);
       refuseText();
       return true;
     }
@@ -280,6 +283,7 @@ void Form1::nNEW_Click() {
     ime.inmode = false;
     auto c = fileContext();
     fileNew(c);
+    documentReplaced();
     fileStateChanged();
   });
 }
@@ -326,15 +330,20 @@ void Form1::nFX_Click() {
 void Form1::nEC_Click() {
   Editor ed = editor();
   copysel(ed);
+  if (documentReady(ed)) putDocumentClipboard();
 }
 
 void Form1::nET_Click() {
+  ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
   cutsel(ed);
+  if (documentReady(ed)) putDocumentClipboard();
 }
 
 void Form1::nEP_Click() {
+  ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
+  if (documentReady(ed) && !takeDocumentClipboard()) return;
   pastesel(ed);
 }
 
@@ -375,7 +384,10 @@ void Form1::GO_Click() {
 }
 
 void Form1::nOF_Click() {
-  fontCommand(doc, lay, caret, canvas, dialogs());
+  {
+    ChangeScope change(*this, ChangeKind::Other);
+    fontCommand(doc, lay, caret, canvas, dialogs());
+  }
   focusPage();
 }
 
@@ -397,6 +409,7 @@ Editor Form1::editor() {
 }
 
 void Form1::editkey(int keyCode) {
+  ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
   mh::editkey(ed, keyCode);
 }
@@ -406,6 +419,7 @@ void Form1::Text1_KeyDown(int keyCode, int) { editkey(keyCode); }
 void Form1::file3_KeyDown(int keyCode, int) { editkey(keyCode); }
 
 void Form1::file_KeyPress(int charCode) {
+  ChangeScope change(*this, charCode == key::Enter ? ChangeKind::Other : ChangeKind::Typing);
   if (ime.inmode) {
     file3_KeyPress(charCode);
     return;
@@ -418,6 +432,7 @@ void Form1::file_KeyPress(int charCode) {
 }
 
 int Form1::Text1_KeyPress(int charCode) {
+  ChangeScope change(*this, charCode == key::Enter ? ChangeKind::Other : ChangeKind::Typing);
   // A character without a GBK code (0) still goes on into Text1, whose change handler refuses it.
   if (charCode == 0) return -1;
   if (charCode == key::Esc) {
@@ -430,6 +445,7 @@ int Form1::Text1_KeyPress(int charCode) {
 }
 
 void Form1::Text1_Change() {
+  ChangeScope change(*this, ChangeKind::Typing);
   eraseCaret(lay, file.surface());
   const GText raw = Text1.text();
   const bool lost = Text1.lostCharacters();
@@ -457,17 +473,20 @@ void Form1::Text1_Change() {
 ImeWindow Form1::imeWindow() { return ImeWindow{ime, tables, basedir, zg, file, file2, file3, Text1, editor()}; }
 
 int Form1::file3_KeyPress(int charCode) {
+  ChangeScope change(*this, ChangeKind::Other);
   ImeWindow w = imeWindow();
   mh::file3_KeyPress(w, charCode);
   return charCode;
 }
 
 void Form1::keyb(int keyCode) {
+  ChangeScope change(*this, ChangeKind::Other);
   ImeWindow w = imeWindow();
   mh::keyb(w, keyCode);
 }
 
 void Form1::file_MouseDown(MouseButton, int shift, double x, double y) {
+  history.breakRun();
   Editor ed = editor();
   selectdown(ed, shift, x, y);
   // Typing after a click goes through Text1, which stands at the caret, so that the platform's
@@ -504,6 +523,7 @@ void Form1::Timer1_Timer() {
   }
   file.surface().penX = lay.curx;
   file.surface().penY = lay.cury;
+  file.caretMoved();  // the input method's candidate list follows the caret
 }
 
 }  // namespace mh

@@ -5,6 +5,8 @@
 #include "commands/recovery.h"
 #include "compose/form.h"
 #include "document/editkey.h"
+#include "document/find.h"
+#include "document/history.h"
 #include "document/layout.h"
 #include "ime/imewindow.h"
 #include "platform/controls.h"
@@ -15,14 +17,20 @@
 #include <QMainWindow>
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
 
 class QAction;
 class QCloseEvent;
+class QWheelEvent;
 
 namespace mh {
+
+class FindBar;
 
 class Form1 : public QMainWindow {
   Q_OBJECT
@@ -154,6 +162,41 @@ class Form1 : public QMainWindow {
   // Closing the window asks first when the document is modified.
   void closeEvent(QCloseEvent* event) override;
 
+ public:
+  // ---- undo and redo, 清除, 全选, find and replace, the system clipboard, the wheel
+  //      (app/editing_actions.cpp) ----
+  History history;
+  // Milliseconds of a steady clock; typing paused longer than a second starts a new step.
+  std::function<std::int64_t()> clock;
+  int changeDepth = 0;      // handlers running that may change the document (nested ones count)
+  int historyGeneration = -1;  // the document the history belongs to (DocumentState::generation)
+  // Opening or creating a document: the history starts again.
+  void documentReplaced();
+  void nEU_Click();  // 撤消
+  void nER_Click();  // 重复
+  void nEA_Click();  // 清除
+  void nEL_Click();  // 全选
+  void nEF_Click();  // 查找: the find bar
+  void nEE_Click();  // 替换: the find bar with its replace row
+  FindBar* findBar();
+  // Find and replace with the given texts (what the find bar does). Each returns false, and
+  // changes nothing, when the needle has no hit.
+  std::optional<Found> findText(const GText& needle, bool forward, FindOptions opt);
+  bool replaceText(const GText& needle, const GText& replacement, FindOptions opt);
+  int replaceAllText(const GText& needle, const GText& replacement, FindOptions opt);
+  // The system clipboard: 复制 and 剪切 put cliptext there; 粘贴 takes it from there first (false:
+  // the clipboard held text GBK cannot hold, and the user has been told).
+  void putDocumentClipboard();
+  bool takeDocumentClipboard();
+  // The system input method: what it composes is shown at the caret in the page's font and size;
+  // it is told where the caret is (so its candidate list opens below it) and the paragraph
+  // around it.
+  void showComposing(const std::string& text, int cursor);
+  RectF imeCaretRect() const;
+  Surrounding imeSurrounding() const;
+  // The wheel over the page: notches (positive away from the user) move the page by paragraphs.
+  void file_MouseWheel(int notches);
+
  private:
   // Runs next unless the user keeps unsaved changes (保存 / 不保存 / 取消); a save through the
   // chooser leaves next waiting for it.
@@ -180,6 +223,8 @@ class Form1 : public QMainWindow {
   // Tells the user that typed text held a character GBK cannot hold, and was not inserted.
   void refuseText();
 
+  void connectEditing();
+  FindBar* findBar_ = nullptr;
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;
 };

@@ -39,6 +39,83 @@ void removeText(GText& doctext, int p, int q) {
 
 void clearParatab(DocumentState& doc) { doc.paratab.fill(ParaEntry{}); }
 
+namespace {
+
+// Length of the paragraph break at index i (0-based) of t: 2 for CR LF, 1 for a lone CR, 0 for
+// anything else.
+int breakAt(const GText& t, std::size_t i) {
+  if (t[i] != CR) return 0;
+  return i + 1 < t.size() && t[i + 1] == LF ? 2 : 1;
+}
+
+}  // namespace
+
+void indexParagraphs(DocumentState& doc) {
+  clearParatab(doc);
+  const GText& t = doc.doctext;
+  int k = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < t.size() && k < kParaLast;) {
+    const int b = breakAt(t, i);
+    if (b == 0) {
+      ++i;
+      continue;
+    }
+    i += static_cast<std::size_t>(b);
+    doc.paratab[static_cast<std::size_t>(k)] = ParaEntry{static_cast<double>(i - start), static_cast<double>(start + 1)};
+    start = i;
+    ++k;
+  }
+  if (k < kParaLast && start < t.size())  // a last paragraph without its break
+    doc.paratab[static_cast<std::size_t>(k)] = ParaEntry{static_cast<double>(t.size() - start), static_cast<double>(start + 1)};
+}
+
+MarkersAt markersAt(const GText& t, int pos) {
+  MarkersAt m;
+  const std::size_t end = std::min(static_cast<std::size_t>(std::max(pos - 1, 0)), t.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (t[i] != kMarker || i + 1 >= t.size()) continue;
+    const Code next = t[i + 1];
+    if (next >= u'0' && next <= u'9') {
+      m.step = next - u'0';
+      ++i;
+    } else if (next >= u'A' && next <= u'D') {
+      m.letter = next;
+      ++i;
+    } else {
+      ++i;  // a composed character: on to its closing marker
+      while (i < t.size() && t[i] != kMarker) ++i;
+    }
+  }
+  return m;
+}
+
+void reindexAt(DocumentState& doc, int pagestart) {
+  indexParagraphs(doc);
+  int number = 0;
+  paragraphStart(doc.doctext, pagestart, &number);
+  doc.toppara = std::min(number, kParaLast - 1);
+}
+
+int paragraphStart(const GText& t, int pos, int* number) {
+  const std::size_t end = std::min(static_cast<std::size_t>(std::max(pos - 1, 0)), t.size());
+  int count = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < end;) {
+    const int b = breakAt(t, i);
+    if (b == 0) {
+      ++i;
+      continue;
+    }
+    i += static_cast<std::size_t>(b);
+    if (i > end) break;  // pos stands between CR and LF: still that paragraph
+    start = i;
+    ++count;
+  }
+  if (number) *number = count;
+  return static_cast<int>(start) + 1;
+}
+
 const GText& fontNameOfLetter(Code letter) {
   static const GText names[4] = {gbk("宋体"), gbk("楷体_GB2312"), gbk("隶书"), gbk("黑体")};
   return names[(letter >= u'A' && letter <= u'D') ? letter - u'A' : 0];

@@ -26,6 +26,7 @@ struct DocumentState {
   int selstart = 0;   // selection start and insertion position
   int selend = 0;     // selection end (exclusive)
   GText cliptext;     // the internal clipboard
+  int generation = 0;  // counts the documents read or created; the undo history follows it
 };
 
 // The font name of a font marker's letter: A 宋体, B 楷体_GB2312, C 隶书, D 黑体 (A for any
@@ -53,5 +54,26 @@ void removeText(GText& doctext, int p, int q);
 
 // Clears every entry of paratab.
 void clearParatab(DocumentState& doc);
+
+// Rebuilds paratab as reading the document from a file would: entry k holds paragraph k's
+// length (with its break) and start, for the first kParaLast paragraphs; the rest is cleared.
+void indexParagraphs(DocumentState& doc);
+
+// The size and font markers in force at position pos: the last of each kind before it (read as
+// the layout reads the text, so that the inside of a composed character is passed over). step
+// -1 and letter 0 when no marker of that kind comes before pos.
+struct MarkersAt {
+  int step = -1;
+  Code letter = 0;
+};
+MarkersAt markersAt(const GText& doctext, int pos);
+
+// After a change that may have moved paragraphs anywhere in the text (cut, paste, clear, undo,
+// replace-all): the index rebuilt as indexParagraphs does, and toppara set to the entry of the
+// paragraph holding the page's start, so that the page keys find their pages again.
+void reindexAt(DocumentState& doc, int pagestart);
+
+// The start (1-based) of the paragraph that holds position pos, and its number (counted from 0).
+int paragraphStart(const GText& doctext, int pos, int* number = nullptr);
 
 }  // namespace mh

@@ -29,6 +29,11 @@ void placeCaretAt(Editor& ed, int pos, int col, int line);
 // by the removed length, or, when lineGone, by one entry as well. Keeps from in caret.sello.
 void removeCell(Editor& ed, int from, int to, bool lineGone);
 
+// Removes the cell after the caret: one character with any marker before it, a whole composed
+// character, or a paragraph break (joining two paragraphs). The document's final paragraph
+// break stays.
+void deleteAfterCaret(Editor& ed);
+
 // toppara := the entry of the page's first line, found from pagestart in paratab.
 void refreshToppara(DocumentState& doc);
 

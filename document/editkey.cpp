@@ -1,6 +1,7 @@
 #include "document/editkey.h"
 
 #include "document/edit.h"
+#include "document/selection.h"
 #include "platform/controls.h"
 
 #include <algorithm>
@@ -159,10 +160,9 @@ void backspace(Editor& ed) {
   placeCaretAt(ed, c.sello, pcol, pline);
 }
 
-// Removes the cell after the caret: one character with any marker before it, a whole composed
-// character, or a paragraph break (joining two paragraphs). The document's final paragraph
-// break stays.
-void deletekey(Editor& ed) {
+}  // namespace
+
+void deleteAfterCaret(Editor& ed) {
   CaretState& c = ed.caret;
   const int p = stopPos(ed.lay, c.curcol, c.curline);
   int ncol = c.curcol + 1, nline = c.curline;
@@ -181,6 +181,8 @@ void deletekey(Editor& ed) {
   ed.layout(ed.doc.pagestart);
   placeCaretAt(ed, p, c.curcol, c.curline);
 }
+
+namespace {
 
 void endkey(Editor& ed) {
   int last = kParaLast;  // all entries in use: the last one
@@ -307,7 +309,7 @@ void editkey(Editor& ed, int keyCode) {
     case key::PageUp: pageup(ed); break;
     case key::End: endkey(ed); break;
     case key::Home: home(ed); break;
-    case key::Delete: deletekey(ed); break;
+    case key::Delete: clearsel(ed); break;
     default: break;  // Insert and every other key: nothing
   }
 }

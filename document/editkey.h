@@ -46,7 +46,8 @@ void caretToPageTop(Editor& ed);
 
 // Handles one key-down by its key code: 8 Backspace, 33 Page Up, 34 Page Down, 35 End, 36 Home,
 // 37 Left, 38 Up, 39 Right, 40 Down, 45 Insert (nothing), 46 Delete (Shift or Ctrl with Delete:
-// removes the cell after the caret). Every other code does nothing.
+// removes the selection when there is one, else the cell after the caret, as 清除 does). Every
+// other code does nothing.
 void editkey(Editor& ed, int keyCode);
 
 // The page keys, also reached by the backquote and "~" of direct entry. Each leaves the caret

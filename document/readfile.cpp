@@ -21,6 +21,7 @@ void loadDocument(DocumentState& doc, TextReader& in) {
     doc.doctext.push_back(LF);
   }
   doc.toppara = 0;
+  ++doc.generation;
 }
 
 void readfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, TextReader& in) {

@@ -138,6 +138,8 @@ void selectionRange(const DocumentState& doc, int& from, int& to) {
 void redisplayFrom(Editor& ed) {
   const int top = stopPos(ed.lay, 1, 0);
   ed.doc.pagestart = top >= 1 ? std::min(top, ed.doc.selstart) : ed.doc.selstart;
+  // Paragraphs may have come or gone anywhere: the index is built again around the page.
+  reindexAt(ed.doc, ed.doc.pagestart);
   ed.layout(ed.doc.pagestart);
 }
 
@@ -173,6 +175,92 @@ void pastesel(Editor& ed) {
   insertAtSelstart(doc, doc.cliptext);
   doc.selstart = doc.selend = from;
   redisplayFrom(ed);
+}
+
+void clearsel(Editor& ed) {
+  if (!documentReady(ed)) return;
+  DocumentState& doc = ed.doc;
+  int from = 0, to = 0;
+  selectionRange(doc, from, to);
+  to = std::max(from, std::min(to, textLimit(doc.doctext)));
+  if (from >= to) {
+    deleteAfterCaret(ed);
+    return;
+  }
+  const int top = stopPos(ed.lay, 1, 0);
+  removeText(doc.doctext, from, to);
+  eraseCaret(ed.lay, ed.file());
+  // A selection that began above the page took the page's start with it.
+  if (top >= 1 && from >= top) {
+    reindexAt(doc, top);
+    showSelection(ed, from, from, from, top, doc.toppara);
+  } else {
+    showSelection(ed, from, from, from, kJumpToParagraph);
+  }
+}
+
+void selectall(Editor& ed) {
+  if (!documentReady(ed)) return;
+  DocumentState& doc = ed.doc;
+  const int top = stopPos(ed.lay, 1, 0);
+  eraseCaret(ed.lay, ed.file());
+  doc.selstart = 1;
+  doc.selend = std::max(1, textLimit(doc.doctext));
+  doc.pagestart = top >= 1 ? top : 1;
+  ed.layout(doc.pagestart);
+  // The caret goes to the start of the document when it is on the page, else to the page's top.
+  int col = 1, line = 0;
+  findStop(ed.lay, 1, col, line);
+  ed.caret.curcol = ed.caret.ancol = col;
+  ed.caret.curline = ed.caret.anline = line;
+  ed.caret.sello = doc.selstart;
+  ed.caret.selhi = doc.selend;
+  penToCaret(ed.lay, ed.caret, ed.file());
+}
+
+void showSelection(Editor& ed, int from, int to, int caretpos, int pagestart, int toppara) {
+  DocumentState& doc = ed.doc;
+  const int len = static_cast<int>(doc.doctext.size());
+  from = std::clamp(from, 1, len + 1);
+  to = std::clamp(to, from, len + 1);
+  caretpos = std::clamp(caretpos, 1, len + 1);
+  doc.selstart = from;
+  doc.selend = to;
+  int col = 0, line = 0;
+  bool shown = false;
+  if (pagestart != kJumpToParagraph) {
+    if (pagestart >= 1 && pagestart <= len) {
+      doc.toppara = std::clamp(toppara, 0, kParaLast);
+    } else {
+      pagestart = stopPos(ed.lay, 1, 0);
+      if (pagestart < 1 || pagestart > len) pagestart = 1;
+    }
+    doc.pagestart = pagestart;
+    ed.layout(pagestart);
+    shown = findStop(ed.lay, caretpos, col, line);
+  }
+  if (!shown) {
+    // The page that begins with the paragraph of `from`, in an index rebuilt from the text.
+    doc.pagestart = paragraphStart(doc.doctext, from);
+    reindexAt(doc, doc.pagestart);
+    ed.layout(doc.pagestart);
+    shown = findStop(ed.lay, caretpos, col, line);
+    // A paragraph longer than a page: down until the caret's position is on a complete line.
+    for (int tries = 0; !shown && tries < kParaLast; ++tries) {
+      const int before = stopPos(ed.lay, 1, 0);
+      if (!scrolldown(ed) || stopPos(ed.lay, 1, 0) <= before) break;
+      shown = findStop(ed.lay, caretpos, col, line);
+    }
+    if (!shown) {
+      col = 1;
+      line = 0;
+    }
+  }
+  ed.caret.curcol = ed.caret.ancol = col;
+  ed.caret.curline = ed.caret.anline = line;
+  ed.caret.sello = from;
+  ed.caret.selhi = to;
+  penToCaret(ed.lay, ed.caret, ed.file());
 }
 
 const GText& goPrompt() {

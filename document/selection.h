@@ -36,6 +36,23 @@ void copysel(Editor& ed);
 void cutsel(Editor& ed);
 void pastesel(Editor& ed);
 
+// 清除: removes the selection when there is one (the document's final paragraph break stays),
+// else the cell after the caret as Shift+Delete does. The caret stands where the text went.
+void clearsel(Editor& ed);
+
+// 全选: selects the whole document up to its final paragraph break and shows the page again
+// with the selection painted.
+void selectall(Editor& ed);
+
+// Selects from..to-1 and shows it with the caret on the stop of caretpos: on the page shown when
+// caretpos stands on one of its complete lines, else on the page that begins with the paragraph
+// holding `from` (moved down further when the paragraph is longer than a page; the paragraph
+// index is then rebuilt, as reading a file builds it). pagestart and toppara, when pagestart is
+// 1 or more, name the page to try first instead of the page shown; kJumpToParagraph goes to the
+// paragraph's page at once.
+constexpr int kJumpToParagraph = -1;
+void showSelection(Editor& ed, int from, int to, int caretpos, int pagestart = 0, int toppara = 0);
+
 // 转到 with the answer typed into its box: the paragraph entry it names is shown at the top of
 // the page, with the caret on its first stop. An empty, non-numeric or out-of-range answer, or
 // an entry not in use, leaves the page as it is; returns whether the page moved.

@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,8 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace mh {
 
@@ -79,6 +84,49 @@ int shiftOf(Qt::KeyboardModifiers m) {
 
 namespace {
 
+// The composing text of an input-method event and the place of its cursor (-1: hidden).
+std::pair<std::string, int> composingOf(const QInputMethodEvent* e) {
+  int cursor = -1;
+  for (const auto& a : e->attributes())
+    if (a.type == QInputMethodEvent::Cursor) cursor = a.length > 0 ? a.start : -1;
+  return {e->preeditString().toStdString(), cursor};
+}
+
+// Answers the input method's questions about the caret of box, for the widget w (the canvas
+// itself or a text box that composes on it). An invalid answer: box does not know.
+QVariant caretQuery(const PictureBox& box, const QWidget* w, Qt::InputMethodQuery q) {
+  switch (q) {
+    case Qt::ImCursorRectangle: {
+      if (!box.caretRect) break;
+      const RectF r = box.caretRect();
+      QRect rect = QRectF(r.x, r.y, std::max(r.w, 1.0), std::max(r.h, 1.0)).toAlignedRect();
+      const QWidget* canvas = qwidget(box);
+      if (w != canvas) rect.moveTopLeft(w->mapFromGlobal(canvas->mapToGlobal(rect.topLeft())));
+      return rect;
+    }
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor: {
+      if (!box.surrounding) break;
+      const Surrounding s = box.surrounding();
+      const QString text = QString::fromStdString(s.text);
+      const int cursor = std::clamp(s.cursor, 0, static_cast<int>(text.size()));
+      if (q == Qt::ImSurroundingText) return text;
+      if (q == Qt::ImTextBeforeCursor) return text.left(cursor);
+      if (q == Qt::ImTextAfterCursor) return text.mid(cursor);
+      return cursor;
+    }
+    case Qt::ImCurrentSelection:
+      if (box.surrounding) return QString();
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
 MouseButton buttonOf(Qt::MouseButtons b) {
   if (b & Qt::LeftButton) return MouseButton::Left;
   if (b & Qt::RightButton) return MouseButton::Right;
@@ -105,6 +153,27 @@ class CanvasWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.drawImage(0, 0, screenImage(box_.surface()));
+    const Preedit& pre = box_.preedit();
+    if (pre.text.empty()) return;
+    // The composing text covers the page beneath it, underlined, with the input method's cursor.
+    const QFont f = fontFor(pre.fontName, pre.fontSize);
+    const QFontMetricsF fm(f, this);
+    const QString s = QString::fromStdString(pre.text);
+    const double w = fm.horizontalAdvance(s);
+    const double h = pre.height > 0 ? pre.height : fm.height();
+    p.fillRect(QRectF(pre.x, pre.y, w + 2, h), Qt::white);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(pre.x, pre.y + baselineOffset(f, fm)), s);
+    p.drawLine(QPointF(pre.x, pre.y + h - 1.5), QPointF(pre.x + w, pre.y + h - 1.5));
+    if (pre.cursor >= 0) {
+      const double cx = pre.x + box_.preeditCursorX();
+      p.drawLine(QPointF(cx, pre.y + 1), QPointF(cx, pre.y + h - 3));
+    }
+  }
+  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
+    const QVariant v = caretQuery(box_, this, q);
+    return v.isValid() ? v : QWidget::inputMethodQuery(q);
   }
   bool event(QEvent* e) override {
     // Tab and Backtab are keys like any other here, not focus moves.
@@ -122,6 +191,8 @@ class CanvasWidget : public QWidget {
     typed(e->text());
   }
   void inputMethodEvent(QInputMethodEvent* e) override {
+    const auto [text, cursor] = composingOf(e);
+    if (box_.composing) box_.composing(text, cursor);
     typed(e->commitString());
     e->accept();
   }
@@ -131,6 +202,14 @@ class CanvasWidget : public QWidget {
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (box_.mouseMove) box_.mouseMove(buttonOf(e->buttons()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    // Fine-grained wheels and touchpads add up to whole notches of 120.
+    wheelRest_ += e->angleDelta().y();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches != 0 && box_.wheel) box_.wheel(notches);
+    e->accept();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (box_.mouseUp) box_.mouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), e->position().x(), e->position().y());
@@ -146,6 +225,7 @@ class CanvasWidget : public QWidget {
     }
   }
   PictureBox& box_;
+  int wheelRest_ = 0;
 };
 
 template <class Base>
@@ -168,6 +248,26 @@ class EntryWidget : public Base {
       if (ucs.size() == 1 && ucs[0] != 0x7F && box_.keyPress(charCodeOf(ucs[0])) == 0) return;
     }
     Base::keyPressEvent(e);
+  }
+  // Composing shows on the picture box the text box stands for; the box takes only the commit.
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    if (!box_.composeOn) {
+      Base::inputMethodEvent(e);
+      return;
+    }
+    const auto [text, cursor] = composingOf(e);
+    if (box_.composeOn->composing) box_.composeOn->composing(text, cursor);
+    QInputMethodEvent commit;
+    commit.setCommitString(e->commitString(), e->replacementStart(), e->replacementLength());
+    Base::inputMethodEvent(&commit);
+    e->accept();
+  }
+  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
+    if (box_.composeOn) {
+      const QVariant v = caretQuery(*box_.composeOn, this, q);
+      if (v.isValid()) return v;
+    }
+    return Base::inputMethodQuery(q);
   }
 
  private:
@@ -215,6 +315,21 @@ PictureBox::~PictureBox() {
   surface_.pointerChanged = nullptr;
   auto* w = qwidget(*this);
   if (!w->parent()) delete w;
+}
+
+void PictureBox::setPreedit(const Preedit& p) {
+  preedit_ = p;
+  qwidget(*this)->update();
+}
+
+double PictureBox::preeditCursorX() const {
+  if (preedit_.text.empty() || preedit_.cursor <= 0) return 0;
+  const QFontMetricsF fm(fontFor(preedit_.fontName, preedit_.fontSize), qwidget(*this));
+  return fm.horizontalAdvance(QString::fromStdString(preedit_.text).left(preedit_.cursor));
+}
+
+void PictureBox::caretMoved() {
+  if (QGuiApplication::focusObject()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition);
 }
 
 // ---- TextBox ----

@@ -47,6 +47,25 @@ class Control {
   void* w_ = nullptr;
 };
 
+// Text that the system input method is composing, shown over a picture box at the caret: in the
+// page's font and size, underlined, on white that covers the page beneath it, with the input
+// method's own cursor.
+struct Preedit {
+  std::string text;      // UTF-8; empty: nothing is being composed
+  int cursor = -1;       // the input method's cursor, in UTF-16 units of text; -1: none shown
+  double x = 0, y = 0;   // top-left corner: the caret's stop and the top of its line
+  double height = 0;     // the caret's line height
+  GText fontName;
+  double fontSize = 10;  // points
+};
+
+// What the input method may read around the caret: a stretch of text and the caret's place in it
+// (UTF-16 units).
+struct Surrounding {
+  std::string text;
+  int cursor = 0;
+};
+
 // A picture box: a surface shown in the window, with key and mouse events.
 class PictureBox : public Control {
  public:
@@ -59,9 +78,27 @@ class PictureBox : public Control {
   // A character typed: its code, a double-byte character as GBK code - 65536.
   std::function<void(int charCode)> keyPress;
   std::function<void(MouseButton, int shift, double x, double y)> mouseDown, mouseMove, mouseUp;
+  // The mouse wheel turned by whole notches: positive away from the user.
+  std::function<void(int notches)> wheel;
+
+  // The system input method: the text it is composing changed (empty: composing ended, by a
+  // commit or a cancel), typed on this box or on a text box that shows its composing here.
+  std::function<void(const std::string& text, int cursor)> composing;
+  // Where the caret stands, in this box's pixels: the input method opens its candidate list
+  // below it.
+  std::function<RectF()> caretRect;
+  std::function<Surrounding()> surrounding;
+  // Shows text being composed over the page (an empty text removes it).
+  void setPreedit(const Preedit& p);
+  const Preedit& preedit() const { return preedit_; }
+  // The x of the input method's cursor inside the composing text (its left edge when none).
+  double preeditCursorX() const;
+  // Tells the input method that the caret has moved.
+  void caretMoved();
 
  private:
   Surface surface_;
+  Preedit preedit_;
 };
 
 // A text box. Writing its text raises the change event, as typing does.
@@ -81,6 +118,10 @@ class TextBox : public Control {
   // Returns the code to go on with; 0 swallows the key.
   std::function<int(int charCode)> keyPress;
   std::function<void()> change;
+  // A picture box that shows what the system input method composes in this box, and whose
+  // caret the input method is told of. The box itself then shows nothing until the text is
+  // committed.
+  PictureBox* composeOn = nullptr;
 
   bool lost_ = false;
 };

@@ -24,6 +24,8 @@ QImage blank(int w, int h, const QColor& bg) {
 
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+}  // namespace
+
 // Where the baseline lies below the top of printed text. A CJK face's ideographic em box runs
 // from 0.88 em above the baseline to 0.12 em below it; its ascent is often larger (line gap and
 // accents), which would push the glyphs down into the next line of the page. So the em box's top
@@ -32,8 +34,6 @@ double baselineOffset(const QFont& font, const QFontMetricsF& fm) {
   const double em = font.pointSizeF() * fm.fontDpi() / 72.0;
   return std::min(fm.ascent(), 0.88 * em);
 }
-
-}  // namespace
 
 Surface::Surface(int width, int height) : d_(std::make_unique<Impl>()) {
   d_->retained = blank(width, height, d_->background);

@@ -3,6 +3,7 @@
 #include "surface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 
 namespace mh {
@@ -23,6 +24,9 @@ inline const QImage& screenImage(const Surface& s) {
   return s.impl().retainedMode ? s.impl().retained : s.impl().screen;
 }
 inline const QImage& retainedImage(const Surface& s) { return s.impl().retained; }
+
+// Where text printed with its top-left corner at y has its baseline: y + this.
+double baselineOffset(const QFont& font, const QFontMetricsF& fm);
 
 // The installed family that stands for one of the document format's font names.
 QFont fontFor(const GText& name, double points);

@@ -9,9 +9,14 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-lxgw-wenkai
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick xclip
   python3 python3-pil
 )
+# The system input method's window test (tests/app/xvfb_fcitx_test.sh, not in the default run)
+# needs a real pinyin input method and a session bus: `scripts/setup.sh --ime`.
+if [ "${1:-}" = "--ime" ]; then
+  pkgs+=(fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-x11)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -72,7 +72,7 @@ TEST(MainWindow, MenuBarHasEveryItemWithItsStateAndShortcut) {
       {"nFP", "打印（&P）", "Ctrl+P", false, false},
       {"nEU", "撤消（&U）", "Ctrl+Z", true, false},
       {"nEA", "清除（&A）", "Del", true, false},
-      {"nEE", "替换（&E）", "Ctrl+H", false, false},
+      {"nEE", "替换（&E）", "Ctrl+H", true, false},  // find and replace work
       {"nVR", "标尺（&R）", "", true, true},
       {"GO", "转到（&G）", "Ctrl+G", true, false},
       {"nII", "超级链接（&I）", "", false, false},

@@ -1,0 +1,357 @@
+// Undo and redo, 清除, 全选, find and replace, the system clipboard and the mouse wheel: the
+// window's handlers. The work itself is done by document/ (history, find, selection, clipboard).
+#include "app/editing_actions.h"
+
+#include "app/findbar.h"
+#include "document/clipboard.h"
+#include "document/edit.h"
+#include "document/selection.h"
+#include "platform/clipboard.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+#include <chrono>
+
+namespace mh {
+
+EditView currentView(const Form1& f) {
+  EditView v;
+  v.selstart = f.doc.selstart;
+  v.selend = f.doc.selend;
+  v.caretpos = stopPos(f.lay, f.caret.curcol, f.caret.curline);
+  if (v.caretpos < 1) v.caretpos = f.doc.selstart;
+  v.pagestart = stopPos(f.lay, 1, 0);
+  return v;
+}
+
+ChangeScope::ChangeScope(Form1& f, ChangeKind kind) : f_(f), kind_(kind), outer_(f.changeDepth == 0) {
+  ++f_.changeDepth;
+  if (!outer_) return;
+  if (f_.historyGeneration != f_.doc.generation) f_.documentReplaced();
+  before_ = f_.doc.doctext;
+  view_ = currentView(f_);
+}
+
+ChangeScope::~ChangeScope() {
+  --f_.changeDepth;
+  if (!outer_) return;
+  if (f_.historyGeneration != f_.doc.generation) {
+    // The handler replaced the document (a file was read): a new history.
+    f_.documentReplaced();
+    return;
+  }
+  const EditView after = currentView(f_);
+  if (f_.doc.doctext == before_) {
+    if (after.caretpos != view_.caretpos) f_.file.caretMoved();
+    if (after.selstart != view_.selstart || after.selend != view_.selend || after.caretpos != view_.caretpos)
+      f_.history.breakRun();
+    return;
+  }
+  f_.history.record({diffEdit(before_, f_.doc.doctext)}, view_, after, kind_, f_.clock());
+  f_.file.caretMoved();
+}
+
+void Form1::documentReplaced() {
+  history.clear();
+  historyGeneration = doc.generation;
+}
+
+namespace {
+
+// Shows the text as a step of the history left it: its selection and caret, on its page.
+void showView(Form1& f, const EditView& v) {
+  Editor ed = f.editor();
+  eraseCaret(f.lay, f.file.surface());
+  const int len = static_cast<int>(f.doc.doctext.size());
+  const int pagestart = v.pagestart >= 1 && v.pagestart <= len ? v.pagestart : 1;
+  reindexAt(f.doc, pagestart);
+  showSelection(ed, v.selstart, v.selend, v.caretpos, pagestart, f.doc.toppara);
+}
+
+QString u8(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+void Form1::nEU_Click() {
+  Editor ed = editor();
+  if (!documentReady(ed)) return;
+  if (historyGeneration != doc.generation) documentReplaced();
+  if (auto v = history.undo(doc.doctext)) showView(*this, *v);
+}
+
+void Form1::nER_Click() {
+  Editor ed = editor();
+  if (!documentReady(ed)) return;
+  if (historyGeneration != doc.generation) documentReplaced();
+  if (auto v = history.redo(doc.doctext)) showView(*this, *v);
+}
+
+void Form1::nEA_Click() {
+  ChangeScope change(*this, ChangeKind::Other);
+  Editor ed = editor();
+  clearsel(ed);
+}
+
+void Form1::nEL_Click() {
+  Editor ed = editor();
+  selectall(ed);
+  history.breakRun();
+}
+
+// ---- the system clipboard ----
+
+void Form1::putDocumentClipboard() {
+  putClipboard(plainTextOf(doc.cliptext), textToBytes(doc.cliptext));
+}
+
+bool Form1::takeDocumentClipboard() {
+  const auto content = takeClipboard();
+  if (!content) return true;  // nothing there: the editor's own copy stands
+  if (content->exact) {
+    doc.cliptext = bytesToText(content->bytes);
+    return true;
+  }
+  bool ok = true;
+  GText text = textFromPlain(content->bytes, &ok);
+  if (!ok) {
+    refuseText();
+    return false;
+  }
+  doc.cliptext = std::move(text);
+  return true;
+}
+
+// ---- find and replace ----
+
+FindBar* Form1::findBar() {
+  if (!findBar_) {
+    findBar_ = new FindBar(this);
+    auto opts = [this] { return FindOptions{findBar_->matchCase()}; };
+    auto needle = [this](GText& out) {
+      bool ok = true;
+      out = findBar_->needle(&ok);
+      if (!ok) findBar_->setNote(QString::fromUtf8("查找的文字含有 GBK 字符集以外的字符。"));
+      else if (out.empty()) findBar_->setNote(QString::fromUtf8("请输入要查找的文字。"));
+      return ok && !out.empty();
+    };
+    auto quoted = [](const GText& s) { return "“" + toUtf8(s) + "”"; };
+    findBar_->find = [=, this](bool forward) {
+      GText what;
+      if (!needle(what)) return;
+      const auto found = findText(what, forward, opts());
+      if (!found) findBar_->setNote(u8("找不到 " + quoted(what) + "。"));
+      else if (found->wrapped)
+        findBar_->setNote(forward ? u8("已到文档末尾，从开头继续查找。") : u8("已到文档开头，从末尾继续查找。"));
+      else findBar_->setNote(QString());
+    };
+    findBar_->replace = [=, this] {
+      GText what;
+      if (!needle(what)) return;
+      bool ok = true;
+      const GText with = findBar_->replacement(&ok);
+      if (!ok) {
+        findBar_->setNote(QString::fromUtf8("替换的文字含有 GBK 字符集以外的字符。"));
+        return;
+      }
+      findBar_->setNote(replaceText(what, with, opts()) ? QString() : u8("找不到 " + quoted(what) + "。"));
+    };
+    findBar_->replaceAll = [=, this] {
+      GText what;
+      if (!needle(what)) return;
+      bool ok = true;
+      const GText with = findBar_->replacement(&ok);
+      if (!ok) {
+        findBar_->setNote(QString::fromUtf8("替换的文字含有 GBK 字符集以外的字符。"));
+        return;
+      }
+      const int n = replaceAllText(what, with, opts());
+      findBar_->setNote(n == 0 ? u8("找不到 " + quoted(what) + "。") : u8("已替换 " + std::to_string(n) + " 处。"));
+    };
+  }
+  return findBar_;
+}
+
+void Form1::nEF_Click() { findBar()->open(false); }
+void Form1::nEE_Click() { findBar()->open(true); }
+
+std::optional<Found> Form1::findText(const GText& needle, bool forward, FindOptions opt) {
+  Editor ed = editor();
+  if (!documentReady(ed) || needle.empty()) return std::nullopt;
+  const int from = forward ? std::max(doc.selstart, doc.selend) : std::min(doc.selstart, doc.selend);
+  const auto found = findFrom(doc.doctext, needle, from, forward, true, opt);
+  if (!found) return std::nullopt;
+  history.breakRun();
+  eraseCaret(lay, file.surface());
+  // The hit selected, the caret after it, on a page that shows it.
+  showSelection(ed, found->hit.start, found->hit.end, found->hit.end);
+  return found;
+}
+
+bool Form1::replaceText(const GText& needle, const GText& replacement, FindOptions opt) {
+  Editor ed = editor();
+  if (!documentReady(ed) || needle.empty()) return false;
+  const Hit selected{doc.selstart, doc.selend};
+  const auto hits = findAll(doc.doctext, needle, opt);
+  if (std::find(hits.begin(), hits.end(), selected) != hits.end()) {
+    ChangeScope change(*this, ChangeKind::Other);
+    const Edit e = replacementEdit(doc.doctext, selected, replacement);
+    applyEdit(doc.doctext, e);
+    const int end = e.pos + static_cast<int>(e.inserted.size());
+    eraseCaret(lay, file.surface());
+    showSelection(ed, end, end, end);
+  }
+  // On to the next hit.
+  return findText(needle, true, opt).has_value() || !hits.empty();
+}
+
+int Form1::replaceAllText(const GText& needle, const GText& replacement, FindOptions opt) {
+  Editor ed = editor();
+  if (!documentReady(ed) || needle.empty() || changeDepth > 0) return 0;
+  if (historyGeneration != doc.generation) documentReplaced();
+  const EditView before = currentView(*this);
+  const std::vector<Edit> edits = replaceAll(doc.doctext, needle, replacement, opt);
+  if (edits.empty()) return 0;
+  // The page keeps its first paragraph; the caret stays by its text.
+  int top = std::max(before.pagestart, 1), caretpos = before.caretpos;
+  for (const Edit& e : edits) {
+    top = mapThrough(e, top);
+    caretpos = mapThrough(e, caretpos);
+  }
+  const int pagestart = paragraphStart(doc.doctext, top);
+  reindexAt(doc, pagestart);
+  eraseCaret(lay, file.surface());
+  showSelection(ed, caretpos, caretpos, caretpos, pagestart, doc.toppara);
+  history.record(edits, before, currentView(*this), ChangeKind::Other, clock());
+  return static_cast<int>(edits.size());
+}
+
+// ---- the mouse wheel ----
+
+void Form1::file_MouseWheel(int notches) {
+  Editor ed = editor();
+  if (!documentReady(ed) || notches == 0) return;
+  history.breakRun();
+  const int steps = 3 * (notches < 0 ? -notches : notches);
+  if (notches < 0) {
+    // Down: a later line of the page comes to the top, never past the page's last complete one.
+    const int m = std::min(steps, lastLineStarted(lay) - 1);
+    if (m <= 0) return;
+    doc.toppara = std::min(doc.toppara + m, kParaLast);
+    doc.pagestart = stopPos(lay, 1, m);
+  } else {
+    const int top = stopPos(lay, 1, 0);
+    if (doc.toppara <= 0 || top <= 1) return;
+    int t = std::max(doc.toppara - steps, 0);
+    int start = entryStart(doc, t);
+    if (t == 0 || start < 1 || start >= top) {
+      t = 0;
+      start = 1;
+    }
+    doc.toppara = t;
+    doc.pagestart = start;
+  }
+  eraseCaret(lay, file.surface());
+  ed.layout(doc.pagestart);
+  caretToPageTop(ed);
+}
+
+// ---- the system input method ----
+
+namespace {
+
+// The caret's stop and line, or the first stop of the page before a document exists.
+void caretPlace(const Form1& f, double& x, double& y, double& h) {
+  const int col = std::max(f.caret.curcol, 1), line = std::max(f.caret.curline, 0);
+  x = stopX(f.lay, col, line);
+  y = lineTop(f.lay, line);
+  if (x <= 0) x = kLeftMargin;
+  if (y <= 0) y = kFirstTop;
+  h = lineTop(f.lay, line + 1) - lineTop(f.lay, line);
+  if (h <= 0) h = f.lay.lineh;
+}
+
+}  // namespace
+
+void Form1::showComposing(const std::string& text, int cursor) {
+  Preedit p;
+  p.text = text;
+  p.cursor = cursor;
+  if (!text.empty()) {
+    caretPlace(*this, p.x, p.y, p.height);
+    // The font and size in force at the caret: its markers, else what the canvas has.
+    const MarkersAt m = markersAt(doc.doctext, doc.selstart);
+    p.fontName = m.letter ? fontNameOfLetter(m.letter) : file.surface().fontName();
+    p.fontSize = m.step >= 0 ? stepFontSize(m.step) : file.surface().fontSize();
+  }
+  file.setPreedit(p);
+  file.caretMoved();
+}
+
+RectF Form1::imeCaretRect() const {
+  double x = 0, y = 0, h = 0;
+  caretPlace(*this, x, y, h);
+  if (!file.preedit().text.empty()) x += file.preeditCursorX();
+  return RectF{x, y, 1, h};
+}
+
+Surrounding Form1::imeSurrounding() const {
+  Surrounding s;
+  const GText& t = doc.doctext;
+  if (t.empty() || doc.selstart < 1) return s;
+  const int pos = std::min(doc.selstart, static_cast<int>(t.size()) + 1);
+  const int start = paragraphStart(t, pos);
+  std::size_t end = t.find(CR, static_cast<std::size_t>(pos - 1));
+  if (end == GText::npos) end = t.size();
+  const std::string before = plainTextOf(t.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos - start)));
+  const std::string after = plainTextOf(t.substr(static_cast<std::size_t>(pos - 1), end - static_cast<std::size_t>(pos - 1)));
+  s.text = before + after;
+  s.cursor = static_cast<int>(QString::fromStdString(before).size());
+  return s;
+}
+
+// ---- menu items and keys ----
+
+void Form1::connectEditing() {
+  if (!clock)
+    clock = [] {
+      using namespace std::chrono;
+      return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+  auto on = [this](const char* name, void (Form1::*handler)()) {
+    QAction* a = menuItem(name);
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  on("nEU", &Form1::nEU_Click);
+  on("nER", &Form1::nER_Click);
+  on("nEA", &Form1::nEA_Click);
+  on("nEL", &Form1::nEL_Click);
+  on("nEF", &Form1::nEF_Click);
+  on("nEE", &Form1::nEE_Click);
+  // The usual other keys of redo.
+  menuItem("nER")->setShortcuts({QKeySequence(QString("Ctrl+R")), QKeySequence(QString("Ctrl+Y")),
+                                 QKeySequence(QString("Ctrl+Shift+Z"))});
+  // F3 and Shift+F3 search again with the find bar's text, from the window too.
+  auto again = [this](const char* keys, bool forward) {
+    auto* a = new QAction(this);
+    a->setShortcut(QKeySequence(QString(keys)));
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, forward] {
+      if (findBar()->needle().empty()) {
+        nEF_Click();
+        return;
+      }
+      if (findBar()->find) findBar()->find(forward);
+    });
+  };
+  again("F3", true);
+  again("Shift+F3", false);
+  file.wheel = [this](int notches) { file_MouseWheel(notches); };
+  file.composing = [this](const std::string& text, int cursor) { showComposing(text, cursor); };
+  file.caretRect = [this] { return imeCaretRect(); };
+  file.surrounding = [this] { return imeSurrounding(); };
+  Text1.composeOn = &file;
+}
+
+}  // namespace mh
