@@ -7,6 +7,8 @@
 #include "platform/controls_qt.h"
 #include "platform/textfile.h"
 #include "../support/fixture_data.h"
+#include "../support/form_window.h"
+#include "../support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,69 +28,14 @@ namespace {
 
 // Dialogs answered by the test: messages are kept, input boxes answered from a queue (the
 // default answer once the queue is empty).
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> messages;
-  std::vector<std::string> prompts;
-  std::deque<GText> answers;
-  GText inputBox(const GText& prompt, const GText& def) override {
-    prompts.push_back(toUtf8(prompt));
-    if (answers.empty()) return def;
-    GText a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  bool messageBox(const GText& text, bool) override {
-    messages.push_back(toUtf8(text));
-    return true;
-  }
-};
+using mh::testing::ScriptedDialogs;
 
-// n paragraphs "p0", "p1", ..., each ending with CR LF.
-GText paragraphs(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "p" + std::to_string(i) + "\r\n";
-  return gbk(s);
-}
+using mh::testing::paragraphs;
 
 // Position of paragraph i of paragraphs(n): "p0".."p9" take 4 characters, then 5.
 int startOf(int i) { return i <= 10 ? 1 + 4 * i : 41 + 5 * (i - 10); }
 
-struct Window {
-  QTemporaryDir dir;
-  ScriptedDialogs* dialogs = new ScriptedDialogs;
-  std::unique_ptr<Form1> form;
-  Form1& f;
-
-  Window() : form(make()), f(*form) {}
-  std::unique_ptr<Form1> make() {
-    mh::testing::writeBlankData(dir.path().toStdString());
-    auto w = std::make_unique<Form1>(dir.path().toStdString(), std::unique_ptr<Dialogs>(dialogs));
-    EXPECT_TRUE(w->Form_Load());
-    return w;
-  }
-
-  // The document read from a file holding text, shown from its start with the caret on the
-  // first stop, as opening a file leaves it.
-  void open(const GText& text) {
-    const std::string path = dir.filePath("doc.txt").toStdString();
-    ASSERT_TRUE(writeFileBytes(path, textToBytes(text)));
-    TextReader in;
-    ASSERT_TRUE(in.open(path));
-    f.doc.selstart = f.doc.selend = 1;
-    f.caret.curcol = 1;
-    f.caret.curline = 0;
-    readfile(f.doc, f.lay, f.caret, f.canvas, in);
-  }
-  void open(const std::string& utf8) { open(gbk(utf8)); }
-
-  void at(int col, int line) {
-    f.caret.curcol = col;
-    f.caret.curline = line;
-    f.doc.selstart = f.doc.selend = stopPos(f.lay, col, line);
-  }
-  int pos(int col, int line) const { return stopPos(f.lay, col, line); }
-  int caretPos() const { return pos(f.caret.curcol, f.caret.curline); }
+struct Window : mh::testing::FormWindow {
   std::pair<int, int> caretStop() const { return {f.caret.curcol, f.caret.curline}; }
   GText text() const { return f.doc.doctext; }
   int pageStart() const { return pos(1, 0); }
@@ -602,12 +549,12 @@ TEST(GoTo, ShowsTheChosenEntryOnTopAndLeavesThePageForBadAnswers) {
   w.f.editkey(key::PageDown);
   const int top = w.pageStart();
   w.f.GO_Click();
-  ASSERT_EQ(w.dialogs->prompts.size(), 1u);
-  EXPECT_EQ(w.dialogs->prompts[0], "指定请段落,该段落将置顶");
+  ASSERT_EQ(w.dialogs->asked.size(), 1u);
+  EXPECT_EQ(w.dialogs->asked[0].first, "指定请段落,该段落将置顶");
   EXPECT_EQ(w.f.doc.toppara, 25) << "the default answer redisplays the page at toppara";
   EXPECT_EQ(w.pageStart(), top);
 
-  w.dialogs->answers.push_back(gbk("3"));
+  w.dialogs->answers.push_back("3");
   w.f.GO_Click();
   EXPECT_EQ(w.f.doc.toppara, 3);
   EXPECT_EQ(w.pageStart(), 13);
@@ -617,14 +564,14 @@ TEST(GoTo, ShowsTheChosenEntryOnTopAndLeavesThePageForBadAnswers) {
 
   w.at(2, 1);
   for (const char* bad : {"", "abc", "12x", "-1", "2001", "99999", "1.5", "40", "1999"}) {
-    w.dialogs->answers.push_back(gbk(bad));
+    w.dialogs->answers.push_back(bad);
     w.f.GO_Click();
     EXPECT_EQ(w.f.doc.toppara, 3) << '"' << bad << '"';
     EXPECT_EQ(w.pageStart(), 13) << '"' << bad << '"';
     EXPECT_EQ(w.caretStop(), std::make_pair(2, 1)) << '"' << bad << '"';
   }
   // Spaces around the number are no fault.
-  w.dialogs->answers.push_back(gbk(" 5 "));
+  w.dialogs->answers.push_back(" 5 ");
   w.f.GO_Click();
   EXPECT_EQ(w.f.doc.toppara, 5);
   EXPECT_EQ(w.pageStart(), 21);
@@ -645,7 +592,7 @@ TEST(BeforeADocument, KeysTypingMouseAndMenusDoNothing) {
   for (const char* item : {"nEC", "nET", "nEP", "GO"}) w.f.menuItem(item)->trigger();
   EXPECT_TRUE(w.text().empty());
   EXPECT_EQ(w.f.doc.selstart, 0);
-  EXPECT_TRUE(w.dialogs->prompts.empty()) << "no go-to box without a page";
+  EXPECT_TRUE(w.dialogs->asked.empty()) << "no go-to box without a page";
   EXPECT_TRUE(w.f.Text1.text().empty());
   const Surface& s = w.f.file.surface();
   for (int y = 0; y < 700; y += 7)

@@ -6,6 +6,8 @@
 #include "platform/controls_qt.h"
 #include "platform/textfile.h"
 #include "../support/fixture_data.h"
+#include "../support/pixels.h"
+#include "../support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +25,11 @@ using namespace mh;
 
 namespace {
 
-class ScriptedDialogs : public Dialogs {
- public:
-  std::deque<bool> answers;  // OK when none are left
-  std::vector<std::string> messages;
-  std::function<void()> onMessage;
-  GText inputBox(const GText&, const GText& def) override { return def; }
-  bool messageBox(const GText& text, bool) override {
-    messages.push_back(toUtf8(text));
-    if (onMessage) onMessage();
-    if (answers.empty()) return true;
-    const bool a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
 
-// Hint pages carry a black square whose x tells the letter (z first, then a to y).
-int markX(char letter) { return letter == 'z' ? 4 : 4 + 9 * (letter - 'a' + 1); }
-
-bool dark(const Surface& s, int x, int y) { return (s.pixel(x, y) & 0xFF) < 0x80; }
-bool inked(const Surface& s, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (s.pixel(x, y) != kWhite) return true;
-  return false;
-}
+using mh::testing::dark;
+using mh::testing::inked;
+using mh::testing::markX;
+using mh::testing::ScriptedDialogs;
 
 struct Window {
   QTemporaryDir dir;
@@ -59,10 +40,7 @@ struct Window {
     const std::string base = dir.path().toStdString();
     mh::testing::writeBlankData(base);
     for (char c = 'a'; c <= 'z'; ++c) {
-      QImage img(250, 250, QImage::Format_RGB32);
-      img.fill(Qt::white);
-      QPainter(&img).fillRect(markX(c), 100, 8, 8, Qt::black);
-      img.save(dir.filePath(QString(QChar(c)) + ".jpg"), "JPEG", 95);
+      mh::testing::writeMarkedHint(dir.filePath(QString(QChar(c)) + ".jpg"), c);
     }
     form = std::make_unique<Form1>(base, std::unique_ptr<Dialogs>(dialogs));
     EXPECT_TRUE(form->Form_Load());
@@ -333,31 +311,31 @@ TEST(HelpMenu, SlideShowsStepOnWithOkAndStopAtCancel) {
     return which;
   };
   std::vector<int> order;
-  w.dialogs->onMessage = [&] { order.push_back(atlasShown()); };
+  w.dialogs->whileShown = [&](const std::string&) { order.push_back(atlasShown()); };
   w.form->menuItem("nHO")->trigger();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(w.dialogs->messages.back(), "下一个");
   EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
 
   order.clear();
-  w.dialogs->answers = {true, true, false};
+  w.dialogs->buttons = {true, true, false};
   w.form->menuItem("nHO")->trigger();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
 
   const double s = 420.0 / 250;
   auto pageShown = [&](char c) { return dark(canvas, static_cast<int>(25 + (markX(c) + 4) * s), static_cast<int>(25 + 104 * s)); };
-  w.dialogs->onMessage = [&] { shown += pageShown("zabcdefghijklmnopqrstuvwxy"[shown]) ? 1 : 100; };
-  w.dialogs->answers.clear();
+  w.dialogs->whileShown = [&](const std::string&) { shown += pageShown("zabcdefghijklmnopqrstuvwxy"[shown]) ? 1 : 100; };
+  w.dialogs->buttons.clear();
   w.form->menuItem("nH1")->trigger();
   EXPECT_EQ(shown, 26);
   EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
 
-  w.dialogs->onMessage = nullptr;
-  w.dialogs->answers = {false};
+  w.dialogs->whileShown = nullptr;
+  w.dialogs->buttons = {false};
   w.form->menuItem("nH1")->trigger();
   EXPECT_TRUE(pageShown('z')) << "Cancel at the first page leaves it on the canvas";
-  w.dialogs->answers = {true, true, true, false};
+  w.dialogs->buttons = {true, true, true, false};
   w.form->menuItem("nH1")->trigger();
   EXPECT_FALSE(inked(canvas, 0, 0, 450, 450));
 }

@@ -8,6 +8,7 @@
 #include "platform/controls_qt.h"
 #include "platform/textfile.h"
 #include "../support/fixture_data.h"
+#include "../support/form_window.h"
 #include "../support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,7 @@ namespace {
 
 using mh::testing::ScriptedDialogs;
 
-GText paragraphs(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "p" + std::to_string(i) + "\r\n";
-  return gbk(s);
-}
+using mh::testing::paragraphs;
 
 // What the user sees of the document: its text, the selection and the caret's position.
 struct Seen {
@@ -48,42 +45,14 @@ std::ostream& operator<<(std::ostream& o, const Seen& s) {
   return o << '"' << toUtf8(s.text) << "\" sel " << s.selstart << ".." << s.selend << " caret " << s.caretpos;
 }
 
-struct Window {
-  QTemporaryDir dir;
-  ScriptedDialogs* dialogs = new ScriptedDialogs;
-  std::unique_ptr<Form1> form;
-  Form1& f;
+struct Window : mh::testing::FormWindow {
   std::int64_t now = 0;  // the window's clock, in ms
 
-  Window() : form(make()), f(*form) { f.clock = [this] { return now; }; }
-  std::unique_ptr<Form1> make() {
-    mh::testing::writeBlankData(dir.path().toStdString());
-    auto w = std::make_unique<Form1>(dir.path().toStdString(), std::unique_ptr<Dialogs>(dialogs));
-    EXPECT_TRUE(w->Form_Load());
-    return w;
-  }
-  // The document read from a file, as 打开 leaves it.
-  void open(const GText& text) {
-    const std::string path = dir.filePath("doc.txt").toStdString();
-    ASSERT_TRUE(writeFileBytes(path, textToBytes(text)));
-    TextReader in;
-    ASSERT_TRUE(in.open(path));
-    f.doc.selstart = f.doc.selend = 1;
-    f.caret.curcol = 1;
-    f.caret.curline = 0;
-    readfile(f.doc, f.lay, f.caret, f.canvas, in);
-  }
-  void open(const std::string& utf8) { open(gbk(utf8)); }
-  void at(int col, int line) {
-    f.caret.curcol = col;
-    f.caret.curline = line;
-    f.doc.selstart = f.doc.selend = stopPos(f.lay, col, line);
-  }
+  Window() { f.clock = [this] { return now; }; }
   void select(int from, int to) {
     f.doc.selstart = from;
     f.doc.selend = to;
   }
-  int caretPos() const { return stopPos(f.lay, f.caret.curcol, f.caret.curline); }
   Seen seen() const { return Seen{f.doc.doctext, f.doc.selstart, f.doc.selend, caretPos()}; }
   void type(const char* s) {
     f.Text1.setText(gbk(s));

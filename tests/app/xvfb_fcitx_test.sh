@@ -9,7 +9,7 @@ set -euo pipefail
 for tool in fcitx5 fcitx5-remote dbus-launch; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh --ime"; exit 1; }
 done
-source "$(dirname "$0")/xvfb_editor_pid.sh"
+source "$(dirname "$0")/xvfb_session.sh"
 
 # A home of its own: a profile whose group holds the US keyboard and pinyin.
 imehome=$(mktemp -d)
@@ -56,7 +56,7 @@ stop_editor() {
   session_stop_editor
   rm -rf "$imehome"
 }
-start_editor_pid "$1" "$2" "$3"
+start_editor "$1" "$2" "$3"
 fail() { echo "$1"; cat "$work/moheng.log"; tail -20 "$imehome/fcitx5.log"; exit 1; }
 
 xdotool key --clearmodifiers ctrl+n

@@ -3,7 +3,8 @@
 # blank tables and a white atlas, unless needs-data is given), starts Xvfb and the editor, and
 # finds the window by the editor's process. It leaves: $work (a scratch folder removed at exit),
 # $win, $app, $bar (the menu bar's height above the canvas), and the helpers launch_editor,
-# caption, click and save_as.
+# caption, click, save_as and answer_box. Variables exported before it (QT_IM_MODULE, ...) reach
+# the editor.
 
 start_editor() {
   local bin=$1 data=$2 needs=${4:-}
@@ -32,6 +33,8 @@ start_editor() {
   unset QT_QPA_PLATFORM
   # Settings and recovery copies go to the test's own folders, never the caller's.
   export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config" XDG_CACHE_HOME="$work/xdg-cache"
+  # A test may define before_editor: it runs once the display is up, before the editor starts.
+  if declare -F before_editor >/dev/null; then before_editor; fi
   launch_editor
 }
 

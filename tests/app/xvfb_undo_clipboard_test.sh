@@ -5,8 +5,8 @@
 # bytes must be what the steps leave.
 # usage: xvfb_undo_clipboard_test.sh MOHENG_BINARY DATA_DIR ARTIFACT_DIR
 set -euo pipefail
-source "$(dirname "$0")/xvfb_editor_pid.sh"
-start_editor_pid "$1" "$2" "$3"
+source "$(dirname "$0")/xvfb_session.sh"
+start_editor "$1" "$2" "$3"
 fail() { echo "$1"; cat "$work/moheng.log"; exit 1; }
 
 xdotool key --clearmodifiers ctrl+n

@@ -1,6 +1,7 @@
 // The editor's window composes the composed characters of a document it opens.
 #include "compose_fixture.h"
 #include "../support/fixture_data.h"
+#include "../support/scripted_dialogs.h"
 
 #include "app/form1.h"
 #include "document/readfile.h"
@@ -13,11 +14,6 @@
 namespace mh {
 namespace {
 
-class SilentDialogs : public Dialogs {
- public:
-  GText inputBox(const GText&, const GText& d) override { return d; }
-  bool messageBox(const GText&, bool) override { return true; }
-};
 
 TEST(Window, OpensADocumentAndDrawsItsComposedCharacters) {
   QTemporaryDir dir;
@@ -27,7 +23,7 @@ TEST(Window, OpensADocumentAndDrawsItsComposedCharacters) {
   // first takes the whole box and the second nothing
   ASSERT_TRUE(testing::atlasPicture({1, 2})->savePng(joinPath(folder, "zg0.png")));
 
-  Form1 form(folder, std::make_unique<SilentDialogs>());
+  Form1 form(folder, std::make_unique<mh::testing::ScriptedDialogs>());
   ASSERT_TRUE(form.Form_Load());
 
   // "a", then a composed character of components 1 and 2, then "b"

@@ -6,6 +6,8 @@
 #include "ime/imewindow.h"
 #include "platform/controls_qt.h"
 #include "platform/textfile.h"
+#include "../support/pixels.h"
+#include "../support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,40 +23,14 @@ using namespace mh;
 
 namespace {
 
-// A hint page for a letter: white, with a black 8 x 8 square whose x tells the letter (z first).
-int markX(char letter) { return letter == 'z' ? 4 : 4 + 9 * (letter - 'a' + 1); }
+using mh::testing::dark;
+using mh::testing::inked;
+using mh::testing::markX;
+using mh::testing::ScriptedDialogs;
 
-void writeHint(const QString& path, char letter) {
-  QImage img(250, 250, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter(&img).fillRect(markX(letter), 100, 8, 8, Qt::black);
-  ASSERT_TRUE(img.save(path, "JPEG", 95));
-}
+void writeHint(const QString& path, char letter) { ASSERT_TRUE(mh::testing::writeMarkedHint(path, letter)); }
 
-class ScriptedDialogs : public Dialogs {
- public:
-  std::deque<bool> answers;  // answers to message boxes; OK when none are left
-  std::vector<std::string> messages;
-  std::function<void()> onMessage;
-  GText inputBox(const GText&, const GText& def) override { return def; }
-  bool messageBox(const GText& text, bool) override {
-    messages.push_back(toUtf8(text));
-    if (onMessage) onMessage();
-    if (answers.empty()) return true;
-    bool a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
 
-bool dark(const Surface& s, int x, int y) { return (s.pixel(x, y) & 0xFF) < 0x80; }
-
-bool inked(const Surface& s, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (s.pixel(x, y) != kWhite) return true;
-  return false;
-}
 
 struct Rig {
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
@@ -331,7 +307,7 @@ TEST(Help, ComponentShowStepsThroughTheAtlasUntilCancel) {
   Surface& file = r.file.surface();
   ScriptedDialogs d;
   std::vector<int> shown;
-  d.onMessage = [&] {
+  d.whileShown = [&](const std::string&) {
     int which = -1;
     for (int i = 0; i < 10; ++i) {
       const RectI c = atlasCell(i == 0 ? 10 : i);
@@ -346,7 +322,7 @@ TEST(Help, ComponentShowStepsThroughTheAtlasUntilCancel) {
   EXPECT_FALSE(inked(file, 0, 0, 500, 500));
 
   shown.clear();
-  d.answers = {true, true, false};
+  d.buttons = {true, true, false};
   nHO_Click(file, r.zg, d);
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(inked(file, 0, 0, 500, 500));
@@ -359,7 +335,7 @@ TEST(Help, HintPageShowStartsWithZAndCancelAtTheFirstPageKeepsIt) {
   auto shows = [&](char letter) { return dark(file, static_cast<int>(25 + (markX(letter) + 4) * s), static_cast<int>(25 + 104 * s)); };
   ScriptedDialogs d;
   std::string order;
-  d.onMessage = [&] {
+  d.whileShown = [&](const std::string&) {
     for (char c = 'a'; c <= 'z'; ++c)
       if (shows(c)) order += c;
     order += ' ';
@@ -369,12 +345,12 @@ TEST(Help, HintPageShowStartsWithZAndCancelAtTheFirstPageKeepsIt) {
   EXPECT_FALSE(inked(file, 0, 0, 500, 500));
 
   order.clear();
-  d.answers = {false};
+  d.buttons = {false};
   nH1_Click(file, r.file3.surface(), r.basedir, d);
   EXPECT_EQ(order, "z ");
   EXPECT_TRUE(shows('z')) << "Cancel at the first page leaves it on the canvas";
 
-  d.answers = {true, true, false};
+  d.buttons = {true, true, false};
   nH1_Click(file, r.file3.surface(), r.basedir, d);
   EXPECT_FALSE(inked(file, 0, 0, 500, 500));
   EXPECT_TRUE(dark(r.file3.surface(), markX('b') + 4, 104)) << "file3 keeps the last page loaded";
@@ -382,7 +358,7 @@ TEST(Help, HintPageShowStartsWithZAndCancelAtTheFirstPageKeepsIt) {
   // Missing pages show as blank pages with their note; the show goes on.
   QFile::remove(r.dir.filePath("a.jpg"));
   order.clear();
-  d.answers = {true, true, false};
+  d.buttons = {true, true, false};
   nH1_Click(file, r.file3.surface(), r.basedir, d);
   EXPECT_EQ(order, "z  b ");
 }
