@@ -236,12 +236,9 @@ bool Form1::Form_Load() {
     dialogs().warningBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
     return false;
   }
-  for (int i = 0; i < 10; ++i) {
-    const std::string name = "zg" + std::to_string(i) + ".png";
-    if (!zg[i]->loadPicture(joinPath(basedir, name)) || zg[i]->width() != 640 || zg[i]->height() != 640) {
-      dialogs().warningBox(fromUtf8("无法载入字根图 " + joinPath(basedir, name) + "（缺少文件或大小不是 640×640）\n程序无法继续运行。"));
-      return false;
-    }
+  if (auto e = loadAtlas(basedir, zg)) {
+    dialogs().warningBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
+    return false;
   }
   composeCache.clear();  // pictures of the atlas and tables just loaded
   Timer1.setInterval(500);

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "platform/textfile.h"
+#include "tables/shipped.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,16 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The data folder: the program's own folder when it holds the tables, else the installed
-// share/moheng beside bin/, else the source tree's data folder of a development build.
-std::string findBasedir() {
-  const QString own = QString::fromStdString(mh::programFolder());
-  if (QFile::exists(own + "/zgin.txt")) return own.toStdString();
-  const QString shared = QDir(own + "/../share/moheng").absolutePath();
-  if (QFile::exists(shared + "/zgin.txt")) return shared.toStdString();
-  return MOHENG_DATA_DIR;
-}
 
 const char* const kUsage =
     "用法：moheng [选项] [文件]\n"
@@ -86,7 +77,7 @@ int main(int argc, char** argv) {
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtText);
 
-  mh::Form1 form(findBasedir());
+  mh::Form1 form(mh::findDataFolder(MOHENG_DATA_DIR));
   if (!form.Form_Load()) return 1;
 
   const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

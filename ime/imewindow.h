@@ -7,13 +7,13 @@
 #include "platform/controls.h"
 
 #include <array>
+#include "tables/shipped.h"
+
 #include <memory>
 #include <string>
 
 namespace mh {
 
-// The component atlas: ten pictures of 640 x 640 pixels, ten rows of ten cells each.
-using Atlas = std::array<std::unique_ptr<Surface>, 10>;
 
 // The source window of element v's atlas cell (v 0..999) in picture zg(v / 100).
 RectI atlasCell(int v);

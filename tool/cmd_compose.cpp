@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "platform/surface.h"
 #include "strokes/txdrw.h"
+#include "tables/shipped.h"
 #include "tables/tables.h"
 
 #include <QDir>
@@ -102,14 +103,10 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
   std::copy(elements->begin(), elements->begin() + state.zgnum, state.zglist.begin());
 
   if (p.isSet("output")) {
-    std::array<std::unique_ptr<Surface>, 10> zg;
-    for (int i = 0; i < 10; ++i) {
-      const QString path = QDir(dataDir).filePath(QString("zg%1.png").arg(i));
-      zg[i] = std::make_unique<Surface>(640, 640);
-      if (!zg[i]->loadPicture(path.toStdString())) {
-        err("moheng-tool compose: cannot read the atlas picture " + path + "\n");
-        return 1;
-      }
+    Atlas zg;
+    if (auto e = loadAtlas(dataDir.toStdString(), zg)) {
+      err("moheng-tool compose: " + QString::fromStdString(e->message()) + "\n");
+      return 1;
     }
     const int box = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
     Surface file(std::max(box, 1), std::max(box, 1));

@@ -5,6 +5,7 @@
 #include "compose/form.h"
 #include "document/readfile.h"
 #include "strokes/txdrw.h"
+#include "tables/shipped.h"
 
 #include <QDir>
 
@@ -25,7 +26,7 @@ struct Page {
   PageCanvas canvas{file, bghz, nullptr};
   // What composed characters are drawn from, as the window holds it.
   Tables tables;
-  std::array<std::unique_ptr<Surface>, 10> zg;
+  Atlas zg;
   StrokeState strokes;
   ComposeState compose;
   CellCache cache;
@@ -39,11 +40,7 @@ struct Page {
   // characters stay blank and the reason is returned.
   QString enableComposition(const QString& dataDir) {
     if (auto e = loadTables(dataDir.toStdString(), tables)) return QString::fromStdString(e->message());
-    for (int i = 0; i < 10; ++i) {
-      const QString path = QDir(dataDir).filePath(QString("zg%1.png").arg(i));
-      zg[i] = std::make_unique<Surface>(640, 640);
-      if (!zg[i]->loadPicture(path.toStdString())) return "cannot read the atlas picture " + path;
-    }
+    if (auto e = loadAtlas(dataDir.toStdString(), zg)) return QString::fromStdString(e->message());
     canvas.disphz = [this](const LayoutState& l, Surface& f) {
       Canvases cv{f, bghz, strokes.file0, {}};
       for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();

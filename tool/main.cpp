@@ -2,6 +2,7 @@
 // PNG and prints the editor's inner tables as JSON.
 #include "subcommand.h"
 #include "platform/textfile.h"
+#include "tables/shipped.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -32,17 +33,12 @@ void err(const QString& text) {
   fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
 }
 
-// The data folder: --data, else the program's own folder when it holds the tables, else the
-// installed share/moheng folder beside bin/.
+// The data folder: --data, else the folder the editor itself would read.
 QString defaultDataDir() {
-  const QString own = QString::fromStdString(programFolder());
-  if (QFile::exists(own + "/zgin.txt")) return own;
-  const QString shared = QDir(own + "/../share/moheng").absolutePath();
-  if (QFile::exists(shared + "/zgin.txt")) return shared;
 #ifdef MOHENG_DATA_DIR
-  return QStringLiteral(MOHENG_DATA_DIR);
+  return QString::fromStdString(findDataFolder(MOHENG_DATA_DIR));
 #else
-  return own;
+  return QString::fromStdString(findDataFolder({}));
 #endif
 }
 
