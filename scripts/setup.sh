@@ -11,6 +11,7 @@ pkgs=(
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-lxgw-wenkai
   xvfb xauth xdotool x11-utils imagemagick
   python3 python3-pil
+  desktop-file-utils appstream man-db lintian dpkg-dev file
 )
 missing=()
 for p in "${pkgs[@]}"; do
