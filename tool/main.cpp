@@ -48,17 +48,23 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName("moheng-tool");
+  QGuiApplication::setApplicationVersion(MOHENG_VERSION);
   using namespace mh::tool;
 
   QStringList args = QGuiApplication::arguments();
   auto usage = [] {
-    QString u = "usage: moheng-tool SUBCOMMAND [options] [--data DIR]\n\nsubcommands:\n";
+    QString u = "usage: moheng-tool SUBCOMMAND [options] [--data DIR]\n"
+                "       moheng-tool --version\n\nsubcommands:\n";
     for (const auto& [name, s] : registry()) u += "  " + name.leftJustified(10) + " " + s.summary + "\n";
     return u;
   };
   if (args.size() < 2 || args[1] == "-h" || args[1] == "--help") {
     out(usage());
     return args.size() < 2 ? 2 : 0;
+  }
+  if (args[1] == "--version") {
+    out("moheng-tool " MOHENG_VERSION "\n");
+    return 0;
   }
   auto it = registry().find(args[1]);
   if (it == registry().end()) {
