@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') return fs::path(home).lexically_normal().string();
-  return "/";
-}
-
 bool under(const std::string& path, const std::string& root) {
   if (root == "/") return true;
   return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
@@ -101,7 +95,7 @@ std::string chosenPath(const FileContext& ctx) {
   // A name taken from File1 keeps its own spelling, even where GBK cannot hold it.
   const std::string utf8 = !ctx.files.picked.empty() && fromUtf8(ctx.files.picked) == name ? ctx.files.picked : toUtf8(name);
   if (utf8[0] == '/') return utf8;
-  return joinPath(ctx.files.dirpath, utf8);
+  return (std::filesystem::path(ctx.files.dirpath) / utf8).string();
 }
 
 bool isModified(const DocumentState& doc, const FileState& files) { return doc.doctext != files.savedText; }
@@ -257,7 +251,7 @@ void Dir1_Change(FileContext& ctx) {
   current = static_cast<int>(items.size()) - 1;
   for (const std::string& name : listFolder(f.dirpath, true)) {
     items.push_back(std::string(2 * static_cast<size_t>(depth), ' ') + name);
-    f.dirpaths.push_back(joinPath(f.dirpath, name));
+    f.dirpaths.push_back((std::filesystem::path(f.dirpath) / name).string());
   }
   f.files = listFolder(f.dirpath, false);
   f.filling = true;

@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 
+#include <filesystem>
 #include <algorithm>
 
 namespace mh {
@@ -35,7 +36,7 @@ GText instructionsText(const std::string& path, bool* ok) {
 }
 
 void nHM_Click(TextBox& Text2, Button& Command1, const std::string& basedir) {
-  Text2.setText(instructionsText(joinPath(basedir, "gbhz.txt")));
+  Text2.setText(instructionsText((std::filesystem::path(basedir) / "gbhz.txt").string()));
   Text2.show();
   Command1.show();
 }

@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "platform/textfile.h"
 
+#include <filesystem>
 #include <algorithm>
 #include <cctype>
 
@@ -65,9 +66,9 @@ void drawList(Surface& file2, const ImeState& ime, const Atlas& zg) {
 
 bool loadHint(Surface& file3, const std::string& basedir, Code letter) {
   const std::string typed(1, static_cast<char>(letter));
-  if (file3.loadPicture(joinPath(basedir, typed + ".jpg"))) return true;
+  if (file3.loadPicture((std::filesystem::path(basedir) / (typed + ".jpg")).string())) return true;
   const std::string lower(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
-  if (lower != typed && file3.loadPicture(joinPath(basedir, lower + ".jpg"))) return true;
+  if (lower != typed && file3.loadPicture((std::filesystem::path(basedir) / (lower + ".jpg")).string())) return true;
   file3.resize(220, 231);
   file3.clear();
   file3.setFontName(gbk("宋体"));

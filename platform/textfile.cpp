@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -221,14 +222,13 @@ bool TextReader::readLine(GText& line) {
   return true;
 }
 
-std::string programFolder() {
-  return QCoreApplication::applicationDirPath().toStdString();
+std::string homeFolder() {
+  const std::string home = QDir::cleanPath(QDir::homePath()).toStdString();
+  return home.empty() || home[0] != '/' ? "/" : home;
 }
 
-std::string joinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+std::string programFolder() {
+  return QCoreApplication::applicationDirPath().toStdString();
 }
 
 }  // namespace mh

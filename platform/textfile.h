@@ -43,7 +43,7 @@ class TextReader {
 
 // The program's own folder, without a trailing separator.
 std::string programFolder();
-// Joins a folder and a name with "/".
-std::string joinPath(const std::string& folder, const std::string& name);
+// The user's home folder, without a trailing separator ("/" when there is none).
+std::string homeFolder();
 
 }  // namespace mh

@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 
+#include <filesystem>
 #include <cmath>
 #include <memory>
 
@@ -75,7 +76,7 @@ struct DataFile {
 
   std::optional<LoadError> open(const std::string& basedir) {
     std::string why;
-    if (!reader.open(joinPath(basedir, name), &why)) return LoadError{name, 0, "文件无法打开（" + why + "）"};
+    if (!reader.open((std::filesystem::path(basedir) / name).string(), &why)) return LoadError{name, 0, "文件无法打开（" + why + "）"};
     return std::nullopt;
   }
   std::optional<LoadError> next(GText& text) {

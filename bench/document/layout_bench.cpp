@@ -1,6 +1,7 @@
 // Layout speed: the whole page is laid out and drawn again after every keystroke.
 #include "document/readfile.h"
 
+#include <filesystem>
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ std::string writeLongFile(const std::string& path) {
 
 void BM_Readfile2000Lines(benchmark::State& state) {
   QTemporaryDir dir;
-  const std::string path = joinPath(dir.path().toStdString(), "long.txt");
+  const std::string path = (std::filesystem::path(dir.path().toStdString()) / "long.txt").string();
   const std::string bytes = writeLongFile(path);
   Page page;
   for (auto _ : state) {
@@ -69,7 +70,7 @@ BENCHMARK(BM_Readfile2000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument2000Lines(benchmark::State& state) {
   QTemporaryDir dir;
-  const std::string path = joinPath(dir.path().toStdString(), "long.txt");
+  const std::string path = (std::filesystem::path(dir.path().toStdString()) / "long.txt").string();
   const std::string bytes = writeLongFile(path);
   DocumentState doc;
   for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "../support/pixels.h"
 #include "../support/scripted_dialogs.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -285,7 +286,7 @@ TEST(InputMethod, BeforeADocumentExistsSpaceAndEnterDoNothing) {
 
 TEST(HelpMenu, InstructionsShowTheFileAndTheCloseButtonHidesThem) {
   Window w;
-  ASSERT_TRUE(writeFileBytes(joinPath(w.dir.path().toStdString(), "gbhz.txt"),
+  ASSERT_TRUE(writeFileBytes((std::filesystem::path(w.dir.path().toStdString()) / "gbhz.txt").string(),
                              textToBytes(gbk("第一行") + kCrLf + gbk("第二行") + kCrLf)));
   w.form->menuItem("nHM")->trigger();
   EXPECT_EQ(w.form->Text2.text(), kCrLf + gbk("第一行") + kCrLf + gbk("第二行"));
@@ -293,7 +294,7 @@ TEST(HelpMenu, InstructionsShowTheFileAndTheCloseButtonHidesThem) {
   QTest::mouseClick(qwidget(w.form->Command1), Qt::LeftButton);
   EXPECT_FALSE(w.form->Text2.visible() || w.form->Command1.visible());
 
-  ASSERT_TRUE(writeFileBytes(joinPath(w.dir.path().toStdString(), "gbhz.txt"), ""));
+  ASSERT_TRUE(writeFileBytes((std::filesystem::path(w.dir.path().toStdString()) / "gbhz.txt").string(), ""));
   w.form->menuItem("nHM")->trigger();
   EXPECT_EQ(w.form->Text2.text(), GText());
   EXPECT_TRUE(w.form->Text2.visible() && w.form->Command1.visible());

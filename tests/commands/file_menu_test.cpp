@@ -6,6 +6,7 @@
 #include "../support/fixture_data.h"
 #include "../support/scripted_dialogs.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -44,24 +45,24 @@ TEST(FileMenu, NewSaveAsOpenAndCloseWorkThroughTheWindow) {
   click(form.FileOp);
   EXPECT_FALSE(form.dirFrame.visible());
   std::string bytes;
-  ASSERT_TRUE(readFileBytes(joinPath(docs.path().toStdString(), "a.txt"), bytes));
+  ASSERT_TRUE(readFileBytes((std::filesystem::path(docs.path().toStdString()) / "a.txt").string(), bytes));
   EXPECT_EQ(bytes, "\r\n");
 
-  ASSERT_TRUE(writeFileBytes(joinPath(docs.path().toStdString(), "b.txt"), "\xba\xba\r\n"));
+  ASSERT_TRUE(writeFileBytes((std::filesystem::path(docs.path().toStdString()) / "b.txt").string(), "\xba\xba\r\n"));
   form.menuItem("nFO")->trigger();
   EXPECT_EQ(caption(form.FileOp).toStdString(), "打开");
   EXPECT_EQ(form.File1.items(), (std::vector<std::string>{"a.txt", "b.txt"}));
   form.File1.setCurrent(1);
   form.File1.doubleClick();  // what a double-click on the list runs
   EXPECT_EQ(form.doc.doctext, (GText{0xBABA, CR, LF}));
-  EXPECT_EQ(form.files.docpath, joinPath(docs.path().toStdString(), "b.txt"));
+  EXPECT_EQ(form.files.docpath, (std::filesystem::path(docs.path().toStdString()) / "b.txt").string());
 
   form.menuItem("nFC")->trigger();
   EXPECT_EQ(form.file.surface().pixel(25, 30), kWhite);
   EXPECT_EQ(form.doc.doctext, (GText{0xBABA, CR, LF}));
 
   form.menuItem("nFS")->trigger();
-  ASSERT_TRUE(readFileBytes(joinPath(docs.path().toStdString(), "b.txt"), bytes));
+  ASSERT_TRUE(readFileBytes((std::filesystem::path(docs.path().toStdString()) / "b.txt").string(), bytes));
   EXPECT_EQ(bytes, "\xba\xba\r\n");
   EXPECT_TRUE(dialogs->messages.empty());
 }

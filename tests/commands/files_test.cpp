@@ -3,6 +3,7 @@
 
 #include "../support/scripted_dialogs.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,7 +52,7 @@ struct Window {
     files.dirpath = folder;
     files.drive = "/";
   }
-  std::string path(const std::string& name) const { return joinPath(folder, name); }
+  std::string path(const std::string& name) const { return (std::filesystem::path(folder) / name).string(); }
   void put(const std::string& name, const std::string& bytes) const { ASSERT_TRUE(writeFileBytes(path(name), bytes)); }
   std::string bytes(const std::string& name) const {
     std::string b;
@@ -232,22 +233,22 @@ TEST(FileCommands, SaveIntoFolderWithoutWriteAccessTellsWhyAndKeepsEverything) {
   Window w;
   const std::string locked = w.path("locked");
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(locked)));
-  ASSERT_TRUE(writeFileBytes(joinPath(locked, "a.txt"), "old\r\n"));
+  ASSERT_TRUE(writeFileBytes((std::filesystem::path(locked) / "a.txt").string(), "old\r\n"));
   QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::ExeOwner);
   // Permissions do not stop the superuser; a folder of the process file system then stands in.
-  const bool enforced = !writeFileBytes(joinPath(locked, "probe.txt"), "x");
+  const bool enforced = !writeFileBytes((std::filesystem::path(locked) / "probe.txt").string(), "x");
   const std::string target = enforced ? locked : "/proc";
   w.doc.doctext = u"new text\r\n";
   w.files.dirpath = target;
   w.saveAs("a.txt");
   QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_EQ(w.dialogs.messages.size(), 1u);
-  EXPECT_NE(w.dialogs.messages[0].find("无法保存文件 " + joinPath(target, "a.txt")), std::string::npos) << w.dialogs.messages[0];
+  EXPECT_NE(w.dialogs.messages[0].find("无法保存文件 " + (std::filesystem::path(target) / "a.txt").string()), std::string::npos) << w.dialogs.messages[0];
   EXPECT_EQ(w.doc.doctext, u"new text\r\n");
   EXPECT_TRUE(w.files.docpath.empty());
   if (enforced) {
     std::string old;
-    ASSERT_TRUE(readFileBytes(joinPath(locked, "a.txt"), old));
+    ASSERT_TRUE(readFileBytes((std::filesystem::path(locked) / "a.txt").string(), old));
     EXPECT_EQ(old, "old\r\n");
   }
 }
@@ -381,7 +382,7 @@ TEST(FileChooser, DoubleClickOnAFileRunsThePendingAction) {
 TEST(FileChooser, NameBeginningWithSlashStandsForItself) {
   Window w;
   QTemporaryDir other;
-  const std::string elsewhere = joinPath(other.path().toStdString(), "c.txt");
+  const std::string elsewhere = (std::filesystem::path(other.path().toStdString()) / "c.txt").string();
   w.doc.doctext = u"c\r\n";
   w.saveAs(elsewhere);
   std::string b;

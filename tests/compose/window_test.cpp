@@ -7,6 +7,7 @@
 #include "document/readfile.h"
 #include "platform/textfile.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ TEST(Window, OpensADocumentAndDrawsItsComposedCharacters) {
   testing::writeBlankData(folder);
   // components 1 and 2 are solid black in the atlas; the tables give them no weight, so the
   // first takes the whole box and the second nothing
-  ASSERT_TRUE(testing::atlasPicture({1, 2})->savePng(joinPath(folder, "zg0.png")));
+  ASSERT_TRUE(testing::atlasPicture({1, 2})->savePng((std::filesystem::path(folder) / "zg0.png").string()));
 
   Form1 form(folder, std::make_unique<mh::testing::ScriptedDialogs>());
   ASSERT_TRUE(form.Form_Load());
@@ -34,7 +35,7 @@ TEST(Window, OpensADocumentAndDrawsItsComposedCharacters) {
     bytes += static_cast<char>(c & 0xFF);
   }
   bytes += "\xff" "b\r\n";
-  const std::string path = joinPath(folder, "doc.txt");
+  const std::string path = (std::filesystem::path(folder) / "doc.txt").string();
   ASSERT_TRUE(writeFileBytes(path, bytes));
   TextReader in;
   ASSERT_TRUE(in.open(path));

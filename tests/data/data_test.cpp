@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 #include "tables/tables.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,7 +23,7 @@ constexpr int kFirstStroke = 950;
 
 const std::string kData = MOHENG_DATA_DIR;
 
-std::string dataFile(const std::string& name) { return joinPath(kData, name); }
+std::string dataFile(const std::string& name) { return (std::filesystem::path(kData) / name).string(); }
 
 // Darkness of a pixel: 0 for white, 255 for black.
 int ink(Rgb p) { return 255 - static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3); }

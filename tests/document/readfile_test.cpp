@@ -1,6 +1,7 @@
 #include "document/readfile.h"
 #include "page.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ struct FileFixture {
   std::string path;
   TextReader in;
   explicit FileFixture(const std::string& bytes) {
-    path = joinPath(dir.path().toStdString(), "doc.txt");
+    path = (std::filesystem::path(dir.path().toStdString()) / "doc.txt").string();
     EXPECT_TRUE(writeFileBytes(path, bytes));
     EXPECT_TRUE(in.open(path));
   }

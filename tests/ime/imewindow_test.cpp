@@ -9,6 +9,7 @@
 #include "../support/pixels.h"
 #include "../support/scripted_dialogs.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -284,16 +285,16 @@ TEST(Boxes, QuestionMarkHandsOverToText1AndTheTimerBringsFile3Back) {
 TEST(Help, InstructionsTextHasACrLfBeforeEveryLine) {
   QTemporaryDir dir;
   const std::string base = dir.path().toStdString();
-  ASSERT_TRUE(writeFileBytes(joinPath(base, "gbhz.txt"), textToBytes(gbk("第一行") + GText{CR, LF} + gbk("第二行") + GText{CR, LF})));
+  ASSERT_TRUE(writeFileBytes((std::filesystem::path(base) / "gbhz.txt").string(), textToBytes(gbk("第一行") + GText{CR, LF} + gbk("第二行") + GText{CR, LF})));
   bool ok = false;
-  EXPECT_EQ(instructionsText(joinPath(base, "gbhz.txt"), &ok), (GText{CR, LF} + gbk("第一行") + GText{CR, LF} + gbk("第二行")));
+  EXPECT_EQ(instructionsText((std::filesystem::path(base) / "gbhz.txt").string(), &ok), (GText{CR, LF} + gbk("第一行") + GText{CR, LF} + gbk("第二行")));
   EXPECT_TRUE(ok);
 
-  ASSERT_TRUE(writeFileBytes(joinPath(base, "empty.txt"), ""));
-  EXPECT_EQ(instructionsText(joinPath(base, "empty.txt"), &ok), GText());
+  ASSERT_TRUE(writeFileBytes((std::filesystem::path(base) / "empty.txt").string(), ""));
+  EXPECT_EQ(instructionsText((std::filesystem::path(base) / "empty.txt").string(), &ok), GText());
   EXPECT_TRUE(ok);
 
-  const GText missing = instructionsText(joinPath(base, "none.txt"), &ok);
+  const GText missing = instructionsText((std::filesystem::path(base) / "none.txt").string(), &ok);
   EXPECT_FALSE(ok);
   EXPECT_NE(toUtf8(missing).find("none.txt"), std::string::npos);
 }

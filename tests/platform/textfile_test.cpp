@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -24,7 +25,7 @@ TEST(TextFiles, LinesEndAtCrOrCrLfAndALoneLfStaysInside) {
 
 TEST(TextFiles, WritingReplacesWholeOrReportsWhy) {
   QTemporaryDir dir;
-  const std::string path = joinPath(dir.path().toStdString(), "a.txt");
+  const std::string path = (std::filesystem::path(dir.path().toStdString()) / "a.txt").string();
   ASSERT_TRUE(writeFileBytes(path, "old\r\n"));
   ASSERT_TRUE(writeFileBytes(path, "\xba\xba\xff\r\n"));
   std::string bytes;
@@ -32,9 +33,9 @@ TEST(TextFiles, WritingReplacesWholeOrReportsWhy) {
   EXPECT_EQ(bytes, "\xba\xba\xff\r\n");
 
   std::string why;
-  EXPECT_FALSE(writeFileBytes(joinPath(dir.path().toStdString(), "no/such/folder/b.txt"), "x", &why));
+  EXPECT_FALSE(writeFileBytes((std::filesystem::path(dir.path().toStdString()) / "no/such/folder/b.txt").string(), "x", &why));
   EXPECT_FALSE(why.empty());
-  EXPECT_FALSE(readFileBytes(joinPath(dir.path().toStdString(), "missing.txt"), bytes, &why));
+  EXPECT_FALSE(readFileBytes((std::filesystem::path(dir.path().toStdString()) / "missing.txt").string(), bytes, &why));
   EXPECT_FALSE(why.empty());
 }
 

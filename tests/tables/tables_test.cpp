@@ -1,6 +1,7 @@
 #include "tables/tables.h"
 #include "platform/textfile.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -25,9 +26,9 @@ struct DataDir {
     ASSERT_TRUE(writeFileBytes(file, bytes));
   }
   void writeAll() {
-    write(joinPath(path(), "zgin.txt"), zgin);
-    write(joinPath(path(), "zgdata.txt"), zgdata);
-    write(joinPath(path(), "bhdata.txt"), bhdata);
+    write((std::filesystem::path(path()) / "zgin.txt").string(), zgin);
+    write((std::filesystem::path(path()) / "zgdata.txt").string(), zgdata);
+    write((std::filesystem::path(path()) / "bhdata.txt").string(), bhdata);
   }
 };
 
