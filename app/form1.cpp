@@ -196,7 +196,7 @@ void Form1::routeEvents() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   // Text typed or committed on the canvas goes to the document character by character; when it
-  // holds a character outside GBK, none of it goes in.
+  // holds a character outside GBK, it goes in whole with those characters composed.
   if (watched == qwidget(file) && !ime.inmode) {
     QString typed;
     if (event->type() == QEvent::KeyPress) typed = static_cast<QKeyEvent*>(event)->text();
@@ -204,7 +204,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     bool ok = true;
     if (!typed.isEmpty()) fromUtf8(typed.toStdString(), &ok);
     if (!ok) {
-      refuseText();
+      if (!insertComposed(typed.toStdString())) refuseText();
       return true;
     }
   }
@@ -376,10 +376,11 @@ void Form1::Text1_Change() {
   eraseCaret(lay, file.surface());
   const GText raw = Text1.text();
   const bool lost = Text1.lostCharacters();
+  const std::string typed = lost ? Text1.textUtf8() : std::string();
   // Emptying the box runs this once more, with nothing in it.
   if (!raw.empty() || lost) Text1.setText(GText{});
   if (lost) {
-    refuseText();
+    if (!insertComposed(typed)) refuseText();
     return;
   }
   const GText s = trimSpaces(raw);

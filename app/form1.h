@@ -138,6 +138,10 @@ class Form1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tells the user that typed text held a character GBK cannot hold, and was not inserted.
   void refuseText();
+  // Text from the Unicode edges (typed, committed, pasted) with characters outside GBK: each
+  // ideograph goes in as its composed character and the status bar says how many. False, with
+  // nothing inserted, when some character cannot be composed at all (app/compose_input.cpp).
+  bool insertComposed(const std::string& utf8);
 
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;

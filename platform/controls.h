@@ -73,6 +73,8 @@ class TextBox : public Control {
   void setText(const GText& text);
   // True when the last text typed into the box held a character GBK cannot hold (left out).
   bool lostCharacters() const;
+  // The box's text as typed, every character kept (UTF-8).
+  std::string textUtf8() const;
   void setFont(const GText& name, double points);
 
   std::function<void(int keyCode, int shift)> keyDown;

@@ -383,4 +383,31 @@ ComposeAnswer composeInput(std::u32string_view text, const UnicodeData& data, co
   return composeIds(t, data, tables, shaping);
 }
 
+ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables) {
+  ComposedText out;
+  for (char32_t c : text) {
+    if (c == U'\n') {
+      out.text += GText{CR, LF};
+      continue;
+    }
+    if (c == U'\r') continue;
+    if (const Code g = gbkCode(c); g != 0 && g != kMarker) {
+      out.text.push_back(g);
+      continue;
+    }
+    if (c < 0x80) {
+      out.text.push_back(static_cast<Code>(c));
+      continue;
+    }
+    if (auto comp = composeCharacter(c, data, tables)) {
+      out.text += comp->expression;
+      ++out.composed;
+      if (comp->placeholder) out.placeholders.push_back(c);
+    } else {
+      out.refused.push_back(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace mh

@@ -53,6 +53,16 @@ ComposeAnswer composeIds(std::u32string_view ids, const UnicodeData& data, const
 ComposeAnswer composeInput(std::u32string_view text, const UnicodeData& data, const Tables& tables,
                            Shaping shaping = Shaping::Learned);
 
+// Text from the Unicode edges (typed, committed, pasted) for the document: GBK characters as
+// they are, every ideograph outside GBK as its composed character.
+struct ComposedText {
+  GText text;
+  int composed = 0;                   // characters turned into composed characters
+  std::vector<char32_t> placeholders; // of those, the ones drawn as the placeholder
+  std::vector<char32_t> refused;      // characters nothing can compose (text is then incomplete)
+};
+ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables);
+
 // The element characters of a list between markers, as the document stores them.
 GText expressionText(const std::vector<Element>& elements);
 
