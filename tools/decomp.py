@@ -170,3 +170,16 @@ def parse_tree(ids, i=0):
             kids.append(t)
         return (ch, kids), j
     return ch, i + 1
+
+
+def atlas_first(ids, only_atlas, atlas):
+    """ids with every part that is not a component replaced by its decomposition into
+    components, where it has one (only_atlas: an Expander holding the atlas alone)."""
+    out = []
+    for ch in ids:
+        if ch in ARITY or ch in atlas:
+            out.append(ch)
+            continue
+        sub = only_atlas.entry(ch)
+        out.append(only_atlas.full(sub) if sub else ch)
+    return "".join(out)

@@ -10,7 +10,8 @@ without a blank gap there teaches nothing. The share of a part at a position is 
 the characters it occurs in at that position (at least MIN_SAMPLES); '*' lines give the median
 of each position over all characters, for parts seen too rarely.
 
-shares.txt (UTF-8): <H|V><parts> <TAB> <position> <TAB> <part or *> <TAB> <share> <TAB> <samples>
+shares.txt (UTF-8): <H|V><parts> <TAB> <position> <TAB> <part or *> <TAB> <share> <TAB> <start>
+<TAB> <end> <TAB> <samples>; start and end: where the part's ink begins and ends across the row.
 """
 import os
 import statistics
@@ -104,11 +105,21 @@ def learn(source, prior=None):
         if len(cuts) != n - 1:
             continue
         edges = [0.0] + cuts + [1.0]
+        w, h = img.size
         for pos, part in enumerate(kids):
             share = edges[pos + 1] - edges[pos]
-            samples.setdefault((d, n, pos, "*"), []).append(share)
+            # The part's ink across the row: its first and last row (column) of ink.
+            a, b = edges[pos], edges[pos + 1]
+            seg = (img.crop((0, round(a * h), w, round(b * h))) if vertical
+                   else img.crop((round(a * w), 0, round(b * w), h)))
+            box = seg.point(lambda v: 255 if v > 96 else 0).getbbox()
+            if not box:
+                continue
+            start, end = ((box[0] / w, box[2] / w) if vertical else (box[1] / h, box[3] / h))
+            sample = (share, start, end)
+            samples.setdefault((d, n, pos, "*"), []).append(sample)
             if len(part) == 1:
-                samples.setdefault((d, n, pos, part), []).append(share)
+                samples.setdefault((d, n, pos, part), []).append(sample)
     return samples
 
 
@@ -118,7 +129,7 @@ def expected(prior, d, n, kids):
         return [(k + 1) / n for k in range(n - 1)]
     shares = []
     for pos, part in enumerate(kids):
-        s = prior.get((d, n, pos, part), prior.get((d, n, pos, "*"), 1 / n))
+        s = prior.get((d, n, pos, part), prior.get((d, n, pos, "*"), (1 / n,)))[0]
         shares.append(s)
     total = sum(shares)
     cuts, acc = [], 0.0
@@ -129,7 +140,9 @@ def expected(prior, d, n, kids):
 
 
 def medians(samples):
-    return {k: statistics.median(v) for k, v in samples.items() if len(v) >= MIN_SAMPLES}
+    """(share, start, end) medians of every key with enough samples."""
+    return {k: tuple(statistics.median(x[i] for x in v) for i in range(3))
+            for k, v in samples.items() if len(v) >= MIN_SAMPLES}
 
 
 def main():
@@ -138,17 +151,17 @@ def main():
     source = decomp.read_source(hanzi)
     samples = learn(source, medians(learn(source)))
     rows = []
-    for (d, n, pos, part), v in samples.items():
-        if len(v) < MIN_SAMPLES:
-            continue
-        rows.append((d, n, pos, part != "*", part, statistics.median(v), len(v)))
+    for (d, n, pos, part), m in medians(samples).items():
+        rows.append((d, n, pos, part != "*", part, m, len(samples[(d, n, pos, part)])))
     rows.sort()
     with open(os.path.join(out, "shares.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part shares: the median share of the width (H) or height (V) a part takes at a\n")
-        f.write("# position of a row of 2 or 3 parts, measured from Noto Sans CJK SC. Made by\n")
+        f.write("# position of a row of 2 or 3 parts, and where its ink starts and ends across the row\n")
+        f.write("# (fractions of the character's ink), measured from Noto Sans CJK SC. Made by\n")
         f.write("# tools/learn_shares.py from the decompositions of decomp-NOTICE.txt.\n")
-        for d, n, pos, _, part, share, count in rows:
-            f.write("%s%d\t%d\t%s\t%.4f\t%d\n" % (d, n, pos, part, share, count))
+        f.write("# row\tposition\tpart\tshare\tstart\tend\tsamples\n")
+        for d, n, pos, _, part, m, count in rows:
+            f.write("%s%d\t%d\t%s\t%.4f\t%.4f\t%.4f\t%d\n" % (d, n, pos, part, m[0], m[1], m[2], count))
 
 
 if __name__ == "__main__":

@@ -150,13 +150,59 @@ class Emitter {
     out.push_back(kClose);
   }
 
+  // A part placed across its row where its ink lies in real glyphs: blanks before and after it
+  // (shape cells, which may overlap), in a group. rowDown: the row runs down (⿱), so the part is
+  // placed across the width; else across the height.
+  Cell framed(const Cell& c, bool rowDown, double s, double e) {
+    if (!(s > 0.05 || e < 0.95) || e - s < 0.2) return c;
+    // The first blank's relation starts the part at 80 % (20, side by side) or 75 % (125,
+    // stacked, the blank's own) of the blank's length.
+    const double overlap = rowDown ? 0.8 : 0.75;
+    const double t = std::min(0.9, s / overlap);
+    const double wp = c.weight;
+    const double after = wp * (1 - e) / (e - s);
+    const double before = t * (wp + after) / (1 - t);
+    const int b = static_cast<int>(std::lround(before)), a = static_cast<int>(std::lround(after));
+    Cell out;
+    out.group = true;
+    auto blank = [&](int k) {
+      out.body.push_back(kBlank);
+      for (char d : std::to_string(k)) out.body.push_back(digitElement(d - '0'));
+    };
+    blank(b);
+    if (rowDown) out.body.push_back(kBeside);
+    if (c.group) {
+      out.body.push_back(kOpen);
+      out.body.insert(out.body.end(), c.body.begin(), c.body.end());
+      out.body.push_back(kClose);
+    } else {
+      out.body.push_back(c.element);
+    }
+    const int want = rowDown ? 0 : 1;
+    if (c.group || c.element < 0 || jg(c) / 100 != want || (rowDown && jg(c) != 0))
+      out.body.push_back(rowDown ? kBeside : kAbove);
+    if (a > 0) blank(a);
+    out.weight = c.weight + b + a;
+    return out;
+  }
+
+  // The learned shape of a part that is one character, if any.
+  std::optional<PartShape> shapeOf(bool vertical, int count, const IdsNode& part, int pos) {
+    if (!shares_ || !part.leaf()) return std::nullopt;
+    return shares_->shape(vertical, count, pos, part.ch);
+  }
+
   bool bareComponent(const Cell& c, int w) const { return !c.group && c.element >= 0 && w <= c.weight; }
   int jg(const Cell& c) const { return t_.zgdata[static_cast<size_t>(c.element)].jg; }
 
   int across_(const IdsNode& n, std::vector<Element>& out) {
     const int count = static_cast<int>(n.parts.size());
     std::vector<Cell> cells;
-    for (const IdsNode& p : n.parts) cells.push_back(cell(p));
+    for (int i = 0; i < count; ++i) {
+      Cell c = cell(n.parts[static_cast<size_t>(i)]);
+      if (auto sh = shapeOf(false, count, n.parts[static_cast<size_t>(i)], i)) c = framed(c, false, sh->start, sh->end);
+      cells.push_back(std::move(c));
+    }
     std::vector<int> w(cells.size());
     if (!shares_) {
       for (size_t i = 0; i < cells.size(); ++i) w[i] = cells[i].weight;
@@ -183,7 +229,9 @@ class Emitter {
   // top above bottom; a is the top's share of the height. first3 >= 0 marks a run of three
   // folded into top and a nested pair whose top takes first3 of the rest.
   int down_(const IdsNode& topNode, const IdsNode& bottomNode, double a, double first3, std::vector<Element>& out) {
+    const int count = first3 >= 0 ? 3 : 2;
     Cell top = cell(topNode);
+    if (auto sh = shapeOf(true, count, topNode, 0)) top = framed(top, true, sh->start, sh->end);
     Cell bottom;
     if (first3 >= 0) {
       // The pair below as a group of its own, with its own share.
@@ -191,6 +239,7 @@ class Emitter {
       bottom.weight = down_(bottomNode.parts[0], bottomNode.parts[1], first3, -1, bottom.body);
     } else {
       bottom = cell(bottomNode);
+      if (auto sh = shapeOf(true, count, bottomNode, 1)) bottom = framed(bottom, true, sh->start, sh->end);
     }
     if (!shares_) {
       put(top, top.weight, out);

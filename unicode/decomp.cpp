@@ -111,19 +111,25 @@ bool Shares::load(const std::string& path, std::string* error) {
 void Shares::parse(std::string_view text) {
   shares_.clear();
   eachRecord(text, [&](const std::vector<std::string_view>& f) {
-    // H2 <pos> <part or *> <share>
+    // H2 <pos> <part or *> <share> [<start> <end>]
     if (f.size() < 4 || f[0].size() != 2 || (f[0][0] != 'H' && f[0][0] != 'V')) return;
     const bool vertical = f[0][0] == 'V';
     const int n = f[0][1] - '0';
     const int pos = std::atoi(std::string(f[1]).c_str());
     const std::u32string part = utf32(f[2]);
-    const double s = std::atof(std::string(f[3]).c_str());
-    if (part.size() != 1 || !(s > 0 && s < 1)) return;
-    shares_[{vertical, n, pos, part == U"*" ? 0 : part[0]}] = s;
+    PartShape shape;
+    shape.share = std::atof(std::string(f[3]).c_str());
+    if (f.size() >= 6) {
+      shape.start = std::atof(std::string(f[4]).c_str());
+      shape.end = std::atof(std::string(f[5]).c_str());
+    }
+    if (part.size() != 1 || !(shape.share > 0 && shape.share < 1)) return;
+    if (!(shape.start >= 0 && shape.end <= 1 && shape.end > shape.start)) shape.start = 0, shape.end = 1;
+    shares_[{vertical, n, pos, part == U"*" ? 0 : part[0]}] = shape;
   });
 }
 
-std::optional<double> Shares::share(bool vertical, int n, int pos, char32_t part) const {
+std::optional<PartShape> Shares::shape(bool vertical, int n, int pos, char32_t part) const {
   auto it = shares_.find({vertical, n, pos, part});
   if (it == shares_.end()) return std::nullopt;
   return it->second;

@@ -41,18 +41,29 @@ class DecompTable {
   std::unordered_map<char32_t, int> compOf_;
 };
 
+// What a part looks like in a row of a real glyph: its share of the row's length, and where its
+// ink starts and ends across the row (fractions of the character's ink box).
+struct PartShape {
+  double share = 0;
+  double start = 0, end = 1;
+};
+
 // How much of the width (⿰ ⿲) or height (⿱ ⿳) a part takes, learned from a font's glyphs.
 class Shares {
  public:
   bool load(const std::string& path, std::string* error = nullptr);
   void parse(std::string_view utf8);
-  // The share of part (a character, or 0 for the default of the position) at position pos of
+  // The shape of part (a character, or 0 for the default of the position) at position pos of
   // a structure of n parts running across (vertical false) or down (true).
-  std::optional<double> share(bool vertical, int n, int pos, char32_t part) const;
+  std::optional<PartShape> shape(bool vertical, int n, int pos, char32_t part) const;
+  std::optional<double> share(bool vertical, int n, int pos, char32_t part) const {
+    auto s = shape(vertical, n, pos, part);
+    return s ? std::optional<double>(s->share) : std::nullopt;
+  }
   bool empty() const { return shares_.empty(); }
 
  private:
-  std::map<std::tuple<bool, int, int, char32_t>, double> shares_;
+  std::map<std::tuple<bool, int, int, char32_t>, PartShape> shares_;
 };
 
 // What the conversion reads: the table and the shares.
