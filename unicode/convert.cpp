@@ -15,6 +15,7 @@ constexpr Element kAbove = -':';   // relation 120: stacked, the next part start
 constexpr Element kEnclose = -'=';
 constexpr Element kBlank = -'Z';
 constexpr int kMaxDepth = 12;
+constexpr int kFineWeight = 24;  // a framed part's least weight
 constexpr int kFirstStrokeCell = 950;  // 950..999 are the basic strokes, not parts
 
 Element digitElement(int d) { return static_cast<Element>(-('0' + d)); }
@@ -159,7 +160,18 @@ class Emitter {
     // stacked, the blank's own) of the blank's length.
     const double overlap = rowDown ? 0.8 : 0.75;
     const double t = std::min(0.9, s / overlap);
-    const double wp = c.weight;
+    // The blanks' weights are whole numbers: a light part is first given weight enough for
+    // them to place it to within a few per cent.
+    Cell part = c;
+    if (c.weight < kFineWeight) {
+      std::vector<Element> padded;
+      put(c, kFineWeight, padded);
+      part = Cell{};
+      part.group = true;
+      part.body.assign(padded.begin() + 1, padded.end() - 1);  // without its brackets
+      part.weight = kFineWeight;
+    }
+    const double wp = part.weight;
     const double after = wp * (1 - e) / (e - s);
     const double before = t * (wp + after) / (1 - t);
     const int b = static_cast<int>(std::lround(before)), a = static_cast<int>(std::lround(after));
@@ -171,18 +183,18 @@ class Emitter {
     };
     blank(b);
     if (rowDown) out.body.push_back(kBeside);
-    if (c.group) {
+    if (part.group) {
       out.body.push_back(kOpen);
-      out.body.insert(out.body.end(), c.body.begin(), c.body.end());
+      out.body.insert(out.body.end(), part.body.begin(), part.body.end());
       out.body.push_back(kClose);
     } else {
-      out.body.push_back(c.element);
+      out.body.push_back(part.element);
     }
     const int want = rowDown ? 0 : 1;
-    if (c.group || c.element < 0 || jg(c) / 100 != want || (rowDown && jg(c) != 0))
+    if (part.group || part.element < 0 || jg(part) / 100 != want || (rowDown && jg(part) != 0))
       out.body.push_back(rowDown ? kBeside : kAbove);
     if (a > 0) blank(a);
-    out.weight = c.weight + b + a;
+    out.weight = part.weight + b + a;
     return out;
   }
 

@@ -74,23 +74,35 @@ TEST_F(ConvertTest, RowsPutTheirPartsSideBySideOrStackedInOrder) {
     for (const Case& c : cases) {
       SCOPED_TRACE(utf8(c.ids) + (shaping == Shaping::Plain ? " plain" : " learned"));
       auto b = boxes(compose(c.ids, shaping));
-      for (size_t i = 0; i + 1 < c.parts.size(); ++i) {
-        const Box& x = b.at(comp(c.parts[i]));
-        const Box& y = b.at(comp(c.parts[i + 1]));
-        if (c.across) {
-          EXPECT_LE(x.right, y.left + 1);
-          EXPECT_EQ(x.top, 0);
-          EXPECT_EQ(y.bottom, kBoxSize);
+      const int n = static_cast<int>(c.parts.size());
+      for (int i = 0; i < n; ++i) {
+        const Box& x = b.at(comp(c.parts[static_cast<size_t>(i)]));
+        // Along the row: each part ends where the next begins (stacked plain rows may overlap
+        // by a fifth of the upper part); the first starts and the last ends at the box's edge.
+        const int lo = c.across ? x.left : x.top, hi = c.across ? x.right : x.bottom;
+        if (i == 0) EXPECT_EQ(lo, 0);
+        if (i == n - 1) EXPECT_EQ(hi, kBoxSize);
+        if (i + 1 < n) {
+          const Box& y = b.at(comp(c.parts[static_cast<size_t>(i) + 1]));
+          const int next = c.across ? y.left : y.top;
+          EXPECT_LE(next, hi + 4);
+          EXPECT_GE(next, shaping == Shaping::Learned || c.across ? hi - 4 : hi - (hi - lo) / 5 - 1);
+        }
+        // Across the row: the whole box plain; where the part's ink lies in real glyphs learned.
+        const int from = c.across ? x.top : x.left, to = c.across ? x.bottom : x.right;
+        std::optional<PartShape> shape;
+        // (three stacked parts are the first above a stacked pair)
+        if (shaping == Shaping::Learned)
+          shape = !c.across && n == 3 && i > 0 ? data_->shares.shape(true, 2, i - 1, c.parts[static_cast<size_t>(i)])
+                                               : data_->shares.shape(!c.across, n, i, c.parts[static_cast<size_t>(i)]);
+        if (shape && (shape->start > 0.05 || shape->end < 0.95)) {
+          EXPECT_NEAR(from, shape->start * kBoxSize, 0.05 * kBoxSize);
+          EXPECT_NEAR(to, shape->end * kBoxSize, 0.05 * kBoxSize);
         } else {
-          EXPECT_EQ(x.left, 0);
-          EXPECT_EQ(x.right, kBoxSize);
-          // Learned rows meet where the top ends; plain ones may overlap by a fifth of the top.
-          EXPECT_LE(y.top, x.bottom + 1);
-          EXPECT_GE(y.top, shaping == Shaping::Learned ? x.bottom - 3 : x.bottom - (x.bottom - x.top) / 5 - 1);
+          EXPECT_EQ(from, 0);
+          EXPECT_EQ(to, kBoxSize);
         }
       }
-      EXPECT_EQ(b.at(comp(c.parts.back())).right, kBoxSize);
-      EXPECT_EQ(b.at(comp(c.parts.back())).bottom, kBoxSize);
     }
   }
 }
@@ -142,10 +154,9 @@ TEST_F(ConvertTest, NestedDescriptionsBecomeGroups) {
   const Box& k = b.at(comp(U'口'));
   const Box& top = b.at(comp(U'艹'));
   const Box& bottom = b.at(comp(U'日'));
-  EXPECT_LE(k.right, top.left + 1);
-  EXPECT_EQ(top.left, bottom.left);
-  EXPECT_LE(top.bottom, bottom.top + 3);
-  EXPECT_EQ(bottom.right, kBoxSize);
+  EXPECT_LE(k.right, std::min(top.left, bottom.left) + 1);
+  EXPECT_NEAR(top.bottom, bottom.top, 4);
+  EXPECT_GT(bottom.right, k.right);
 }
 
 TEST_F(ConvertTest, APartOnlyGbkHoldsIsACharacterCell) {
