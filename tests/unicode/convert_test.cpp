@@ -1,6 +1,7 @@
 // From a character or a description to the composition expression: the placed boxes of the
 // parts, the parts' kinds, the placeholder and the refusals. Runs over the shipped data.
 #include "unicode/convert.h"
+#include "unicode/describe.h"
 
 #include "compose/grid.h"
 #include "document/document.h"
@@ -268,6 +269,78 @@ TEST_F(ConvertTest, EveryTableEntryFitsTheComposition) {
     placeholders += comp->placeholder;
   }
   EXPECT_EQ(placeholders, 0);
+}
+
+// ---- back to Unicode ----
+
+// ⿳ and ⿲ of more than one level, and every enclosure, as one symbol: a description read back
+// from the grid names nested runs as pairs, and an enclosing part that cannot carry its own
+// relation comes back as ⿴.
+std::u32string loosely(std::u32string ids) {
+  for (char32_t& c : ids)
+    if (c == U'⿵' || c == U'⿶' || c == U'⿷' || c == U'⿸' || c == U'⿹' || c == U'⿺') c = U'⿴';
+  return ids;
+}
+
+std::u32string nestedRuns(const IdsNode& n) {
+  if (n.leaf()) return std::u32string(1, n.ch);
+  if (n.op == U'⿳')
+    return U"⿱" + nestedRuns(n.parts[0]) + U"⿱" + nestedRuns(n.parts[1]) + nestedRuns(n.parts[2]);
+  std::u32string s(1, n.op);
+  for (const IdsNode& p : n.parts) s += nestedRuns(p);
+  return s;
+}
+
+TEST_F(ConvertTest, AComposedCharacterDescribesItselfFromItsGrid) {
+  struct Case {
+    std::vector<Element> elements;
+    std::u32string ids;
+  };
+  const Case cases[] = {
+      {{comp(U'口'), comp(U'木')}, U"⿰口木"},
+      {{comp(U'艹'), comp(U'日')}, U"⿱艹日"},  // 艹 stacks by its own relation
+      {{comp(U'囗'), comp(U'玉')}, U"⿴囗玉"},
+      {{comp(U'辶'), comp(U'文')}, U"⿺辶文"},
+      {{comp(U'广'), comp(U'木')}, U"⿸广木"},
+      {{comp(U'工'), -'=', comp(U'从')}, U"⿻工从"},
+      {{comp(U'口'), -'(', comp(U'艹'), comp(U'日'), -')'}, U"⿰口⿱艹日"},
+      {{comp(U'口'), -'Z', -'5', comp(U'木')}, U"⿰口木"},  // a blank is no part
+  };
+  for (const Case& c : cases) EXPECT_EQ(describeElements(c.elements, data_->table, *tables_), c.ids) << utf8(c.ids);
+
+  // Every 97th character of the table reads back as the description it was composed from.
+  int checked = 0, differ = 0;
+  const auto all = data_->table.characters();
+  for (size_t i = 0; i < all.size(); i += 97) {
+    const auto comp = composeCharacter(all[i], *data_, *tables_);
+    ASSERT_TRUE(comp);
+    const IdsParse want = parseIds(comp->ids);
+    ASSERT_TRUE(want.node);
+    const std::u32string got = describeElements(comp->elements, data_->table, *tables_);
+    ++checked;
+    if (loosely(got) != loosely(nestedRuns(*want.node))) {
+      ++differ;
+      ADD_FAILURE() << utf8(std::u32string(1, all[i])) << " " << utf8(comp->ids) << " read back as " << utf8(got);
+      if (differ > 10) break;
+    }
+  }
+  EXPECT_GT(checked, 500);
+}
+
+TEST_F(ConvertTest, TheReverseIndexFindsTheCharacterOfACanonicalExpression) {
+  ReverseIndex index;
+  for (char32_t c : {U'𩽾', U'㵆'}) {
+    const auto comp = composeCharacter(c, *data_, *tables_);
+    EXPECT_EQ(index.find(comp->expression, *data_, *tables_), c);
+  }
+  // 䓣 and 㒼 are both ⿱艹兩: the expression names the first of them.
+  const auto shared = composeCharacter(U'䓣', *data_, *tables_);
+  EXPECT_EQ(index.find(shared->expression, *data_, *tables_), U'㒼');
+  EXPECT_EQ(composeCharacter(U'㒼', *data_, *tables_)->expression, shared->expression);
+  EXPECT_GT(index.size(), 40000u);
+  // A hand-made expression of the same parts is not the canonical one.
+  const auto plain = composeCharacter(U'㵆', *data_, *tables_, Shaping::Plain);
+  EXPECT_EQ(index.find(plain->expression, *data_, *tables_), 0u);
 }
 
 }  // namespace
