@@ -162,6 +162,7 @@ void Form1::connectMenu() {
   on("nH1", &Form1::nH1_Click);
   on("nOF", &Form1::nOF_Click);
   on("nTW", &Form1::nTW_Click);
+  on("nIR", &Form1::nIR_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {

@@ -142,6 +142,8 @@ class Form1 : public QMainWindow {
   // ideograph goes in as its composed character and the status bar says how many. False, with
   // nothing inserted, when some character cannot be composed at all (app/compose_input.cpp).
   bool insertComposed(const std::string& utf8);
+  // 插入 → 生僻字…: the insert-character dialog (app/rarechar.cpp).
+  void nIR_Click();
 
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;

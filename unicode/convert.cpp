@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 namespace mh {
 namespace {
@@ -466,6 +468,39 @@ ComposedText composeText(std::u32string_view text, const UnicodeData& data, cons
       if (comp->placeholder) out.placeholders.push_back(c);
     } else {
       out.refused.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::vector<char32_t> charactersWithParts(std::u32string_view parts, const DecompTable& table, size_t limit) {
+  std::vector<char32_t> want;
+  for (char32_t p : parts)
+    if (p != U' ' && p != 0x3000 && !isIdsCharacter(p) && std::find(want.begin(), want.end(), p) == want.end())
+      want.push_back(p);
+  std::vector<char32_t> out;
+  if (want.empty()) return out;
+  // contains[p][c]: does c's description hold p, directly or through a listed part?
+  std::vector<std::unordered_map<char32_t, bool>> memo(want.size());
+  std::function<bool(size_t, char32_t, int)> holds = [&](size_t k, char32_t c, int depth) -> bool {
+    auto it = memo[k].find(c);
+    if (it != memo[k].end()) return it->second;
+    bool found = false;
+    if (depth < kMaxDepth)
+      for (char32_t x : table.ids(c))
+        if (x == want[k] || (!isIdsCharacter(x) && x != c && holds(k, x, depth + 1))) {
+          found = true;
+          break;
+        }
+    memo[k][c] = found;
+    return found;
+  };
+  for (char32_t c : table.characters()) {
+    bool all = true;
+    for (size_t k = 0; k < want.size() && all; ++k) all = holds(k, c, 0);
+    if (all) {
+      out.push_back(c);
+      if (out.size() >= limit) break;
     }
   }
   return out;

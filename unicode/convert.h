@@ -63,6 +63,10 @@ struct ComposedText {
 };
 ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables);
 
+// The listed characters whose parts, at any depth, include every one of parts, in code-point
+// order, at most limit of them: what a user who knows the parts of a character finds it by.
+std::vector<char32_t> charactersWithParts(std::u32string_view parts, const DecompTable& table, size_t limit);
+
 // The element characters of a list between markers, as the document stores them.
 GText expressionText(const std::vector<Element>& elements);
 

@@ -2,6 +2,7 @@
 // method, pasted, on Text1 or on the canvas. Each goes into the document as the composed
 // character the decomposition table gives, and the status bar counts them.
 #include "app/form1.h"
+#include "app/rarechar.h"
 #include "document/readfile.h"
 #include "platform/controls_qt.h"
 #include "platform/textfile.h"
@@ -12,7 +13,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +136,62 @@ TEST(ComposedEntry, TextWithACharacterNothingComposesIsStillRefusedWhole) {
   EXPECT_EQ(w.f.doc.doctext, gbk("ab\r\n"));
   ASSERT_EQ(w.dialogs->messages.size(), 1u);
   EXPECT_NE(w.dialogs->messages[0].find("GBK"), std::string::npos);
+}
+
+// ---- 插入 → 生僻字… ----
+
+TEST(RareCharacterDialog, ShowsTheCompositionOfWhatIsTypedAndInsertsIt) {
+  Window w("ab\r\n");
+  ASSERT_TRUE(w.f.menuItem("nIR")->isEnabled());
+  for (const char* typed : {"𩽾", "U+29F7E", "29f7e", "⿰鱼安"}) {
+    SCOPED_TRACE(typed);
+    RareCharDialog d(w.f);
+    d.input->setText(QString::fromUtf8(typed));
+    ASSERT_TRUE(d.current());
+    EXPECT_EQ(d.current()->ids, U"⿰鱼安");
+    EXPECT_TRUE(d.insertButton->isEnabled());
+    EXPECT_FALSE(d.preview->pixmap().isNull());
+    // The preview has ink: the composed character is drawn, not left blank.
+    const QImage img = d.preview->pixmap().toImage();
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 500);
+    EXPECT_NE(d.details->text().indexOf(QString::fromUtf8("⿰鱼安")), -1);
+  }
+  RareCharDialog d(w.f);
+  d.input->setText(QString::fromUtf8("⿰鱼安"));
+  d.insertButton->click();
+  EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(U'𩽾') + gbk("b\r\n"));
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(RareCharacterDialog, RefusesABadDescriptionWithTheReasonAndInsertsNothing) {
+  Window w("ab\r\n");
+  RareCharDialog d(w.f);
+  d.input->setText(QString::fromUtf8("⿰鱼"));
+  EXPECT_FALSE(d.current());
+  EXPECT_FALSE(d.insertButton->isEnabled());
+  EXPECT_NE(d.details->text().indexOf(QString::fromUtf8("需要 2 个部件")), -1);
+  d.insert();
+  EXPECT_EQ(w.f.doc.doctext, gbk("ab\r\n"));
+}
+
+TEST(RareCharacterDialog, FindsCharactersByTheirPartsAndInsertsTheChosenOne) {
+  Window w("ab\r\n");
+  RareCharDialog d(w.f);
+  d.input->setText(QString::fromUtf8("鱼 安"));
+  ASSERT_GT(d.found->count(), 0);
+  QListWidgetItem* fish = nullptr;
+  for (int i = 0; i < d.found->count(); ++i)
+    if (d.found->item(i)->text() == "U+29F7E") fish = d.found->item(i);
+  ASSERT_NE(fish, nullptr);
+  EXPECT_FALSE(fish->icon().isNull());
+  d.found->setCurrentItem(fish);
+  ASSERT_TRUE(d.current());
+  EXPECT_EQ(d.current()->ids, U"⿰鱼安");
+  d.insert();
+  EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(U'𩽾') + gbk("b\r\n"));
 }
 
 }  // namespace

@@ -343,5 +343,37 @@ TEST_F(ConvertTest, TheReverseIndexFindsTheCharacterOfACanonicalExpression) {
   EXPECT_EQ(index.find(plain->expression, *data_, *tables_), 0u);
 }
 
+TEST_F(ConvertTest, CharactersAreFoundByTheirParts) {
+  // 𩽾 is ⿰鱼安: both parts find it; 鮟 is in GBK and not listed.
+  const auto both = charactersWithParts(U"鱼 安", data_->table, 1000);
+  EXPECT_NE(std::find(both.begin(), both.end(), U'𩽾'), both.end());
+  for (char32_t c : both) {
+    const auto comp = composeCharacter(c, *data_, *tables_);
+    EXPECT_NE(comp->ids.find(U'鱼'), std::u32string::npos) << utf8(std::u32string(1, c));
+    EXPECT_NE(comp->ids.find(U'安'), std::u32string::npos) << utf8(std::u32string(1, c));
+  }
+  // A part deeper down: a character whose description names another listed character is found
+  // by that character's own parts.
+  bool tried = false;
+  for (char32_t c : data_->table.characters()) {
+    for (char32_t x : data_->table.ids(c)) {
+      const std::u32string_view inner = data_->table.ids(x);
+      if (x == c || inner.empty()) continue;
+      for (char32_t p : inner) {
+        if (isIdsCharacter(p) || data_->table.ids(c).find(p) != std::u32string_view::npos) continue;
+        const auto deep = charactersWithParts(std::u32string(1, p), data_->table, 100000);
+        EXPECT_NE(std::find(deep.begin(), deep.end(), c), deep.end()) << utf8(std::u32string(1, c));
+        tried = true;
+        break;
+      }
+      if (tried) break;
+    }
+    if (tried) break;
+  }
+  EXPECT_TRUE(tried);
+  EXPECT_TRUE(charactersWithParts(U"", data_->table, 10).empty());
+  EXPECT_EQ(charactersWithParts(U"口", data_->table, 7).size(), 7u);
+}
+
 }  // namespace
 }  // namespace mh
