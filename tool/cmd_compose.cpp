@@ -249,6 +249,11 @@ int runDecompose(const QCommandLineParser& p, const QString& dataDir) {
   for (Element e : c.elements) elements += (elements.isEmpty() ? "" : ",") + QString::number(e);
   out("expression: " + QString::fromStdString(toUtf8(ex.substr(1, ex.size() - 2))) + "\n");
   out("elements: " + elements + "\n");
+  // The bytes the document file holds, markers included: some component characters have no
+  // Unicode character, so the expression line above cannot show every one of them.
+  QString bytes;
+  for (unsigned char b : textToBytes(ex)) bytes += QString(bytes.isEmpty() ? "" : " ") + QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
+  out("bytes: " + bytes + "\n");
   out("ids: " + QString::fromStdString(utf8(c.ids)) + "\n");
   if (c.placeholder) {
     QString names;
