@@ -114,13 +114,19 @@ def chamfer_one(a, b_spread):
     return total / na
 
 
-def score(comp, ref):
+def iou_of(comp, ref):
     a, b = comp.convert("1"), ref.convert("1")
     inter = count(ImageChops.logical_and(a, b).convert("L"))
     union = count(ImageChops.logical_or(a, b).convert("L"))
-    iou = inter / union if union else 0.0
+    return inter / union if union else 0.0
+
+
+def score(comp, ref):
+    """IoU, chamfer distance, and (a diagnostic, not the measure) the IoU of both drawings
+    thickened by one pixel, which forgives a difference of stroke weight."""
     ch = (chamfer_one(comp, spread(ref)) + chamfer_one(ref, spread(comp))) / 2
-    return iou, ch
+    thick = iou_of(comp.filter(ImageFilter.MaxFilter(3)), ref.filter(ImageFilter.MaxFilter(3)))
+    return iou_of(comp, ref), ch, thick, count(comp) / (N * N), count(ref) / (N * N)
 
 
 def report(name, rows):
@@ -129,6 +135,10 @@ def report(name, rows):
     chs = [r[3] for r in rows]
     lines.append("%s: %d characters, median IoU %.3f, median chamfer %.2f px"
                  % (name, len(rows), statistics.median(ious), statistics.median(chs)))
+    lines.append("  ink: composed %.1f %%, font %.1f %% of 64 x 64 (medians); IoU of both thickened by one"
+                 " pixel (diagnostic) %.3f" % (100 * statistics.median([r[5] for r in rows]),
+                                               100 * statistics.median([r[6] for r in rows]),
+                                               statistics.median([r[4] for r in rows])))
     by = {}
     for r in rows:
         by.setdefault(r[1][0], []).append(r)
@@ -162,10 +172,9 @@ def main():
             for (ch, ids), tile, ref in zip(items, tiles, refs):
                 comp = normalise(ImageChops.invert(tile))
                 if comp is None or ref is None:
-                    rows.append((ch, ids, 0.0, float(CAP)))
+                    rows.append((ch, ids, 0.0, float(CAP), 0.0, 0.0, 0.0))
                     continue
-                iou, cham = score(comp, ref)
-                rows.append((ch, ids, iou, cham))
+                rows.append((ch, ids) + score(comp, ref))
             results[label] = rows
     lines = []
     for label, rows in results.items():
