@@ -1,6 +1,6 @@
 """How close composed characters come to a font's drawing of the same characters.
 
-usage: evaluate_compose.py MOHENG_TOOL OUTDIR [--limit N]
+usage: evaluate_compose.py MOHENG_TOOL OUTDIR [--limit N] [--only STRUCTURE] [--atlas-first]
 
 Every GBK character whose decomposition resolves to parts the editor holds (atlas components,
 GBK characters) is composed by `moheng-tool compose --list`, once with every part's own weight
@@ -158,6 +158,8 @@ def main():
     limit = int(sys.argv[sys.argv.index("--limit") + 1]) if "--limit" in sys.argv else None
     os.makedirs(out, exist_ok=True)
     items = characters("--atlas-first" in sys.argv)
+    if "--only" in sys.argv:  # one structure, e.g. --only ⿱
+        items = [x for x in items if x[1][0] == sys.argv[sys.argv.index("--only") + 1]]
     if limit:
         items = random.Random(14).sample(items, min(limit, len(items)))
     refs = [normalise(font_glyph(ch)) for ch, _ in items]

@@ -271,21 +271,16 @@ class Emitter {
         return top.weight + wb;
       }
     }
-    // Relation 120 starts the bottom at 80 % of the top's height; a blank between them (relation
-    // 125 of a shape cell: 75 % of its height) moves it back to where the top ends.
-    const double q = 0.2 * a / (0.75 * (1 - 0.8 * a));
-    double wb = std::max({static_cast<double>(bottom.weight), top.weight * (1 - q) * (1 - a) / a, 40.0});
-    const int wt = std::max(top.weight, static_cast<int>(std::lround(a * wb / ((1 - q) * (1 - a)))));
-    const int k = static_cast<int>(std::lround(q * wb / (1 - q)));
+    // Relation 120 lets the bottom start at 80 % of the top's height. Parts of real glyphs reach
+    // into each other's rows: measured against the font, this overlap scores better than rows
+    // that merely meet (a blank of relation 125 between them could close the gap).
+    const double wb = std::max({static_cast<double>(bottom.weight), top.weight * (1 - a) / a, 40.0});
+    const int wt = std::max(top.weight, static_cast<int>(std::lround(a * wb / (1 - a))));
     const int wbi = static_cast<int>(std::lround(wb));
     put(top, wt, out);
     out.push_back(kAbove);
-    if (k > 0) {
-      out.push_back(kBlank);
-      for (char d : std::to_string(k)) out.push_back(digitElement(d - '0'));
-    }
     put(bottom, wbi, out);
-    return wt + std::max(0, k) + wbi;
+    return wt + wbi;
   }
 
   int enclose_(const IdsNode& n, std::vector<Element>& out) {

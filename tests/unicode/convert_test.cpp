@@ -78,8 +78,8 @@ TEST_F(ConvertTest, RowsPutTheirPartsSideBySideOrStackedInOrder) {
       const int n = static_cast<int>(c.parts.size());
       for (int i = 0; i < n; ++i) {
         const Box& x = b.at(comp(c.parts[static_cast<size_t>(i)]));
-        // Along the row: each part ends where the next begins (stacked plain rows may overlap
-        // by a fifth of the upper part); the first starts and the last ends at the box's edge.
+        // Along the row: each part ends where the next begins (a stacked part may reach a fifth
+        // of its height into the next one's); the first starts and the last ends at the box's edge.
         const int lo = c.across ? x.left : x.top, hi = c.across ? x.right : x.bottom;
         if (i == 0) EXPECT_EQ(lo, 0);
         if (i == n - 1) EXPECT_EQ(hi, kBoxSize);
@@ -87,7 +87,7 @@ TEST_F(ConvertTest, RowsPutTheirPartsSideBySideOrStackedInOrder) {
           const Box& y = b.at(comp(c.parts[static_cast<size_t>(i) + 1]));
           const int next = c.across ? y.left : y.top;
           EXPECT_LE(next, hi + 4);
-          EXPECT_GE(next, shaping == Shaping::Learned || c.across ? hi - 4 : hi - (hi - lo) / 5 - 1);
+          EXPECT_GE(next, c.across ? hi - 4 : hi - (hi - lo) / 5 - 4);
         }
         // Across the row: the whole box plain; where the part's ink lies in real glyphs learned.
         const int from = c.across ? x.top : x.left, to = c.across ? x.bottom : x.right;
@@ -156,7 +156,8 @@ TEST_F(ConvertTest, NestedDescriptionsBecomeGroups) {
   const Box& top = b.at(comp(U'艹'));
   const Box& bottom = b.at(comp(U'日'));
   EXPECT_LE(k.right, std::min(top.left, bottom.left) + 1);
-  EXPECT_NEAR(top.bottom, bottom.top, 4);
+  EXPECT_LE(bottom.top, top.bottom);
+  EXPECT_GE(bottom.top, top.bottom - (top.bottom - top.top) / 5 - 4);
   EXPECT_GT(bottom.right, k.right);
 }
 
