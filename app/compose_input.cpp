@@ -17,6 +17,7 @@ bool Form1::insertComposed(const std::string& utf8text) {
   if (!documentReady(ed)) return true;  // no document to take it: nothing to refuse either
   entertext(ed, trimSpaces(t.text));
   std::string msg = "已自动组字 " + std::to_string(t.composed) + " 个";
+  if (!data.error.empty()) msg += "（" + data.error + "）";
   if (!t.placeholders.empty()) {
     msg += "；以下字无法分解，以方框显示：";
     for (char32_t c : t.placeholders) msg += " " + mh::utf8(std::u32string(1, c)) + "（" + codePointName(c) + "）";
