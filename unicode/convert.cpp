@@ -352,7 +352,9 @@ Composition placeholder(char32_t c, std::vector<char32_t> missing, const DecompT
   return out;
 }
 
-Composition finish(const IdsNode& root, const UnicodeData& data, const Tables& t, Shaping shaping) {
+// The elements of a resolved description: learned if asked for, else (or when that does not fit
+// the composition's room) plain. Empty when neither fits.
+std::optional<Composition> finish(const IdsNode& root, const UnicodeData& data, const Tables& t, Shaping shaping) {
   Composition out;
   out.ids = writeIds(root);
   for (Shaping s : {shaping, Shaping::Plain}) {
@@ -362,12 +364,14 @@ Composition finish(const IdsNode& root, const UnicodeData& data, const Tables& t
     else em.row(root, e);
     if (fits(e)) {
       out.elements = std::move(e);
-      break;
+      out.expression = expressionText(out.elements);
+      return out;
     }
   }
-  out.expression = expressionText(out.elements);
-  return out;
+  return std::nullopt;
 }
+
+const char* const kTooBig = "结构太复杂，超出组字式的容量（101 个元素、20 个组）";
 
 }  // namespace
 
@@ -404,7 +408,8 @@ std::optional<Composition> composeCharacter(char32_t c, const UnicodeData& data,
   std::vector<char32_t> missing;
   const IdsNode root = expand(IdsNode{0, c, {}}, data.table, missing, 0);
   if (!missing.empty()) return placeholder(c, std::move(missing), data.table, tables);
-  return finish(root, data, tables, shaping);
+  if (auto done = finish(root, data, tables, shaping)) return done;
+  return placeholder(c, {}, data.table, tables);  // too big to compose: shown, not dropped
 }
 
 ComposeAnswer composeIds(std::u32string_view ids, const UnicodeData& data, const Tables& tables, Shaping shaping) {
@@ -421,7 +426,8 @@ ComposeAnswer composeIds(std::u32string_view ids, const UnicodeData& data, const
     for (char32_t m : missing) names += (names.empty() ? "" : "、") + utf8(std::u32string(1, m)) + "（" + codePointName(m) + "）";
     return {std::nullopt, "部件 " + names + " 无法组成"};
   }
-  return {finish(root, data, tables, shaping), {}};
+  if (auto done = finish(root, data, tables, shaping)) return {std::move(done), {}};
+  return {std::nullopt, kTooBig};
 }
 
 ComposeAnswer composeInput(std::u32string_view text, const UnicodeData& data, const Tables& tables, Shaping shaping) {

@@ -20,6 +20,8 @@ bool isIdsCharacter(char32_t c) { return (c >= 0x2FF0 && c <= 0x2FFF) || c == 0x
 
 namespace {
 
+constexpr int kMaxNesting = 32;  // far beyond any character; keeps the reading's recursion small
+
 struct Reader {
   std::u32string_view s;
   size_t i = 0;
@@ -29,7 +31,17 @@ struct Reader {
     while (i < s.size() && (s[i] == U' ' || s[i] == U'\t' || s[i] == 0x3000)) ++i;
   }
 
+  int depth = 0;
+
   std::optional<IdsNode> node() {
+    if (++depth > kMaxNesting) {
+      error = "结构嵌套太深（最多 " + std::to_string(kMaxNesting) + " 层）";
+      return std::nullopt;
+    }
+    struct Leave {
+      int& d;
+      ~Leave() { --d; }
+    } leave{depth};
     skipBlanks();
     if (i >= s.size()) return std::nullopt;
     const char32_t c = s[i++];
@@ -61,7 +73,7 @@ struct Reader {
 }  // namespace
 
 IdsParse parseIds(std::u32string_view text) {
-  Reader r{text, 0, {}};
+  Reader r{text, 0, {}, 0};
   r.skipBlanks();
   if (r.i >= text.size()) return {std::nullopt, "没有输入要组的字"};
   auto n = r.node();

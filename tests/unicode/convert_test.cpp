@@ -214,12 +214,26 @@ TEST_F(ConvertTest, BadDescriptionsAreRefusedWithTheReason) {
       {U"", "没有输入"},
       {U"a", "不是汉字"},
       {U"⿰鱼😀", "无法组成"},
+      {std::u32string(40, U'⿰') + std::u32string(41, U'口'), "嵌套太深"},
+      // 32 levels read, but 2^5 parts in every row need more than 101 elements
+      {U"⿰⿰⿰⿰⿰口口⿰口口⿰⿰口口⿰口口⿰⿰⿰口口⿰口口⿰⿰口口⿰口口⿰⿰⿰⿰口口⿰口口⿰⿰口口⿰口口⿰⿰⿰口口⿰口口⿰⿰口口⿰口口", "太复杂"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(utf8(c.text));
     const ComposeAnswer a = composeIds(c.text, *data_, *tables_);
     EXPECT_FALSE(a.composition);
     EXPECT_NE(a.error.find(c.says), std::string::npos) << a.error;
+  }
+}
+
+TEST_F(ConvertTest, ATableThatRefersToItselfEndsInThePlaceholder) {
+  UnicodeData d;
+  d.table.parse("@\t口木\n𠀀\t⿰𠀀木\n𠀁\t⿱𠀂口\n𠀂\t⿰𠀁木\n");
+  for (char32_t c : {U'𠀀', U'𠀁'}) {
+    const auto p = composeCharacter(c, d, *tables_);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->placeholder);
+    EXPECT_LE(p->elements.size(), static_cast<size_t>(kElementSlots));
   }
 }
 
