@@ -184,7 +184,9 @@ def main():
     # Left-right and top-bottom characters alone, as the sample the first figure was taken on.
     for label, rows in results.items():
         lr = [r for r in rows if r[1][0] in "⿰⿱"]
-        lines.append("%s, ⿰ and ⿱ only: median IoU %.3f over %d" % (label, statistics.median([r[2] for r in lr]), len(lr)))
+        if lr:
+            lines.append("%s, ⿰ and ⿱ only: median IoU %.3f over %d"
+                         % (label, statistics.median([r[2] for r in lr]), len(lr)))
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out, "evaluation.txt"), "w", encoding="utf-8") as f:
         f.write(text)
