@@ -115,8 +115,13 @@ bool Form1::takeDocumentClipboard() {
   bool ok = true;
   GText text = textFromPlain(content->bytes, &ok);
   if (!ok) {
-    refuseText();
-    return false;
+    // Characters GBK lacks are composed; only what nothing can compose is refused.
+    std::optional<GText> composed = composedFromPlain(content->bytes);
+    if (!composed) {
+      refuseText();
+      return false;
+    }
+    text = std::move(*composed);
   }
   doc.cliptext = std::move(text);
   return true;

@@ -166,6 +166,7 @@ void Form1::connectMenu() {
   on("nH1", &Form1::nH1_Click);
   on("nOF", &Form1::nOF_Click);
   on("nTW", &Form1::nTW_Click);
+  on("nIR", &Form1::nIR_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {
@@ -206,7 +207,7 @@ void Form1::routeEvents() {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   noteUserEvent(event);
   // Text typed or committed on the canvas goes to the document character by character; when it
-  // holds a character outside GBK, none of it goes in.
+  // holds a character outside GBK, it goes in whole with those characters composed.
   if (watched == qwidget(file) && !ime.inmode) {
     QString typed;
     if (event->type() == QEvent::KeyPress) typed = static_cast<QKeyEvent*>(event)->text();
@@ -215,7 +216,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (!typed.isEmpty()) fromUtf8(typed.toStdString(), &ok);
     if (!ok) {
       showComposing({}, -1);
-      refuseText();
+      ChangeScope change(*this, ChangeKind::Typing);
+      if (!insertComposed(typed.toStdString())) refuseText();
       return true;
     }
   }
@@ -446,10 +448,11 @@ void Form1::Text1_Change() {
   eraseCaret(lay, file.surface());
   const GText raw = Text1.text();
   const bool lost = Text1.lostCharacters();
+  const std::string typed = lost ? Text1.textUtf8() : std::string();
   // Emptying the box runs this once more, with nothing in it.
   if (!raw.empty() || lost) Text1.setText(GText{});
   if (lost) {
-    refuseText();
+    if (!insertComposed(typed)) refuseText();
     return;
   }
   const GText s = trimSpaces(raw);

@@ -222,6 +222,15 @@ class Form1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tells the user that typed text held a character GBK cannot hold, and was not inserted.
   void refuseText();
+  // Text from the Unicode edges (typed, committed, pasted) with characters outside GBK: each
+  // ideograph goes in as its composed character and the status bar says how many. False, with
+  // nothing inserted, when some character cannot be composed at all (app/compose_input.cpp).
+  bool insertComposed(const std::string& utf8);
+  // Plain text from another program with the characters GBK lacks composed, line breaks as
+  // paragraph breaks; nothing when a character cannot be composed at all.
+  std::optional<GText> composedFromPlain(const std::string& utf8);
+  // 插入 → 生僻字…: the insert-character dialog (app/rarechar.cpp).
+  void nIR_Click();
 
   void connectEditing();
   FindBar* findBar_ = nullptr;

@@ -48,6 +48,7 @@ const MenuEntry kMenuBar[] = {
     {ItemKind::Item, "nIT", "日期和时间(&T)...", nullptr, false, false},
     {ItemKind::Separator, "V8", "", nullptr},
     {ItemKind::Item, "nIS", "符号(&S)...", nullptr, false, false},
+    {ItemKind::Item, "nIR", "生僻字(&R)...", nullptr, true, false},
     {ItemKind::Item, "nIY", "特殊符号(&Y)...", nullptr, false, false},
     {ItemKind::Item, "nIE", "数字(&E)...", nullptr, false, false},
     {ItemKind::Separator, "V9", "", nullptr},

@@ -364,6 +364,12 @@ GText TextBox::text() const {
 
 bool TextBox::lostCharacters() const { return lost_; }
 
+std::string TextBox::textUtf8() const {
+  if (auto* e = qobject_cast<QLineEdit*>(qwidget(*this))) return e->text().toStdString();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(qwidget(*this))) return p->toPlainText().toStdString();
+  return {};
+}
+
 void TextBox::setText(const GText& text) {
   QString s = QString::fromStdString(toUtf8(text));
   if (auto* e = qobject_cast<QLineEdit*>(qwidget(*this))) {

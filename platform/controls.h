@@ -110,6 +110,8 @@ class TextBox : public Control {
   void setText(const GText& text);
   // True when the last text typed into the box held a character GBK cannot hold (left out).
   bool lostCharacters() const;
+  // The box's text as typed, every character kept (UTF-8).
+  std::string textUtf8() const;
   void setFont(const GText& name, double points);
   // A read-only box shows its text and lets it be selected and scrolled, not changed.
   void setReadOnly(bool readOnly);

@@ -1,5 +1,7 @@
-// moheng-tool compose --elements 3,-43,5 [--json] [--size PT] [-o OUT.png]: one composed
-// character, as its placed grid (JSON) and/or as a PNG of its character box.
+// moheng-tool compose --elements 3,-43,5 | --char C | --ids IDS [--json] [--size PT] [-o OUT.png]:
+// one composed character, as its placed grid (JSON) and/or as a PNG of its character box.
+// moheng-tool compose --list FILE -o SHEET.png: many, in one sheet.
+// moheng-tool decompose CHAR: the expression written for a character.
 // moheng-tool analyse FORMULA: the stroke layout table of one stroke formula as JSON.
 #include "subcommand.h"
 #include "compose/form.h"
@@ -8,8 +10,10 @@
 #include "strokes/txdrw.h"
 #include "tables/shipped.h"
 #include "tables/tables.h"
+#include "unicode/convert.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cmath>
 #include <memory>
@@ -72,19 +76,93 @@ std::optional<std::vector<Element>> parseElements(const QString& list) {
   return out;
 }
 
+// The elements to compose: --elements, or --char / --ids through the decomposition table.
+std::optional<std::vector<Element>> elementsOf(const QCommandLineParser& p, const QString& dataDir,
+                                               const Tables& tables) {
+  if (p.isSet("elements")) {
+    auto e = parseElements(p.value("elements"));
+    if (!e) err("moheng-tool compose: --elements takes numbers from -32768 to 32767, separated by commas\n");
+    return e;
+  }
+  const QString text = p.isSet("char") ? p.value("char") : p.value("ids");
+  const UnicodeData& data = unicodeData(dataDir.toStdString());
+  if (!data.error.empty()) {
+    err("moheng-tool compose: " + QString::fromStdString(data.error) + "\n");
+    return std::nullopt;
+  }
+  const Shaping shaping = p.isSet("plain") ? Shaping::Plain : Shaping::Learned;
+  const ComposeAnswer a = composeInput(utf32(text.toStdString()), data, tables, shaping);
+  if (!a.composition) {
+    err("moheng-tool compose: " + QString::fromStdString(a.error) + "\n");
+    return std::nullopt;
+  }
+  if (a.composition->placeholder) {
+    QString names;
+    for (char32_t m : a.composition->missing) names += " " + QString::fromStdString(codePointName(m));
+    err("moheng-tool compose: no part holds" + names + "; drawn as a placeholder\n");
+  }
+  return a.composition->elements;
+}
+
+bool loadAtlasOrReport(const QString& dataDir, Atlas& zg) {
+  if (auto e = loadAtlas(dataDir.toStdString(), zg)) {
+    err("moheng-tool compose: " + QString::fromStdString(e->message()) + "\n");
+    return false;
+  }
+  return true;
+}
+
+// Draws each composed character of a list (one character, code point or description a line)
+// into a sheet of columns x rows character boxes, in order: what the evaluation in tools/ reads.
+int runList(const QCommandLineParser& p, const QString& dataDir, const Tables& tables, double size) {
+  QFile f(p.value("list"));
+  if (!f.open(QIODevice::ReadOnly)) {
+    err("moheng-tool compose: cannot read " + p.value("list") + "\n");
+    return 1;
+  }
+  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  const int columns = p.isSet("columns") ? std::max(1, p.value("columns").toInt()) : 50;
+  const int box = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
+  const int rows = std::max<int>(1, (static_cast<int>(lines.size()) + columns - 1) / columns);
+  Atlas zg;
+  if (!loadAtlasOrReport(dataDir, zg)) return 1;
+  Surface sheet(box * columns, box * rows);
+  sheet.setFontSize(size);
+  sheet.clear();
+  Surface bghz(600, 600);
+  bghz.setFontName(gbk("宋体"));
+  bghz.setFontSize(72);
+  StrokeState strokes;
+  Canvases cv{sheet, bghz, strokes.file0, {}};
+  for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+  CellCache cache;
+  const UnicodeData& data = unicodeData(dataDir.toStdString());
+  const Shaping shaping = p.isSet("plain") ? Shaping::Plain : Shaping::Learned;
+  for (int i = 0; i < lines.size(); ++i) {
+    const ComposeAnswer a = composeInput(utf32(lines[i].trimmed().toStdString()), data, tables, shaping);
+    if (!a.composition) {
+      err(QString("moheng-tool compose: line %1: ").arg(i + 1) + QString::fromStdString(a.error) + "\n");
+      continue;
+    }
+    ComposeState st;
+    const auto& e = a.composition->elements;
+    st.zgnum = static_cast<int>(std::min<size_t>(e.size(), kElementSlots));
+    std::copy(e.begin(), e.begin() + st.zgnum, st.zglist.begin());
+    disphz(st, st.zglist.data(), st.zgnum, ComposeContext{tables, cv, &cache}, (i % columns) * box, (i / columns) * box);
+  }
+  if (!sheet.savePng(p.value("output").toStdString())) {
+    err("moheng-tool compose: cannot write " + p.value("output") + "\n");
+    return 1;
+  }
+  return 0;
+}
+
 int runCompose(const QCommandLineParser& p, const QString& dataDir) {
-  if (!p.isSet("elements")) {
-    err("moheng-tool compose: --elements LIST is required\n");
+  const int given = int(p.isSet("elements")) + int(p.isSet("char")) + int(p.isSet("ids")) + int(p.isSet("list"));
+  if (given != 1) {
+    err("moheng-tool compose: give one of --elements LIST, --char C, --ids IDS, --list FILE\n");
     return 2;
   }
-  const auto elements = parseElements(p.value("elements"));
-  if (!elements) {
-    err("moheng-tool compose: --elements takes numbers from -32768 to 32767, separated by commas\n");
-    return 2;
-  }
-  if (elements->size() > static_cast<size_t>(kElementSlots))
-    err(QString("moheng-tool compose: a composed character holds at most %1 elements; the rest is ignored\n")
-            .arg(kElementSlots));
   if (!p.isSet("json") && !p.isSet("output")) {
     err("moheng-tool compose: give --json, -o OUT.png or both\n");
     return 2;
@@ -97,6 +175,18 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
   }
   auto tables = loadOrReport(dataDir, "compose");
   if (!tables) return 1;
+  if (p.isSet("list")) {
+    if (!p.isSet("output")) {
+      err("moheng-tool compose: --list needs -o OUT.png\n");
+      return 2;
+    }
+    return runList(p, dataDir, *tables, size);
+  }
+  const auto elements = elementsOf(p, dataDir, *tables);
+  if (!elements) return 2;
+  if (elements->size() > static_cast<size_t>(kElementSlots))
+    err(QString("moheng-tool compose: a composed character holds at most %1 elements; the rest is ignored\n")
+            .arg(kElementSlots));
 
   ComposeState state;
   state.zgnum = static_cast<int>(std::min<size_t>(elements->size(), kElementSlots));
@@ -104,10 +194,7 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
 
   if (p.isSet("output")) {
     Atlas zg;
-    if (auto e = loadAtlas(dataDir.toStdString(), zg)) {
-      err("moheng-tool compose: " + QString::fromStdString(e->message()) + "\n");
-      return 1;
-    }
+    if (!loadAtlasOrReport(dataDir, zg)) return 1;
     const int box = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
     Surface file(std::max(box, 1), std::max(box, 1));
     file.setFontSize(size);
@@ -129,6 +216,46 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
   if (p.isSet("json")) {
     composeGrid(state, *tables);
     out(gridJson(state));
+  }
+  return 0;
+}
+
+// moheng-tool decompose CHAR: the expression the editor writes for a character or description.
+int runDecompose(const QCommandLineParser& p, const QString& dataDir) {
+  const QStringList args = p.positionalArguments();
+  if (args.size() != 1) {
+    err("moheng-tool decompose: expected one argument: a character, a code point or a description\n");
+    return 2;
+  }
+  auto tables = loadOrReport(dataDir, "decompose");
+  if (!tables) return 1;
+  const UnicodeData& data = unicodeData(dataDir.toStdString());
+  if (!data.error.empty()) {
+    err("moheng-tool decompose: " + QString::fromStdString(data.error) + "\n");
+    return 1;
+  }
+  const Shaping shaping = p.isSet("plain") ? Shaping::Plain : Shaping::Learned;
+  const ComposeAnswer a = composeInput(utf32(args[0].toStdString()), data, *tables, shaping);
+  if (!a.composition) {
+    err("moheng-tool decompose: " + QString::fromStdString(a.error) + "\n");
+    return 1;
+  }
+  const Composition& c = *a.composition;
+  const GText& ex = c.expression;
+  QString elements;
+  for (Element e : c.elements) elements += (elements.isEmpty() ? "" : ",") + QString::number(e);
+  out("expression: " + QString::fromStdString(toUtf8(ex.substr(1, ex.size() - 2))) + "\n");
+  out("elements: " + elements + "\n");
+  // The bytes the document file holds, markers included: some component characters have no
+  // Unicode character, so the expression line above cannot show every one of them.
+  QString bytes;
+  for (unsigned char b : textToBytes(ex)) bytes += QString(bytes.isEmpty() ? "" : " ") + QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
+  out("bytes: " + bytes + "\n");
+  out("ids: " + QString::fromStdString(utf8(c.ids)) + "\n");
+  if (c.placeholder) {
+    QString names;
+    for (char32_t m : c.missing) names += " " + QString::fromStdString(codePointName(m));
+    out("placeholder: no part holds" + names + "\n");
   }
   return 0;
 }
@@ -175,11 +302,24 @@ MOHENG_SUBCOMMAND(Subcommand{
     "compose", "Compose one character from its elements: the placed grid as JSON and/or a PNG.",
     [](QCommandLineParser& p) {
       p.addOption({"elements", "The elements, e.g. 3,-43,5 (components 0..1000, characters negative).", "LIST"});
+      p.addOption({"char", "A character (or its code point, U+2A6D6) composed from the decomposition table.", "C"});
+      p.addOption({"ids", "An ideographic description, e.g. ⿰鱼安.", "IDS"});
+      p.addOption({"list", "A file of characters or descriptions, one a line, drawn into one sheet (-o).", "FILE"});
+      p.addOption({"columns", "Character boxes in a row of the --list sheet (default 50).", "N"});
+      p.addOption({"plain", "Keep every part's own weight instead of the learned shares."});
       p.addOption({"json", "Print the grid after placement as JSON."});
       p.addOption({"size", "Font size in points of the character box (default 72).", "PT"});
       p.addOption({{"o", "output"}, "Write the character box as PNG, black on white.", "OUT.png"});
     },
     runCompose});
+
+MOHENG_SUBCOMMAND(Subcommand{
+    "decompose", "Print the expression the editor writes for a character, code point or description.",
+    [](QCommandLineParser& p) {
+      p.addPositionalArgument("CHAR", "A character, a code point (U+2A6D6) or a description (⿰鱼安).");
+      p.addOption({"plain", "Keep every part's own weight instead of the learned shares."});
+    },
+    runDecompose});
 
 MOHENG_SUBCOMMAND(Subcommand{
     "analyse", "Lay out one stroke formula and print the stroke layout table as JSON.",

@@ -1,0 +1,206 @@
+// Characters outside GBK arriving as themselves in the window: typed, committed by the input
+// method, pasted, on Text1 or on the canvas. Each goes into the document as the composed
+// character the decomposition table gives, and the status bar counts them.
+#include "app/form1.h"
+#include "app/rarechar.h"
+#include "document/readfile.h"
+#include "platform/controls_qt.h"
+#include "platform/textfile.h"
+#include "unicode/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mh;
+
+namespace {
+
+class KeptMessages : public Dialogs {
+ public:
+  std::vector<std::string> messages;
+  GText inputBox(const GText&, const GText& def) override { return def; }
+  bool messageBox(const GText& text, bool) override {
+    messages.push_back(toUtf8(text));
+    return true;
+  }
+};
+
+struct Window {
+  QTemporaryDir dir;
+  KeptMessages* dialogs = new KeptMessages;
+  Form1 f{std::string(MOHENG_DATA_DIR) + "/", std::unique_ptr<Dialogs>(dialogs)};
+
+  explicit Window(const std::string& text) {
+    EXPECT_TRUE(f.Form_Load());
+    const std::string path = dir.filePath("doc.txt").toStdString();
+    EXPECT_TRUE(writeFileBytes(path, textToBytes(gbk(text))));
+    TextReader in;
+    EXPECT_TRUE(in.open(path));
+    f.doc.selstart = f.doc.selend = 1;
+    f.caret.curcol = 1;
+    f.caret.curline = 0;
+    readfile(f.doc, f.lay, f.caret, f.canvas, in);
+    f.show();
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.doc.selstart = f.doc.selend = 2;  // between the a and the b
+  }
+  QLineEdit* text1() const { return qobject_cast<QLineEdit*>(qwidget(f.Text1)); }
+  QWidget* canvas() const { return qwidget(f.file); }
+  std::string status() { return f.statusBar()->currentMessage().toStdString(); }
+};
+
+// The composed character the editor writes for c.
+GText composed(char32_t c) {
+  Tables t;
+  EXPECT_FALSE(loadTables(MOHENG_DATA_DIR, t));
+  return composeCharacter(c, unicodeData(std::string(MOHENG_DATA_DIR) + "/"), t)->expression;
+}
+
+const QString kFish = QString::fromUtf8("𩽾");  // U+29F7E, outside GBK: ⿰鱼安
+
+TEST(ComposedEntry, EachWayTextArrivesInsertsTheComposedCharacter) {
+  struct Way {
+    const char* name;
+    std::function<void(Window&, const QString&)> send;
+  };
+  const Way ways[] = {
+      {"typed into Text1", [](Window& w, const QString& s) {
+         QTest::sendKeyEvent(QTest::Click, w.text1(), Qt::Key_unknown, s, Qt::NoModifier);
+       }},
+      {"committed into Text1", [](Window& w, const QString& s) {
+         QInputMethodEvent e;
+         e.setCommitString(s);
+         QApplication::sendEvent(w.text1(), &e);
+       }},
+      {"pasted into Text1", [](Window& w, const QString& s) {
+         QApplication::clipboard()->setText(s);
+         w.text1()->setFocus();
+         w.text1()->paste();
+       }},
+      {"typed on the canvas", [](Window& w, const QString& s) {
+         QTest::sendKeyEvent(QTest::Click, w.canvas(), Qt::Key_unknown, s, Qt::NoModifier);
+       }},
+      {"committed on the canvas", [](Window& w, const QString& s) {
+         QInputMethodEvent e;
+         e.setCommitString(s);
+         QApplication::sendEvent(w.canvas(), &e);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Window w("ab\r\n");
+    way.send(w, kFish);
+    const GText fish = composed(U'𩽾');
+    EXPECT_EQ(w.f.doc.doctext, gbk("a") + fish + gbk("b\r\n"));
+    EXPECT_EQ(w.f.doc.selstart, 2 + static_cast<int>(fish.size()));
+    EXPECT_TRUE(w.dialogs->messages.empty());
+    EXPECT_NE(w.status().find("已自动组字 1 个"), std::string::npos) << w.status();
+    EXPECT_TRUE(w.text1()->text().isEmpty());
+  }
+}
+
+TEST(ComposedEntry, TextPastedFromAnotherProgramIsComposedWithItsLineBreaks) {
+  // 粘贴 of plain text from the system clipboard: what GBK lacks is composed, every line break
+  // is a paragraph break.
+  Window w("ab\r\n");
+  QApplication::clipboard()->setText(QString::fromUtf8("中") + kFish + QString::fromUtf8("\r\n文"));
+  w.f.menuItem("nEP")->trigger();
+  EXPECT_EQ(w.f.doc.doctext, gbk("a中") + composed(U'𩽾') + gbk("\r\n文b\r\n"));
+}
+
+TEST(ComposedEntry, GbkAndComposedCharactersGoInTogetherInOrder) {
+  Window w("ab\r\n");
+  QInputMethodEvent e;
+  e.setCommitString(QString::fromUtf8("鮟") + kFish + QString::fromUtf8("㵆鱇"));
+  QApplication::sendEvent(w.text1(), &e);
+  EXPECT_EQ(w.f.doc.doctext, gbk("a鮟") + composed(U'𩽾') + composed(U'㵆') + gbk("鱇b\r\n"));
+  EXPECT_NE(w.status().find("已自动组字 2 个"), std::string::npos) << w.status();
+}
+
+TEST(ComposedEntry, ACharacterWithoutPartsGoesInAsThePlaceholderAndIsNamed) {
+  Window w("ab\r\n");
+  QInputMethodEvent e;
+  e.setCommitString(QString::fromUtf8("\xF0\xAA\x9B\x96"));  // U+2A6D6: no decomposition
+  QApplication::sendEvent(w.text1(), &e);
+  EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(0x2A6D6) + gbk("b\r\n"));
+  EXPECT_NE(w.status().find("U+2A6D6"), std::string::npos) << w.status();
+}
+
+TEST(ComposedEntry, TextWithACharacterNothingComposesIsStillRefusedWhole) {
+  Window w("ab\r\n");
+  QInputMethodEvent e;
+  e.setCommitString(kFish + QString::fromUtf8("\xF0\x9F\x98\x80"));  // and an emoji
+  QApplication::sendEvent(w.text1(), &e);
+  EXPECT_EQ(w.f.doc.doctext, gbk("ab\r\n"));
+  ASSERT_EQ(w.dialogs->messages.size(), 1u);
+  EXPECT_NE(w.dialogs->messages[0].find("GBK"), std::string::npos);
+}
+
+// ---- 插入 → 生僻字… ----
+
+TEST(RareCharacterDialog, ShowsTheCompositionOfWhatIsTypedAndInsertsIt) {
+  Window w("ab\r\n");
+  ASSERT_TRUE(w.f.menuItem("nIR")->isEnabled());
+  for (const char* typed : {"𩽾", "U+29F7E", "29f7e", "⿰鱼安"}) {
+    SCOPED_TRACE(typed);
+    RareCharDialog d(w.f);
+    d.input->setText(QString::fromUtf8(typed));
+    ASSERT_TRUE(d.current());
+    EXPECT_EQ(d.current()->ids, U"⿰鱼安");
+    EXPECT_TRUE(d.insertButton->isEnabled());
+    EXPECT_FALSE(d.preview->pixmap().isNull());
+    // The preview has ink: the composed character is drawn, not left blank.
+    const QImage img = d.preview->pixmap().toImage();
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 500);
+    EXPECT_NE(d.details->text().indexOf(QString::fromUtf8("⿰鱼安")), -1);
+  }
+  RareCharDialog d(w.f);
+  d.input->setText(QString::fromUtf8("⿰鱼安"));
+  d.insertButton->click();
+  EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(U'𩽾') + gbk("b\r\n"));
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(RareCharacterDialog, RefusesABadDescriptionWithTheReasonAndInsertsNothing) {
+  Window w("ab\r\n");
+  RareCharDialog d(w.f);
+  d.input->setText(QString::fromUtf8("⿰鱼"));
+  EXPECT_FALSE(d.current());
+  EXPECT_FALSE(d.insertButton->isEnabled());
+  EXPECT_NE(d.details->text().indexOf(QString::fromUtf8("需要 2 个部件")), -1);
+  d.insert();
+  EXPECT_EQ(w.f.doc.doctext, gbk("ab\r\n"));
+}
+
+TEST(RareCharacterDialog, FindsCharactersByTheirPartsAndInsertsTheChosenOne) {
+  Window w("ab\r\n");
+  RareCharDialog d(w.f);
+  d.input->setText(QString::fromUtf8("鱼 安"));
+  ASSERT_GT(d.found->count(), 0);
+  QListWidgetItem* fish = nullptr;
+  for (int i = 0; i < d.found->count(); ++i)
+    if (d.found->item(i)->text() == "U+29F7E") fish = d.found->item(i);
+  ASSERT_NE(fish, nullptr);
+  EXPECT_FALSE(fish->icon().isNull());
+  d.found->setCurrentItem(fish);
+  ASSERT_TRUE(d.current());
+  EXPECT_EQ(d.current()->ids, U"⿰鱼安");
+  d.insert();
+  EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(U'𩽾') + gbk("b\r\n"));
+}
+
+}  // namespace

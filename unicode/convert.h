@@ -1,0 +1,73 @@
+// From a character or an ideographic description to a composition expression of the kind the
+// document stores: atlas components where the atlas holds a part, GBK character cells where only
+// GBK holds it, side-by-side and stacked rows, groups for nesting, and enclosure relations.
+// Pure: no window, no drawing.
+#pragma once
+#include "compose/grid.h"
+#include "platform/gbk.h"
+#include "tables/tables.h"
+#include "unicode/decomp.h"
+#include "unicode/ids.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mh {
+
+struct Composition {
+  std::vector<Element> elements;
+  GText expression;                // the marker, the element characters, the marker
+  std::u32string ids;              // what was composed, every part expanded to held parts
+  bool placeholder = false;        // nothing holds some part: a box with the code point inside
+  std::vector<char32_t> missing;   // those parts
+};
+
+// Plain: every part keeps its own weight (stroke count; 9 for a character cell). Learned: each
+// part takes the share of the width or height learned from real glyphs (UnicodeData::shares).
+enum class Shaping { Plain, Learned };
+
+// A CJK Unified Ideograph (the basic block or an extension)?
+bool isIdeograph(char32_t c);
+// The GBK code of c, or 0 when GBK cannot hold it.
+Code gbkCode(char32_t c);
+
+// The composition of one character: the component that draws it, or its description from the
+// table composed, or the placeholder. Empty when c is no ideograph (nothing can compose it).
+std::optional<Composition> composeCharacter(char32_t c, const UnicodeData& data, const Tables& tables,
+                                            Shaping shaping = Shaping::Learned);
+
+struct ComposeAnswer {
+  std::optional<Composition> composition;
+  std::string error;  // in the program's language, when there is no composition
+};
+
+// The composition of a description (⿰鱼安). Parts that are themselves listed characters are
+// expanded from the table.
+ComposeAnswer composeIds(std::u32string_view ids, const UnicodeData& data, const Tables& tables,
+                         Shaping shaping = Shaping::Learned);
+
+// What a user types to ask for a character: the character itself, its code point (U+2A6D6 or
+// 2A6D6) or a description.
+ComposeAnswer composeInput(std::u32string_view text, const UnicodeData& data, const Tables& tables,
+                           Shaping shaping = Shaping::Learned);
+
+// Text from the Unicode edges (typed, committed, pasted) for the document: GBK characters as
+// they are, every ideograph outside GBK as its composed character.
+struct ComposedText {
+  GText text;
+  int composed = 0;                   // characters turned into composed characters
+  std::vector<char32_t> placeholders; // of those, the ones drawn as the placeholder
+  std::vector<char32_t> refused;      // characters nothing can compose (text is then incomplete)
+};
+ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables);
+
+// The listed characters whose parts, at any depth, include every one of parts, in code-point
+// order, at most limit of them: what a user who knows the parts of a character finds it by.
+std::vector<char32_t> charactersWithParts(std::u32string_view parts, const DecompTable& table, size_t limit);
+
+// The element characters of a list between markers, as the document stores them.
+GText expressionText(const std::vector<Element>& elements);
+
+}  // namespace mh
