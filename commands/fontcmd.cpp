@@ -1,6 +1,7 @@
 #include "fontcmd.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -28,14 +29,15 @@ std::optional<double> plainNumber(const GText& answer) {
   const auto a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
   if (a == std::string::npos) return std::nullopt;
   s = s.substr(a, b - a + 1);
-  size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0, digits = 0, points = 0;
-  for (size_t k = i; k < s.size(); ++k) {
-    if (std::isdigit(static_cast<unsigned char>(s[k]))) ++digits;
-    else if (s[k] == '.') ++points;
-    else return std::nullopt;
-  }
-  if (digits == 0 || points > 1) return std::nullopt;
-  return std::strtod(s.c_str(), nullptr);
+  // A sign, digits and at most one point: no exponent, no hex, no inf or nan.
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (*first == '+') ++first;
+  if (first == last || *first == '+' || s.find_first_not_of("+-.0123456789") != std::string::npos) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return value;
 }
 
 // Removes every marker of one kind (size or font) from positions from..end-1, passing over

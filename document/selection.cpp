@@ -4,6 +4,7 @@
 #include "document/entry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace mh {
@@ -272,12 +273,14 @@ bool gopara(Editor& ed, const GText& answer) {
   if (!documentReady(ed)) return false;
   const GText a = trimSpaces(answer);
   if (a.empty() || a.size() > 4) return false;
-  int n = 0;
+  std::string digits;
   for (Code ch : a) {
-    if (ch < '0' || ch > '9') return false;
-    n = n * 10 + (ch - '0');
+    if (ch < '0' || ch > '9') return false;  // digits only: no sign, no blanks inside
+    digits.push_back(static_cast<char>(ch));
   }
-  if (n > kParaLast) return false;
+  int n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size() || n > kParaLast) return false;
   const int start = entryStart(ed.doc, n);
   if (start < 1 || start > static_cast<int>(ed.doc.doctext.size())) return false;
   ed.doc.toppara = n;
