@@ -1,5 +1,21 @@
 // Component analysis: a stroke formula laid out, stroke by stroke, in the stroke layout table
 // bhtab, in stroke units. Pure computation over the formula and the tables.
+//
+// The stroke formulas it reads, character by character:
+//   a..y, A..Y  a basic stroke: a is stroke 0, A stroke 1, b stroke 2, … Y stroke 49; its size
+//               comes from bhdata. Items are stacked: each starts below the one before.
+//   z, zd       a blank of d units (one without a digit): d high, or d wide inside [ ].
+//   [ … ]       a bracket run: its items stand side by side, and at ] every item of the run is
+//               stretched down to the bottom of the last one.
+//   { … }       a sub-level, laid out on its own and placed as one item.
+//   <n>         component n (decimal) embedded as one item of its zgdata size; it is a blank
+//               for the painter.
+//   d (0..9)    moves the item before it: up by d units (no operator), right by d after +, left
+//               by d after -, or stretches it d units up after * (fitting a sub-level or
+//               component into its new height); the next item starts where the moved one stood.
+//   + - * / ^   the operator for the digit that follows; ^ also makes the item before it one unit
+//               wide and one high at once.
+//   anything else is passed over.
 #pragma once
 #include "platform/gbk.h"
 #include "tables/tables.h"

@@ -264,6 +264,27 @@ void sumWeights(HzGrid& grid, int lastrow) {
   }
 }
 
+// Placement. Each row has a box: row 0 the whole 600 × 600 character box, a group row the box its
+// group's cell got in the parent row. The row's items are placed in order, each from the top-left
+// corner of what is left of the box, and each takes the share of it that its weight has of the
+// weights not yet placed. An item's relation rel holds a class c = rel div 100 and a parameter
+// v = rel / 10 − 10c (0 to 9.9), whose integer part i counts tenths of the width and whose
+// fraction f is a share of the height:
+//   0  side by side: the item takes its share of the width and the whole height; the box's left
+//      edge moves past it (for a shape drawn by txdrw with v > 0, only by 1 − v/10 of it, so the
+//      next item overlaps it).
+//   1  stacked: the item takes its share of the height and the whole width; the box's top moves
+//      below it, less v/10 of it for an overlap.
+//   2..7, 9  an enclosing item: it takes the whole box, and the items after it share what its
+//      opening leaves, the box shrinking by i tenths of the width and f of the height from
+//      2 the left and the top (广, 尸)         3 the right and the top (勹)
+//      4 the left, right and top (冂)         5 the left, top and bottom (匚)
+//      6 the left, right and bottom (凵)      7 the left and the bottom (辶)
+//      9 all four sides (囗); the next item is given the inner box at once.
+//   8  encloses the item before it: this item takes the box that item had, and that item moves
+//      inside it, i tenths from the left and f of the height up from the bottom.
+// A class outside 0..9, and class 8 on a row's first item, are placed as class 0 with no overlap.
+// A group's cell hands the box it got to the header of its group's row.
 void place(HzGrid& grid, int lastrow) {
   for (int r = 0; r <= std::min(lastrow, kHzRows - 1); ++r) {
     HzCell& h = grid[r][0];

@@ -26,12 +26,24 @@ constexpr int kBoxSize = 600;                      // the character box in desig
 // have the element values -10000 and -30000, the codes of stroke and formula cells.
 enum class CellKind : std::uint8_t { Empty, Component, Stroke, Formula, Group, Character };
 
+// One cell of hzgrid. Column 0 of a row is its header; columns 1..20 are the row's items.
 struct HzCell {
   CellKind kind = CellKind::Empty;
+  // An item: the component (0..1000), the character's element value, kStrokeCell or
+  // kFormulaCell, or minus the row of the group it stands for. A header: minus the row of the
+  // group's parent row (0 for row 0).
   std::int16_t code = 0;
+  // An item: its relation, class × 100 + parameter × 10 (see place in grid.cpp); a component
+  // starts with its structure code, and a relation written after an item replaces it. A
+  // header: how many items the row holds.
   std::int16_t rel = 0;
+  // An item: a component's text, a shape descriptor or stroke formula, "hz" for a character.
+  // A header of a group row: the column of the group's cell in its parent row, in digits.
   GText text;
+  // An item: its weight (a component's stroke count, 9 for a character or shape). A header:
+  // the sum of its row's weights.
   std::int16_t weight = 0;
+  // The placed box, in design units of the 600 × 600 character box.
   std::int16_t left = 0, right = 0, top = 0, bottom = 0;
 };
 
