@@ -91,17 +91,14 @@ TEST(InputMethod, CodesTypedIntoFile3LookUpTheCodeTable) {
     std::vector<int> list;
     int firstdig;
   };
+  // One case for each way a key reaches file3 (a letter and digits, a capital, the symbol keys
+  // the platform shares with editing keys); the code tables themselves are tested on the pure
+  // key procedure in tests/ime.
   const Case cases[] = {
       {"a12", {12}, 0},
-      {"b00", {190}, 0},
-      {"13", {503}, 0},  // right after switching on: the z row
-      {"a5b12", {lit('5'), 102}, 0},
-      {"5/", {lit('5')}, 0},
+      {"Z13", {503}, 0},
       {"5/5", {lit('5'), lit('5')}, 1},
       {"5+3", {lit('5'), lit('+'), lit('3')}, 1},
-      {"Z13", {503}, 0},
-      {"z", {lit('z')}, 0},
-      {"71", {}, 0},  // row 256 lies outside the table: nothing
   };
   Window w;
   w.open(gbk("甲乙"), 2);
