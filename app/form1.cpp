@@ -258,74 +258,6 @@ void Form1::nVR_Click() {
   ruler1.setVisible(show);
 }
 
-// ---- file menu (the commands are in commands/files) ----
-
-FileContext Form1::fileContext() {
-  return FileContext{doc, lay, caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel}, dialogs()};
-}
-
-void Form1::showFileOpCaption() {
-  FileOp.setCaption(files.fileop);
-}
-
-void Form1::guarded(const std::function<void()>& next) {
-  auto c = fileContext();
-  guardChanges(c, next);
-  if (dirFrame.visible()) {  // 保存 of a document without a name: the chooser waits for one
-    showFileOpCaption();
-    Text1.setEnabled(false);
-  }
-}
-
-void Form1::nNEW_Click() {
-  guarded([this] {
-    ime.inmode = false;
-    auto c = fileContext();
-    fileNew(c);
-    documentReplaced();
-    fileStateChanged();
-  });
-}
-
-void Form1::nFO_Click() {
-  guarded([this] {
-    auto c = fileContext();
-    fileOpen(c);
-    showFileOpCaption();
-  });
-}
-
-void Form1::nFC_Click() {
-  guarded([this] {
-    auto c = fileContext();
-    fileClose(c);
-    // The document stays in memory, but its changes were saved or given up.
-    markSaved(c);
-    fileStateChanged();
-  });
-}
-
-void Form1::nFS_Click() {
-  auto c = fileContext();
-  fileSave(c);
-  if (dirFrame.visible()) {  // with no file yet the chooser opens as for 保存为
-    showFileOpCaption();
-    Text1.setEnabled(false);
-  }
-  fileStateChanged();
-}
-
-void Form1::nFA_Click() {
-  auto c = fileContext();
-  fileSaveAs(c);
-  showFileOpCaption();
-  Text1.setEnabled(false);  // the caret timer enables it again
-}
-
-void Form1::nFX_Click() {
-  guarded([this] { leave(); });
-}
-
 void Form1::nEC_Click() {
   Editor ed = editor();
   copysel(ed);
@@ -457,14 +389,9 @@ void Form1::Text1_Change() {
   }
   const GText s = trimSpaces(raw);
   if (isPagingOnly(s)) return;
-  if (ime.inphase == 3) {
-    const Code c = s[0];
-    file3_KeyPress(isDoubleByte(c) ? static_cast<int>(c) - 65536 : static_cast<int>(c));
-    file3.show();
-    file3.setFocus();
-    Text1.hide();
-    ime.inphase = 0;
-    return;
+  {
+    ImeWindow w = imeWindow();
+    if (takeAwaitedCharacter(w, s)) return;
   }
   Editor ed = editor();
   entertext(ed, s);
@@ -517,7 +444,7 @@ void Form1::Timer1_Timer() {
   if (!imeTick(w)) {
     file3.hide();
     file2.hide();
-    Text1.move(lay.curx, lay.cury + lay.lineh - 2);
+    placeText1AtCaret(Text1, lay);
     Text1.show();
     Text1.setEnabled(true);
   }

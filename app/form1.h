@@ -133,7 +133,7 @@ class Form1 : public QMainWindow {
   // Draws the document's page again from the state (after a slide show used the canvas).
   void redrawPage();
 
-  // ---- work never lost (app/worksafe.cpp) ----
+  // ---- work never lost (app/file_menu.cpp) ----
   // Keeps a recovery copy in folder, at most every `seconds`, while the document is modified.
   void enableRecovery(const std::string& folder, int seconds = 30);
   // Offers each copy that a run which did not end normally left behind: restore or discard.

@@ -126,7 +126,7 @@ void keyb(ImeWindow& w, int key) {
       if (w.ime.inphase == 3) w.ime.inphase = 0;
       w.file3.hide();
       w.file2.hide();
-      w.Text1.move(w.ed.lay.curx, w.ed.lay.cury + w.ed.lay.lineh - 2);
+      placeText1AtCaret(w.Text1, w.ed.lay);
       w.Text1.show();
       w.Text1.setEnabled(true);
       w.Text1.setFocus();
@@ -145,6 +145,19 @@ void keyb(ImeWindow& w, int key) {
     redisplayAtInsertion(ed, 1);
     clearList(w.ime);
   }
+}
+
+void placeText1AtCaret(TextBox& Text1, const LayoutState& lay) { Text1.move(lay.curx, lay.cury + lay.lineh - 2); }
+
+bool takeAwaitedCharacter(ImeWindow& w, const GText& typed) {
+  if (w.ime.inphase != 3 || typed.empty()) return false;
+  const Code c = typed[0];
+  file3_KeyPress(w, isDoubleByte(c) ? static_cast<int>(c) - 65536 : static_cast<int>(c));
+  w.file3.show();
+  w.file3.setFocus();
+  w.Text1.hide();
+  w.ime.inphase = 0;
+  return true;
 }
 
 void file3_KeyPress(ImeWindow& w, int k) {

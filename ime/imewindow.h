@@ -49,6 +49,15 @@ struct ImeWindow {
 // Key press in file3 (also reached from the canvas and from Text1 while inphase is 3).
 void file3_KeyPress(ImeWindow& w, int k);
 
+// Text1 stands under the caret, over the start of the next line, where direct entry and the
+// platform's input method take typed text.
+void placeText1AtCaret(TextBox& Text1, const LayoutState& lay);
+
+// Text typed into Text1 while the input method waits for one character (inphase 3, after "?"):
+// the first character goes to the pending list and the keys go back to file3. Returns false,
+// doing nothing, when no character is awaited.
+bool takeAwaitedCharacter(ImeWindow& w, const GText& typed);
+
 // Mouse move over file2: with the left button down and the input method on, drags both boxes.
 void file2_MouseMove(ImeWindow& w, MouseButton button, int shift, double x, double y);
 

@@ -1,5 +1,6 @@
-// Work is never lost: the caption that shows unsaved changes, the question before they would be
-// thrown away, recovery copies while the document is modified, and files named at start.
+// The file menu, and work never lost: the caption that shows unsaved changes, the question before
+// they would be thrown away, recovery copies while the document is modified, and files named at
+// start.
 #include "form1.h"
 
 #include <QAction>
@@ -10,6 +11,74 @@
 #include <filesystem>
 
 namespace mh {
+
+// ---- file menu (the commands are in commands/files) ----
+
+FileContext Form1::fileContext() {
+  return FileContext{doc, lay, caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel}, dialogs()};
+}
+
+void Form1::showFileOpCaption() {
+  FileOp.setCaption(files.fileop);
+}
+
+void Form1::guarded(const std::function<void()>& next) {
+  auto c = fileContext();
+  guardChanges(c, next);
+  if (dirFrame.visible()) {  // 保存 of a document without a name: the chooser waits for one
+    showFileOpCaption();
+    Text1.setEnabled(false);
+  }
+}
+
+void Form1::nNEW_Click() {
+  guarded([this] {
+    ime.inmode = false;
+    auto c = fileContext();
+    fileNew(c);
+    documentReplaced();
+    fileStateChanged();
+  });
+}
+
+void Form1::nFO_Click() {
+  guarded([this] {
+    auto c = fileContext();
+    fileOpen(c);
+    showFileOpCaption();
+  });
+}
+
+void Form1::nFC_Click() {
+  guarded([this] {
+    auto c = fileContext();
+    fileClose(c);
+    // The document stays in memory, but its changes were saved or given up.
+    markSaved(c);
+    fileStateChanged();
+  });
+}
+
+void Form1::nFS_Click() {
+  auto c = fileContext();
+  fileSave(c);
+  if (dirFrame.visible()) {  // with no file yet the chooser opens as for 保存为
+    showFileOpCaption();
+    Text1.setEnabled(false);
+  }
+  fileStateChanged();
+}
+
+void Form1::nFA_Click() {
+  auto c = fileContext();
+  fileSaveAs(c);
+  showFileOpCaption();
+  Text1.setEnabled(false);  // the caret timer enables it again
+}
+
+void Form1::nFX_Click() {
+  guarded([this] { leave(); });
+}
 
 void Form1::refreshCaption() {
   const QString caption = QString::fromStdString(windowCaption(doc, files));
