@@ -23,6 +23,8 @@ enum class RasterOp { Copy, And, InvertDest };
 
 enum class Pointer { Arrow, Hourglass, ArrowHourglass, IBeam };
 
+class PageOutput;
+
 class Surface {
  public:
   Surface(int width, int height);
@@ -77,6 +79,12 @@ class Surface {
   // The retained image's pixel (0xRRGGBB); the screen image's pixel.
   Rgb pixel(int x, int y) const;
   Rgb screenPixel(int x, int y) const;
+
+  // While a mirror is set, what is drawn in retained mode (text, lines, filled rectangles and
+  // polygons, copied pictures) is drawn on the mirror's current page too, text as text. Clearing
+  // and inverting are not mirrored: a page starts blank and holds no selection.
+  void setMirror(PageOutput* out);
+  PageOutput* mirror() const;
 
   void setPointer(Pointer p);
   Pointer pointer() const;
