@@ -30,6 +30,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   routeEvents();
   connectMenu();
   connectEditing();
+  connectPrinting();
   watchCaption();
   canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
 }
