@@ -151,6 +151,10 @@ class Form1 : public QMainWindow {
   QPrinter& printer();
   // Remembers the printer's paper, orientation and margins for the next run.
   void savePageSetup();
+  // The high-resolution atlas (basedir/master/), read on the first print or export; a picture
+  // that cannot be read stays null and its components come from the standard atlas.
+  std::array<std::unique_ptr<Surface>, 10> masterzg;
+  void loadMasterAtlas();
 
   // ---- work never lost (app/worksafe.cpp) ----
   // Keeps a recovery copy in folder, at most every `seconds`, while the document is modified.

@@ -71,6 +71,16 @@ void Form1::connectPrinting() {
   on("nFE", &Form1::nFE_Click);
 }
 
+void Form1::loadMasterAtlas() {
+  for (size_t i = 0; i < masterzg.size(); ++i) {
+    if (masterzg[i]) continue;
+    auto pic = std::make_unique<Surface>(1, 1);
+    const std::string path = basedir + "master/zg" + std::to_string(i) + ".png";
+    if (pic->loadPicture(path) && pic->width() == 640 * kMasterScale && pic->height() == 640 * kMasterScale)
+      masterzg[i] = std::move(pic);
+  }
+}
+
 void Form1::savePageSetup() { writePageSetup(printer()); }
 
 QPrinter& Form1::printer() {
@@ -84,6 +94,7 @@ QPrinter& Form1::printer() {
 int Form1::printPages(QPrinter& device) {
   // The composition's own state is scratch to the page loop; the screen keeps what it had.
   const ComposeState kept = compose;
+  loadMasterAtlas();
   auto out = pagedOutput(device, kPageWidth);
   PageRun run = pageRun(*this);
   // Composed characters at the printer's own resolution (at least 600 dpi).
@@ -96,6 +107,7 @@ int Form1::printPages(QPrinter& device) {
 
 bool Form1::exportPdf(const std::string& path) {
   const ComposeState kept = compose;
+  loadMasterAtlas();
   const std::string title =
       files.docpath.empty() ? "墨衡" : QFileInfo(QString::fromStdString(files.docpath)).completeBaseName().toStdString();
   auto out = openPdf(path, kPageWidth, kPageHeight, title);

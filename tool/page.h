@@ -23,6 +23,7 @@ struct Page {
   // What composed characters are drawn from, as the window holds it.
   Tables tables;
   std::array<std::unique_ptr<Surface>, 10> zg;
+  std::array<std::unique_ptr<Surface>, 10> master;  // the high-resolution atlas, where present
   StrokeState strokes;
   ComposeState compose;
   CellCache cache;
@@ -40,10 +41,17 @@ struct Page {
       const QString path = QDir(dataDir).filePath(QString("zg%1.png").arg(i));
       zg[i] = std::make_unique<Surface>(640, 640);
       if (!zg[i]->loadPicture(path.toStdString())) return "cannot read the atlas picture " + path;
+      auto fine = std::make_unique<Surface>(1, 1);
+      if (fine->loadPicture(QDir(dataDir).filePath(QString("master/zg%1.png").arg(i)).toStdString()))
+        master[i] = std::move(fine);
     }
     canvas.disphz = [this](const LayoutState& l, Surface& f) {
       Canvases cv{f, bghz, strokes.file0, {}};
       for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+      // Pages finer than this canvas (PDF, SVG, PNG above 96 dpi) take large components from
+      // the master atlas.
+      if (&f != &file)
+        for (size_t i = 0; i < 10; ++i) cv.master[i] = master[i].get();
       disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &cache}, l.curx, l.cury);
     };
     return {};
