@@ -1,14 +1,16 @@
-// moheng-tool compose --elements 3,-43,5 [--json] [--size PT] [-o OUT.png]: one composed
-// character, as its placed grid (JSON) and/or as a PNG of its character box.
+// moheng-tool compose --elements 3,-43,5 [--json] [--size PT] [-o OUT.png|.svg|.pdf]: one
+// composed character, as its placed grid (JSON) and/or as a picture of its character box.
 // moheng-tool analyse FORMULA: the stroke layout table of one stroke formula as JSON.
 #include "subcommand.h"
 #include "compose/form.h"
 #include "platform/gbk.h"
+#include "platform/output.h"
 #include "platform/surface.h"
 #include "strokes/txdrw.h"
 #include "tables/tables.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <memory>
@@ -85,7 +87,13 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
     err(QString("moheng-tool compose: a composed character holds at most %1 elements; the rest is ignored\n")
             .arg(kElementSlots));
   if (!p.isSet("json") && !p.isSet("output")) {
-    err("moheng-tool compose: give --json, -o OUT.png or both\n");
+    err("moheng-tool compose: give --json, -o OUT.png (or .svg, .pdf) or both\n");
+    return 2;
+  }
+  const QString ext = p.isSet("output") ? QFileInfo(p.value("output")).suffix().toLower() : QString("png");
+  if (ext != "png" && ext != "svg" && ext != "pdf") {
+    err("moheng-tool compose: cannot tell the format of " + p.value("output") +
+        ": the output's name must end in .png, .svg or .pdf\n");
     return 2;
   }
   bool sizeOk = true;
@@ -102,7 +110,7 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
   std::copy(elements->begin(), elements->begin() + state.zgnum, state.zglist.begin());
 
   if (p.isSet("output")) {
-    std::array<std::unique_ptr<Surface>, 10> zg;
+    std::array<std::unique_ptr<Surface>, 10> zg, master;
     for (int i = 0; i < 10; ++i) {
       const QString path = QDir(dataDir).filePath(QString("zg%1.png").arg(i));
       zg[i] = std::make_unique<Surface>(640, 640);
@@ -110,10 +118,17 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
         err("moheng-tool compose: cannot read the atlas picture " + path + "\n");
         return 1;
       }
+      auto fine = std::make_unique<Surface>(1, 1);
+      if (fine->loadPicture(QDir(dataDir).filePath(QString("master/zg%1.png").arg(i)).toStdString()))
+        master[i] = std::move(fine);
     }
     const int box = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
-    Surface file(std::max(box, 1), std::max(box, 1));
-    file.setFontSize(size);
+    // PNG: the box at screen resolution, as the page shows it. SVG and PDF: the box as a page,
+    // the character composed at 600 dpi from the master atlas.
+    const double k = ext == "png" ? 1.0 : 6.25;
+    const int side = std::max(static_cast<int>(std::ceil(box * k)), 1);
+    Surface file(side, side);
+    file.setFontSize(size * k);
     file.clear();
     Surface bghz(600, 600);
     bghz.setFontName(gbk("宋体"));
@@ -121,12 +136,24 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
     StrokeState strokes;
     Canvases cv{file, bghz, strokes.file0, {}};
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+    if (k > 1)
+      for (size_t i = 0; i < 10; ++i) cv.master[i] = master[i].get();
     ComposeState drawn = state;
     disphz(drawn, drawn.zglist.data(), drawn.zgnum, ComposeContext{*tables, cv, nullptr}, 0, 0);
     const QString path = p.value("output");
-    if (!file.savePng(path.toStdString())) {
-      err("moheng-tool compose: cannot write " + path + "\n");
-      return 1;
+    if (ext == "png") {
+      if (!file.savePng(path.toStdString())) {
+        err("moheng-tool compose: cannot write " + path + "\n");
+        return 1;
+      }
+    } else {
+      const int w = std::max(box, 1);
+      auto out = ext == "pdf" ? openPdf(path.toStdString(), w, w, "") : openSvg(path.toStdString(), w, w, "");
+      if (out->beginPage()) out->drawInk(file, RectF{0, 0, side / k, side / k});
+      if (!out->finish()) {
+        err("moheng-tool compose: " + QString::fromStdString(out->error()) + "\n");
+        return 1;
+      }
     }
   }
   if (p.isSet("json")) {
@@ -180,7 +207,9 @@ MOHENG_SUBCOMMAND(Subcommand{
       p.addOption({"elements", "The elements, e.g. 3,-43,5 (components 0..1000, characters negative).", "LIST"});
       p.addOption({"json", "Print the grid after placement as JSON."});
       p.addOption({"size", "Font size in points of the character box (default 72).", "PT"});
-      p.addOption({{"o", "output"}, "Write the character box as PNG, black on white.", "OUT.png"});
+      p.addOption({{"o", "output"},
+                   "Write the character box, black on white: .png at screen resolution, .svg or .pdf at 600 dpi.",
+                   "OUT"});
     },
     runCompose});
 

@@ -68,4 +68,23 @@ for args in "-o $out/x.jpg" "-o $out/x --dpi 96" "-o $out/x.png --dpi 0" "-o $ou
 done
 ls "$out"/x* >/dev/null 2>&1 && fail "a refused render wrote a file"
 
+# compose -o: the character box as a PDF page and an SVG as well as a PNG, drawn alike.
+"$tool" compose --elements 3,-43,5 --size 200 -o "$out/c.png" --data "$src/data" 2>/dev/null || fail "compose -o c.png exited $?"
+"$tool" compose --elements 3,-43,5 --size 200 -o "$out/c.pdf" --data "$src/data" 2>/dev/null || fail "compose -o c.pdf exited $?"
+"$tool" compose --elements 3,-43,5 --size 200 -o "$out/c.svg" --data "$src/data" 2>/dev/null || fail "compose -o c.svg exited $?"
+[ "$(pdfinfo "$out/c.pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "c.pdf is not one page"
+pdftoppm -r 96 -png "$out/c.pdf" "$out/c96"
+convert "$(ls "$out"/c96*.png | head -1)" -crop 240x240+0+0 +repage "$out/c96.png"
+diff=$(compare -metric AE -fuzz 50% "$out/c96.png" "$out/c.png" null: 2>&1) || true
+echo "compose at 200 points: $diff of 57600 pixels differ by more than half between c.pdf at 96 dpi and c.png"
+if ! [[ "$diff" =~ ^[0-9]+$ ]] || [ "$diff" -gt 2000 ]; then fail "c.pdf differs from c.png in $diff pixels"; fi
+python3 - "$out/c.svg" <<'PY' || fail "c.svg holds no picture of the character"
+import sys, xml.etree.ElementTree as E
+root = E.parse(sys.argv[1]).getroot()
+assert root.get('viewBox') == '0 0 240 240', root.get('viewBox')
+assert any(True for _ in root.iter('{http://www.w3.org/2000/svg}image'))
+PY
+if "$tool" compose --elements 3 -o "$out/c.gif" --data "$src/data" 2>"$out/err"; then fail "compose -o c.gif succeeded"; fi
+grep -q 'c.gif' "$out/err" || fail "compose -o c.gif gave no message naming the file"
+
 exit $failed
