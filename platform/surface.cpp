@@ -114,7 +114,11 @@ double Surface::textWidth(const GText& text) const {
   return fm.horizontalAdvance(toQString(text));
 }
 
-void Surface::print(const GText& text, bool newline) {
+void Surface::print(const GText& text, bool newline) { printText(text, newline, false); }
+
+void Surface::printSign(const GText& text) { printText(text, false, true); }
+
+void Surface::printText(const GText& text, bool newline, bool sign) {
   QImage& img = target(*d_);
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
@@ -125,9 +129,16 @@ void Surface::print(const GText& text, bool newline) {
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
   }
   if (QPainter* m = mirrored(*d_)) {
-    m->setFont(mirrorFont(d_->font, *m));
-    m->setPen(Qt::black);
-    m->drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
+    const QPointF at(penX, penY + baselineOffset(d_->font, fm));
+    if (sign) {
+      QPainterPath outline;
+      outline.addText(at, mirrorFont(d_->font, *m), s);
+      m->fillPath(outline, Qt::black);
+    } else {
+      m->setFont(mirrorFont(d_->font, *m));
+      m->setPen(Qt::black);
+      m->drawText(at, s);
+    }
   }
   if (newline) {
     penX = 0;

@@ -18,7 +18,8 @@ pages=$(pdfinfo "$out/three.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
 [ "$pages" = 3 ] || fail "three.pdf has '${pages}' pages, not 3"
 
 # The text comes back in order: every paragraph once, none lost at a page's end, none repeated.
-pdftotext "$out/three.pdf" - | tr -d ' \f↙' | grep -v '^$' > "$out/three.pdf.txt"
+# The paragraph marks are drawn, not written: they are no part of the text.
+pdftotext "$out/three.pdf" - | tr -d ' \f' | grep -v '^$' > "$out/three.pdf.txt"
 iconv -f GBK -t UTF-8 "$out/three.txt" | tr -d '\r' > "$out/three.utf8"
 cmp -s "$out/three.pdf.txt" "$out/three.utf8" || { fail "pdftotext of three.pdf differs from the text:"; diff "$out/three.pdf.txt" "$out/three.utf8" | head; }
 
@@ -26,7 +27,7 @@ cmp -s "$out/three.pdf.txt" "$out/three.utf8" || { fail "pdftotext of three.pdf 
 start=$(python3 -c 'import sys; print(len("".join(open(sys.argv[1], encoding="gbk", newline="").readlines()[:60])))' "$out/three.txt")
 "$tool" render "$out/three.txt" --start $((start + 1)) -o "$out/tail.pdf" 2>/dev/null || fail "render --start exited $?"
 [ "$(pdfinfo "$out/tail.pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "tail.pdf is not one page"
-pdftotext "$out/tail.pdf" - | tr -d ' \f↙' | grep -v '^$' | head -1 | grep -q '^第61段' || fail "tail.pdf does not begin with paragraph 61"
+pdftotext "$out/tail.pdf" - | tr -d ' \f' | grep -v '^$' | head -1 | grep -q '^第61段' || fail "tail.pdf does not begin with paragraph 61"
 
 # A page of composed characters and text: the PDF at 96 dpi looks like the PNG.
 sample=$src/data/samples/rare.txt
