@@ -30,6 +30,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   routeEvents();
   connectMenu();
   connectEditing();
+  connectPrinting();
   watchCaption();
   canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
 }
@@ -38,6 +39,9 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
 void Form1::disphz(const LayoutState& l, Surface& f) {
   Canvases cv{f, bghz, file0, {}};
   for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
+  // A page finer than the screen's (print, export) draws large components from the master atlas.
+  if (&f != &file.surface())
+    for (size_t i = 0; i < masterzg.size(); ++i) cv.master[i] = masterzg[i].get();
   mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 
 class QAction;
+class QPrinter;
 class QCloseEvent;
 class QWheelEvent;
 
@@ -133,6 +134,28 @@ class Form1 : public QMainWindow {
   // Draws the document's page again from the state (after a slide show used the canvas).
   void redrawPage();
 
+  // ---- print and export (app/printing.cpp) ----
+  void nFU_Click();  // 页面设置
+  void nFV_Click();  // 打印预览
+  void nFP_Click();  // 打印
+  void nFE_Click();  // 导出 PDF…
+  // Draws every page of the document on printer, scaled to its printable width; the document
+  // and the screen's page stay as they are. Returns the pages drawn, or -1 on failure.
+  int printPages(QPrinter& printer);
+  // Writes every page of the document to a PDF file; on failure the reason is shown and false
+  // returned.
+  bool exportPdf(const std::string& path);
+  // Where 导出 PDF… writes (empty: cancelled); the toolkit's save dialog unless a test sets it.
+  std::function<std::string(const std::string& suggested)> askPdfPath;
+  // The printer of 页面设置, 打印预览 and 打印, with the remembered paper, orientation and margins.
+  QPrinter& printer();
+  // Remembers the printer's paper, orientation and margins for the next run.
+  void savePageSetup();
+  // The high-resolution atlas (basedir/master/), read on the first print or export; a picture
+  // that cannot be read stays null and its components come from the standard atlas.
+  std::array<std::unique_ptr<Surface>, 10> masterzg;
+  void loadMasterAtlas();
+
   // ---- work never lost (app/file_menu.cpp) ----
   // Keeps a recovery copy in folder, at most every `seconds`, while the document is modified.
   void enableRecovery(const std::string& folder, int seconds = 30);
@@ -233,6 +256,8 @@ class Form1 : public QMainWindow {
   void nIR_Click();
 
   void connectEditing();
+  void connectPrinting();
+  std::shared_ptr<QPrinter> printer_;  // made on first use
   FindBar* findBar_ = nullptr;
   std::unique_ptr<Dialogs> dialogs_;
   std::map<std::string, QAction*> menu_;

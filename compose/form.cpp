@@ -14,6 +14,11 @@ RectI atlasWindow(int v) {
   return RectI{65 * column, 64 * row + 3, 55, 56};
 }
 
+RectI masterWindow(int v) {
+  const RectI w = atlasWindow(v);
+  return RectI{w.x * kMasterScale, w.y * kMasterScale, w.w * kMasterScale, w.h * kMasterScale};
+}
+
 // ---- cache ----
 
 const Surface* CellCache::find(const std::string& key) const {
@@ -126,9 +131,16 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
     case CellKind::Component: {
       // Components 0..999 have atlas cells; there is no picture for 1000.
       if (cell.code < 0 || cell.code > 999) return;
-      const Surface* pic = cv.zg[static_cast<size_t>(cell.code / 100)];
+      const size_t picture = static_cast<size_t>(cell.code / 100);
+      const RectI win = atlasWindow(cell.code);
+      const Surface* fine = cv.master[picture];
+      if (fine && (dst.w > win.w || dst.h > win.h)) {
+        drawCell(ctx, keyOf('C', GText(1, static_cast<Code>(cell.code))), *fine, masterWindow(cell.code), dst, [] {});
+        return;
+      }
+      const Surface* pic = cv.zg[picture];
       if (!pic) return;
-      drawCell(ctx, keyOf('c', GText(1, static_cast<Code>(cell.code))), *pic, atlasWindow(cell.code), dst, [] {});
+      drawCell(ctx, keyOf('c', GText(1, static_cast<Code>(cell.code))), *pic, win, dst, [] {});
       break;
     }
     case CellKind::Character: {

@@ -22,6 +22,10 @@ struct Canvases {
   Surface& bghz;   // work canvas of formulas and characters (at least 95 x 95)
   Surface& file0;  // glyph canvas of txdrw
   std::array<const Surface*, 10> zg{};
+  // The high-resolution atlas (the same cells at four times the size), given only where the
+  // canvas is finer than the screen (print, export): a component drawn larger than its standard
+  // cell is drawn from it. Null: the standard atlas alone, as on the screen.
+  std::array<const Surface*, 10> master{};
 };
 
 // Where a cell's picture comes from on its source surface.
@@ -29,6 +33,9 @@ struct Canvases {
 constexpr RectI kWorkSource{5, 5, 90, 90};  // of bghz
 // The atlas window of element v (0..999): picture v div 100.
 RectI atlasWindow(int v);
+// The same window in the high-resolution atlas.
+constexpr int kMasterScale = 4;
+RectI masterWindow(int v);
 
 // Pictures of cells already scaled to the size they were drawn at, by cell content: a page
 // that repeats a component, a shape, a formula or a character scales it once. Drawing through

@@ -75,7 +75,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
         kind = Kind::Break;
         file.penX = lay.curx;
         file.penY = lay.cury;
-        file.print(paragraphMark());
+        file.printSign(paragraphMark());
         // The next line's first stop means the position after the CR LF pair.
         if (at(lay.scanpos + 1) == LF) ++lay.scanpos;
       } else if (ch == kMarker) {

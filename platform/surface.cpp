@@ -1,5 +1,7 @@
 #include "surface_qt.h"
 
+#include "output_qt.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -90,14 +92,33 @@ QString toQString(const GText& text) {
   for (Code c : text) u.push_back(toUnicode(c));
   return QString::fromUcs4(u.data(), static_cast<qsizetype>(u.size()));
 }
+// The mirror's painter when drawing is mirrored now (retained mode, a page begun), else null.
+QPainter* mirrored(Surface::Impl& d) {
+  if (!d.retainedMode || !d.mirror) return nullptr;
+  return mirrorPainter(*d.mirror);
+}
+
+// The surface's font for a mirror: the same size in canvas pixels on any device.
+QFont mirrorFont(const QFont& font, QPainter& p) {
+  QFont f = font;
+  f.setPointSizeF(font.pointSizeF() * 96.0 / p.device()->logicalDpiY());
+  return f;
+}
 }  // namespace
+
+void Surface::setMirror(PageOutput* out) { d_->mirror = out; }
+PageOutput* Surface::mirror() const { return d_->mirror; }
 
 double Surface::textWidth(const GText& text) const {
   QFontMetricsF fm(d_->font, &d_->retained);
   return fm.horizontalAdvance(toQString(text));
 }
 
-void Surface::print(const GText& text, bool newline) {
+void Surface::print(const GText& text, bool newline) { printText(text, newline, false); }
+
+void Surface::printSign(const GText& text) { printText(text, false, true); }
+
+void Surface::printText(const GText& text, bool newline, bool sign) {
   QImage& img = target(*d_);
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
@@ -106,6 +127,18 @@ void Surface::print(const GText& text, bool newline) {
     p.setFont(d_->font);
     p.setPen(Qt::black);
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
+  }
+  if (QPainter* m = mirrored(*d_)) {
+    const QPointF at(penX, penY + baselineOffset(d_->font, fm));
+    if (sign) {
+      QPainterPath outline;
+      outline.addText(at, mirrorFont(d_->font, *m), s);
+      m->fillPath(outline, Qt::black);
+    } else {
+      m->setFont(mirrorFont(d_->font, *m));
+      m->setPen(Qt::black);
+      m->drawText(at, s);
+    }
   }
   if (newline) {
     penX = 0;
@@ -138,6 +171,15 @@ void Surface::printWithin(const GText& text, double width) {
     p.scale(width / (right - left), 1.0);
     p.drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
   }
+  if (QPainter* m = mirrored(*d_)) {
+    m->save();
+    m->setFont(mirrorFont(d_->font, *m));
+    m->setPen(Qt::black);
+    m->translate(penX, 0);
+    m->scale(width / (right - left), 1.0);
+    m->drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
+    m->restore();
+  }
   penX += advance;
   if (changed) changed();
 }
@@ -147,6 +189,10 @@ void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
     QPainter p(&target(*d_));
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+  }
+  if (QPainter* m = mirrored(*d_)) {
+    m->setPen(QPen(QColor::fromRgb(colour), 1));
+    m->drawLine(QPointF(x1, y1), QPointF(x2, y2));
   }
   if (changed) changed();
 }
@@ -172,6 +218,13 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
     QPainter p(&img);
     if (op == RasterOp::And) p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.drawImage(QPoint(x0, y0), part);
+    if (mirrored(*d_)) {
+      // The page gets the source window itself, stretched by the device: no resolution is lost
+      // to the canvas's pixel grid.
+      Surface piece(1, 1);
+      piece.impl().retained = from.copy(win);
+      d_->mirror->drawInk(piece, RectF{double(x0), double(y0), double(w), double(h)});
+    }
   }
   if (changed) changed();
 }
@@ -188,6 +241,7 @@ void Surface::fillRect(RectI r, Rgb colour) {
     QPainter p(&target(*d_));
     p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   }
+  if (QPainter* m = mirrored(*d_)) m->fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   if (changed) changed();
 }
 
@@ -201,6 +255,11 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(colour));
     p.drawPolygon(poly, Qt::WindingFill);
+  }
+  if (QPainter* m = mirrored(*d_)) {
+    m->setPen(Qt::NoPen);
+    m->setBrush(QColor::fromRgb(colour));
+    m->drawPolygon(poly, Qt::WindingFill);
   }
   if (changed) changed();
 }

@@ -23,6 +23,8 @@ enum class RasterOp { Copy, And, InvertDest };
 
 enum class Pointer { Arrow, Hourglass, ArrowHourglass, IBeam };
 
+class PageOutput;
+
 class Surface {
  public:
   Surface(int width, int height);
@@ -52,6 +54,9 @@ class Surface {
   // Prints text with its top-left corner at the pen; the pen x advances by the text's width.
   // With newline the pen goes to x 0 on the next line.
   void print(const GText& text, bool newline = false);
+  // Prints text as print does; on a mirror it is drawn as outlines, not as text, so that a sign
+  // of the page (the paragraph mark) is not part of the text a reader copies or searches.
+  void printSign(const GText& text);
   double textWidth(const GText& text) const;
   // Prints text as print does, but never wider than width: a glyph wider than its cell (a wide
   // Latin letter in a proportional face) is narrowed to fit, so it cannot run into the next
@@ -78,6 +83,12 @@ class Surface {
   Rgb pixel(int x, int y) const;
   Rgb screenPixel(int x, int y) const;
 
+  // While a mirror is set, what is drawn in retained mode (text, lines, filled rectangles and
+  // polygons, copied pictures) is drawn on the mirror's current page too, text as text. Clearing
+  // and inverting are not mirrored: a page starts blank and holds no selection.
+  void setMirror(PageOutput* out);
+  PageOutput* mirror() const;
+
   void setPointer(Pointer p);
   Pointer pointer() const;
 
@@ -91,6 +102,7 @@ class Surface {
   const Impl& impl() const { return *d_; }
 
  private:
+  void printText(const GText& text, bool newline, bool sign);
   std::unique_ptr<Impl> d_;
 };
 

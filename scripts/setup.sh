@@ -12,6 +12,7 @@ pkgs=(
   xvfb xauth xdotool x11-utils imagemagick xclip
   python3 python3-pil
   desktop-file-utils appstream man-db lintian dpkg-dev file
+  qt6-svg-dev poppler-utils
 )
 # The system input method's window test (tests/app/xvfb_fcitx_test.sh, not in the default run)
 # needs a real pinyin input method and a session bus: `scripts/setup.sh --ime`.

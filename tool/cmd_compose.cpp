@@ -1,11 +1,12 @@
-// moheng-tool compose --elements 3,-43,5 | --char C | --ids IDS [--json] [--size PT] [-o OUT.png]:
-// one composed character, as its placed grid (JSON) and/or as a PNG of its character box.
-// moheng-tool compose --list FILE -o SHEET.png: many, in one sheet.
+// moheng-tool compose --elements 3,-43,5 | --char C | --ids IDS [--json] [--size PT]
+// [-o OUT.png|.svg|.pdf]: one composed character, as its placed grid (JSON) and/or as a picture
+// of its character box. moheng-tool compose --list FILE -o SHEET.png: many, in one sheet.
 // moheng-tool decompose CHAR: the expression written for a character.
 // moheng-tool analyse FORMULA: the stroke layout table of one stroke formula as JSON.
 #include "subcommand.h"
 #include "compose/form.h"
 #include "platform/gbk.h"
+#include "platform/output.h"
 #include "platform/surface.h"
 #include "strokes/txdrw.h"
 #include "tables/shipped.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <memory>
@@ -164,7 +166,13 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
     return 2;
   }
   if (!p.isSet("json") && !p.isSet("output")) {
-    err("moheng-tool compose: give --json, -o OUT.png or both\n");
+    err("moheng-tool compose: give --json, -o OUT.png (or .svg, .pdf) or both\n");
+    return 2;
+  }
+  const QString ext = p.isSet("output") ? QFileInfo(p.value("output")).suffix().toLower() : QString("png");
+  if (ext != "png" && ext != "svg" && ext != "pdf") {
+    err("moheng-tool compose: cannot tell the format of " + p.value("output") +
+        ": the output's name must end in .png, .svg or .pdf\n");
     return 2;
   }
   bool sizeOk = true;
@@ -193,11 +201,20 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
   std::copy(elements->begin(), elements->begin() + state.zgnum, state.zglist.begin());
 
   if (p.isSet("output")) {
-    Atlas zg;
+    Atlas zg, master;
     if (!loadAtlasOrReport(dataDir, zg)) return 1;
+    for (int i = 0; i < 10; ++i) {
+      auto fine = std::make_unique<Surface>(1, 1);
+      if (fine->loadPicture(QDir(dataDir).filePath(QString("master/zg%1.png").arg(i)).toStdString()))
+        master[i] = std::move(fine);
+    }
     const int box = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
-    Surface file(std::max(box, 1), std::max(box, 1));
-    file.setFontSize(size);
+    // PNG: the box at screen resolution, as the page shows it. SVG and PDF: the box as a page,
+    // the character composed at 600 dpi from the master atlas.
+    const double k = ext == "png" ? 1.0 : 6.25;
+    const int side = std::max(static_cast<int>(std::ceil(box * k)), 1);
+    Surface file(side, side);
+    file.setFontSize(size * k);
     file.clear();
     Surface bghz(600, 600);
     bghz.setFontName(gbk("宋体"));
@@ -205,12 +222,24 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
     StrokeState strokes;
     Canvases cv{file, bghz, strokes.file0, {}};
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+    if (k > 1)
+      for (size_t i = 0; i < 10; ++i) cv.master[i] = master[i].get();
     ComposeState drawn = state;
     disphz(drawn, drawn.zglist.data(), drawn.zgnum, ComposeContext{*tables, cv, nullptr}, 0, 0);
     const QString path = p.value("output");
-    if (!file.savePng(path.toStdString())) {
-      err("moheng-tool compose: cannot write " + path + "\n");
-      return 1;
+    if (ext == "png") {
+      if (!file.savePng(path.toStdString())) {
+        err("moheng-tool compose: cannot write " + path + "\n");
+        return 1;
+      }
+    } else {
+      const int w = std::max(box, 1);
+      auto out = ext == "pdf" ? openPdf(path.toStdString(), w, w, "") : openSvg(path.toStdString(), w, w, "");
+      if (out->beginPage()) out->drawInk(file, RectF{0, 0, side / k, side / k});
+      if (!out->finish()) {
+        err("moheng-tool compose: " + QString::fromStdString(out->error()) + "\n");
+        return 1;
+      }
     }
   }
   if (p.isSet("json")) {
@@ -309,7 +338,9 @@ MOHENG_SUBCOMMAND(Subcommand{
       p.addOption({"plain", "Keep every part's own weight instead of the learned shares."});
       p.addOption({"json", "Print the grid after placement as JSON."});
       p.addOption({"size", "Font size in points of the character box (default 72).", "PT"});
-      p.addOption({{"o", "output"}, "Write the character box as PNG, black on white.", "OUT.png"});
+      p.addOption({{"o", "output"},
+                   "Write the character box, black on white: .png at screen resolution, .svg or .pdf at 600 dpi.",
+                   "OUT"});
     },
     runCompose});
 

@@ -1,13 +1,6 @@
-// moheng-tool layout / render: a document file's page laid out as the editor lays it out, printed
-// as JSON (stops, line tops, paragraph index) or written to PNG.
-#include "subcommand.h"
-
-#include "compose/form.h"
-#include "document/readfile.h"
-#include "strokes/txdrw.h"
-#include "tables/shipped.h"
-
-#include <QDir>
+// moheng-tool layout: a document file's page laid out as the editor lays it out, printed as JSON
+// (stops, line tops, paragraph index).
+#include "page.h"
 
 #include <charconv>
 #include <memory>
@@ -16,77 +9,10 @@ namespace mh::tool {
 
 namespace {
 
-// The canvas and work surface of the window, without the window.
-struct Page {
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  Surface file{1133, 709};
-  Surface bghz{600, 600};
-  PageCanvas canvas{file, bghz, nullptr};
-  // What composed characters are drawn from, as the window holds it.
-  Tables tables;
-  Atlas zg;
-  StrokeState strokes;
-  ComposeState compose;
-  CellCache cache;
-
-  Page() {
-    bghz.setFontName(gbk("宋体"));
-    bghz.setFontSize(72);
-  }
-
-  // Loads the tables and the atlas from dataDir and lets dispfile compose; on failure composed
-  // characters stay blank and the reason is returned.
-  QString enableComposition(const QString& dataDir) {
-    if (auto e = loadTables(dataDir.toStdString(), tables)) return QString::fromStdString(e->message());
-    if (auto e = loadAtlas(dataDir.toStdString(), zg)) return QString::fromStdString(e->message());
-    canvas.disphz = [this](const LayoutState& l, Surface& f) {
-      Canvases cv{f, bghz, strokes.file0, {}};
-      for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
-      disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &cache}, l.curx, l.cury);
-    };
-    return {};
-  }
-};
-
 QString number(double v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
-}
-
-bool intOption(const QCommandLineParser& p, const QString& name, int& value) {
-  if (!p.isSet(name)) return true;
-  bool ok = false;
-  value = p.value(name).toInt(&ok);
-  return ok;
-}
-
-// Reads FILE into a fresh page and lays it out from start. Returns an exit status (0: laid out).
-int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, int step) {
-  const QStringList args = p.positionalArguments();
-  if (args.size() != 1) {
-    err("moheng-tool " + cmd + ": expected one FILE\n");
-    return 2;
-  }
-  int start = 1;
-  if (!intOption(p, "start", start) || start < 1) {
-    err("moheng-tool " + cmd + ": --start takes a position of 1 or more\n");
-    return 2;
-  }
-  TextReader in;
-  std::string why;
-  if (!in.open(args[0].toStdString(), &why)) {
-    err("moheng-tool " + cmd + ": cannot read " + args[0] + ": " + QString::fromStdString(why) + "\n");
-    return 1;
-  }
-  loadDocument(page.doc, in);
-  page.file.setFontSize(stepFontSize(step));
-  page.caret.curcol = 1;
-  page.caret.curline = 0;
-  dispfile(page.doc, page.lay, page.caret, page.canvas, start);
-  return 0;
 }
 
 QString layoutJson(const Page& page) {
@@ -135,31 +61,6 @@ MOHENG_SUBCOMMAND(Subcommand{
       auto page = std::make_unique<Page>();
       if (int rc = layOut(p, "layout", *page, step)) return rc;
       out(layoutJson(*page));
-      return 0;
-    }});
-
-MOHENG_SUBCOMMAND(Subcommand{
-    "render",
-    "Lay out a page of a document file and write the canvas as PNG.",
-    [](QCommandLineParser& p) {
-      p.addPositionalArgument("FILE", "GBK document file.");
-      p.addOption({{"o", "output"}, "PNG file to write.", "OUT.png"});
-      p.addOption({"start", "Text position at which the page begins (default 1).", "N"});
-    },
-    [](const QCommandLineParser& p, const QString& dataDir) {
-      if (!p.isSet("output")) {
-        err("moheng-tool render: -o OUT.png is required\n");
-        return 2;
-      }
-      auto page = std::make_unique<Page>();
-      const QString why = page->enableComposition(dataDir);
-      if (!why.isEmpty()) err("moheng-tool render: composed characters are left blank: " + why + "\n");
-      if (int rc = layOut(p, "render", *page, 1)) return rc;
-      const QString outPath = p.value("output");
-      if (!page->file.savePng(outPath.toStdString())) {
-        err("moheng-tool render: cannot write " + outPath + "\n");
-        return 1;
-      }
       return 0;
     }});
 

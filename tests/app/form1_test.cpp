@@ -69,7 +69,8 @@ TEST(MainWindow, MenuBarHasEveryItemWithItsStateAndShortcut) {
   const Item items[] = {
       {"nNEW", "新建（&NEW）", "Ctrl+N", true, false},
       {"nFA", "保存为（&A）", "Ctrl+A", true, false},
-      {"nFP", "打印（&P）", "Ctrl+P", false, false},
+      {"nFP", "打印（&P）", "Ctrl+P", true, false},
+      {"nFE", "导出 PDF（&E）…", "", true, false},
       {"nEU", "撤消（&U）", "Ctrl+Z", true, false},
       {"nEA", "清除（&A）", "Del", true, false},
       {"nEE", "替换（&E）", "Ctrl+H", true, false},  // find and replace work

@@ -1,0 +1,164 @@
+// 页面设置, 打印预览, 打印 and 导出 PDF…: the document's pages, laid out as the window lays out
+// its page, on a printer or in a PDF file. The paper and orientation chosen are remembered.
+#include "app/form1.h"
+
+#include "commands/pages.h"
+#include "platform/output_qt.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace mh {
+
+namespace {
+
+// The page setup is kept in the user's configuration folder (XDG_CONFIG_HOME/moheng/moheng.conf).
+void restorePageSetup(QPrinter& printer) {
+  QSettings s(QStringLiteral("moheng"), QStringLiteral("moheng"));
+  s.beginGroup(QStringLiteral("print"));
+  if (s.contains(QStringLiteral("paper"))) {
+    const int id = s.value(QStringLiteral("paper")).toInt();
+    const QSizeF mm = s.value(QStringLiteral("paperSize")).toSizeF();
+    QPageSize size;
+    if (id >= 0 && id < QPageSize::Custom) size = QPageSize(static_cast<QPageSize::PageSizeId>(id));
+    else if (mm.isValid() && !mm.isEmpty()) size = QPageSize(mm, QPageSize::Millimeter);
+    if (size.isValid()) printer.setPageSize(size);
+  }
+  if (s.contains(QStringLiteral("landscape")))
+    printer.setPageOrientation(s.value(QStringLiteral("landscape")).toBool() ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
+  if (s.contains(QStringLiteral("margins"))) {
+    const QList<QVariant> m = s.value(QStringLiteral("margins")).toList();
+    if (m.size() == 4)
+      printer.setPageMargins(QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble()),
+                             QPageLayout::Millimeter);
+  }
+}
+
+void writePageSetup(const QPrinter& printer) {
+  QSettings s(QStringLiteral("moheng"), QStringLiteral("moheng"));
+  s.beginGroup(QStringLiteral("print"));
+  const QPageLayout layout = printer.pageLayout();
+  s.setValue(QStringLiteral("paper"), static_cast<int>(layout.pageSize().id()));
+  s.setValue(QStringLiteral("paperSize"), layout.pageSize().size(QPageSize::Millimeter));
+  s.setValue(QStringLiteral("landscape"), layout.orientation() == QPageLayout::Landscape);
+  const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+  s.setValue(QStringLiteral("margins"), QList<QVariant>{m.left(), m.top(), m.right(), m.bottom()});
+}
+
+// The page loop's view of the window: its composition work surface and hook.
+PageRun pageRun(Form1& f) {
+  return PageRun{f.bghz, [&f](const LayoutState& l, Surface& s) { f.disphz(l, s); }};
+}
+
+}  // namespace
+
+void Form1::connectPrinting() {
+  auto on = [this](const char* name, void (Form1::*handler)()) {
+    connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  on("nFU", &Form1::nFU_Click);
+  on("nFV", &Form1::nFV_Click);
+  on("nFP", &Form1::nFP_Click);
+  on("nFE", &Form1::nFE_Click);
+}
+
+void Form1::loadMasterAtlas() {
+  for (size_t i = 0; i < masterzg.size(); ++i) {
+    if (masterzg[i]) continue;
+    auto pic = std::make_unique<Surface>(1, 1);
+    const std::string path = basedir + "master/zg" + std::to_string(i) + ".png";
+    if (pic->loadPicture(path) && pic->width() == 640 * kMasterScale && pic->height() == 640 * kMasterScale)
+      masterzg[i] = std::move(pic);
+  }
+}
+
+void Form1::savePageSetup() { writePageSetup(printer()); }
+
+QPrinter& Form1::printer() {
+  if (!printer_) {
+    printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    restorePageSetup(*printer_);
+  }
+  return *printer_;
+}
+
+int Form1::printPages(QPrinter& device) {
+  // The composition's own state is scratch to the page loop; the screen keeps what it had.
+  const ComposeState kept = compose;
+  loadMasterAtlas();
+  auto out = pagedOutput(device, kPageWidth);
+  PageRun run = pageRun(*this);
+  // Composed characters at the printer's own resolution (at least 600 dpi).
+  run.composedScale = std::clamp(out->dotsPerPixel(), 6.25, 12.5);
+  const int pages = writePages(doc, run, *out);
+  const bool ok = out->finish() && pages > 0;
+  compose = kept;
+  return ok ? pages : -1;
+}
+
+bool Form1::exportPdf(const std::string& path) {
+  const ComposeState kept = compose;
+  loadMasterAtlas();
+  const std::string title =
+      files.docpath.empty() ? "墨衡" : QFileInfo(QString::fromStdString(files.docpath)).completeBaseName().toStdString();
+  auto out = openPdf(path, kPageWidth, kPageHeight, title);
+  const int pages = writePages(doc, pageRun(*this), *out);
+  const bool ok = out->finish() && pages > 0;
+  compose = kept;
+  if (!ok) dialogs().warningBox(gbk("不能导出 PDF 文件：") + fromUtf8(path) + gbk("（") + fromUtf8(out->error()) + gbk("）"));
+  return ok;
+}
+
+void Form1::nFU_Click() {
+  QPageSetupDialog dialog(&printer(), this);
+  if (dialog.exec() == QDialog::Accepted) savePageSetup();
+  focusPage();
+}
+
+void Form1::nFV_Click() {
+  QPrintPreviewDialog dialog(&printer(), this);
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printPages(*p); });
+  dialog.exec();
+  focusPage();
+}
+
+void Form1::nFP_Click() {
+  QPrintDialog dialog(&printer(), this);
+  if (dialog.exec() == QDialog::Accepted) {
+    savePageSetup();
+    if (printPages(printer()) < 0) dialogs().warningBox(gbk("打印没有完成。"));
+  }
+  focusPage();
+}
+
+void Form1::nFE_Click() {
+  QString suggested = QStringLiteral("未命名.pdf");
+  if (!files.docpath.empty()) {
+    const QFileInfo info(QString::fromStdString(files.docpath));
+    suggested = info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+  }
+  std::string path;
+  if (askPdfPath) {
+    path = askPdfPath(suggested.toStdString());
+  } else {
+    path = QFileDialog::getSaveFileName(this, QString::fromUtf8("导出 PDF"), suggested,
+                                        QString::fromUtf8("PDF 文件 (*.pdf)"))
+               .toStdString();
+  }
+  if (!path.empty()) {
+    if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".pdf";
+    exportPdf(path);
+  }
+  focusPage();
+}
+
+}  // namespace mh

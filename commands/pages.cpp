@@ -1,0 +1,102 @@
+#include "commands/pages.h"
+
+#include "compose/form.h"
+#include "document/caret.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace mh {
+
+namespace {
+
+// Lays out the pages one after the other on a canvas of their own. begin(start) runs before each
+// page is drawn, and returns false to stop there.
+template <typename Begin>
+void eachPage(const DocumentState& source, const PageRun& run, Surface& file, const Disphz& hook, Begin begin) {
+  auto doc = std::make_unique<DocumentState>(source);
+  doc->selstart = doc->selend = 0;  // a printed page shows no selection
+  auto lay = std::make_unique<LayoutState>();
+  CaretState caret;
+  caret.curcol = 1;
+  caret.curline = 0;
+  PageCanvas canvas{file, run.bghz, hook};
+  const GText bghzFont = run.bghz.fontName();
+  const double bghzSize = run.bghz.fontSize();
+  file.setFontName(gbk("宋体"));
+  file.setFontSize(stepFontSize(1));
+  run.bghz.setFontName(gbk("宋体"));
+  const int len = static_cast<int>(doc->doctext.size());
+  int start = std::max(run.start, 1);
+  for (int n = 1;; ++n) {
+    doc->toppara = 0;
+    if (!begin(start)) break;
+    dispfile(*doc, *lay, caret, canvas, start);
+    if (run.maxPages > 0 && n >= run.maxPages) break;
+    // The last line started holds nothing yet: the next page begins with it. The font carries
+    // over on the canvas, as it does when the editor turns its page.
+    const int last = lastLineStarted(*lay);
+    const int next = last > 0 ? stopPos(*lay, 1, last) : 0;
+    if (next <= start || next >= len) break;
+    start = next;
+  }
+  run.bghz.setFontName(bghzFont);
+  run.bghz.setFontSize(bghzSize);
+}
+
+}  // namespace
+
+std::vector<int> pageStarts(const DocumentState& doc, const PageRun& run) {
+  Surface file(kPageWidth, kPageHeight);
+  std::vector<int> starts;
+  // Composition draws nothing that moves the layout: no composing is needed to find the pages.
+  eachPage(doc, run, file, Disphz{}, [&](int start) {
+    starts.push_back(start);
+    return true;
+  });
+  return starts;
+}
+
+int writePages(const DocumentState& doc, const PageRun& run, PageOutput& out) {
+  Surface file(kPageWidth, kPageHeight);
+  const double k = std::max(run.composedScale, 1.0);
+  Surface fine(1, 1);
+  auto scratch = std::make_unique<LayoutState>();
+  Disphz hook;
+  if (run.disphz) {
+    hook = [&](const LayoutState& l, Surface& f) {
+      // The canvas gets the character as the screen shows it; the page gets it composed anew at
+      // k times the size, placed in the same box.
+      f.setMirror(nullptr);
+      run.disphz(l, f);
+      f.setMirror(&out);
+      const double box = kBoxSize * hzscaleFor(f.fontSize());
+      const int side = static_cast<int>(std::ceil(box * k));
+      if (side <= 0) return;
+      fine.resize(side, side);
+      fine.setFontName(f.fontName());
+      fine.setFontSize(f.fontSize() * k);
+      fine.clear();
+      scratch->hzlist = l.hzlist;
+      scratch->zgnum = l.zgnum;
+      scratch->curx = scratch->cury = 0;
+      run.disphz(*scratch, fine);
+      out.drawInk(fine, RectF{l.curx, l.cury, side / k, side / k});
+    };
+  }
+  bool failed = false;
+  eachPage(doc, run, file, hook, [&](int) {
+    file.setMirror(nullptr);
+    if (!out.beginPage()) {
+      failed = true;
+      return false;
+    }
+    file.setMirror(&out);
+    return true;
+  });
+  file.setMirror(nullptr);
+  return failed ? -1 : out.pages();
+}
+
+}  // namespace mh

@@ -1,0 +1,35 @@
+// The page loop of print and export: every page of a document laid out as the editor lays out its
+// pages, from the first position on, each drawn on the next page of an output. Text goes to the
+// output as text; composed characters are composed again at the output's resolution, so they
+// stay sharp however far the page is enlarged.
+#pragma once
+#include "document/layout.h"
+#include "platform/output.h"
+
+#include <vector>
+
+namespace mh {
+
+// The canvas of one page, in pixels: the editor's page as the window shows it.
+constexpr int kPageWidth = 1133;
+constexpr int kPageHeight = 709;
+
+struct PageRun {
+  Surface& bghz;   // the composition's work surface; its font is restored afterwards
+  Disphz disphz;   // draws a composed character on the surface it is given (empty: none drawn)
+  int start = 1;   // the position the first page begins at
+  int maxPages = 0;  // 0: every page up to the end of the text
+  // Composed characters are composed at this many times the canvas's resolution (6.25: 600 dpi).
+  double composedScale = 6.25;
+};
+
+// Where each page begins: the first at run.start, each next one at the line the page before could
+// not hold, so that no line is left out or repeated. A document with no text has one (empty) page.
+std::vector<int> pageStarts(const DocumentState& doc, const PageRun& run);
+
+// Draws the pages of doc on out, one output page each. The document and the window's own page are
+// left as they are (the layout works on copies and on a canvas of its own). Returns the number of
+// pages drawn, or -1 when the output failed (out.error() says why).
+int writePages(const DocumentState& doc, const PageRun& run, PageOutput& out);
+
+}  // namespace mh

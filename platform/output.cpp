@@ -1,0 +1,158 @@
+#include "output_qt.h"
+
+#include "surface_qt.h"
+
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mh {
+
+namespace {
+constexpr double kCanvasDpi = 96;
+}
+
+PageOutput::PageOutput(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
+
+PageOutput::~PageOutput() {
+  if (!d_->finished) finish();
+}
+
+bool PageOutput::beginPage() {
+  Impl& d = *d_;
+  if (d.finished) {
+    d.error = "the output is closed";
+    return false;
+  }
+  if (d.pages == 0) {
+    if (!d.painter.begin(d.device)) {
+      d.error = d.path.empty() ? "the device cannot be drawn on" : "cannot write " + d.path;
+      return false;
+    }
+  } else {
+    if (!d.nextPage) {
+      d.error = "this output holds one page";
+      return false;
+    }
+    if (!d.nextPage()) {
+      d.error = "the device cannot start another page";
+      return false;
+    }
+  }
+  d.painter.resetTransform();
+  d.painter.translate(d.origin);
+  d.painter.scale(d.scale, d.scale);
+  d.painter.setRenderHint(QPainter::Antialiasing);
+  d.painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  ++d.pages;
+  return true;
+}
+
+int PageOutput::pages() const { return d_->pages; }
+
+double PageOutput::dotsPerPixel() const {
+  return d_->scale;
+}
+
+void PageOutput::drawInk(const Surface& picture, RectF dst) {
+  if (d_->pages == 0 || dst.w <= 0 || dst.h <= 0) return;
+  const QImage& from = retainedImage(picture);
+  QImage ink(from.size(), QImage::Format_ARGB32);
+  bool any = false;
+  for (int y = 0; y < from.height(); ++y) {
+    const auto* s = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+    auto* t = reinterpret_cast<QRgb*>(ink.scanLine(y));
+    for (int x = 0; x < from.width(); ++x) {
+      const int a = 255 - qGray(s[x]);
+      any = any || a != 0;
+      t[x] = qRgba(0, 0, 0, a);
+    }
+  }
+  if (!any) return;
+  d_->painter.drawImage(QRectF(dst.x, dst.y, dst.w, dst.h), ink);
+}
+
+bool PageOutput::finish() {
+  Impl& d = *d_;
+  if (d.finished) return d.error.empty();
+  d.finished = true;
+  if (d.painter.isActive() && !d.painter.end() && d.error.empty()) d.error = "cannot finish " + d.path;
+  if (d.pages == 0 && d.error.empty()) d.error = "no page was drawn";
+  if (d.image && d.error.empty() && !d.image->save(QString::fromStdString(d.path), "PNG"))
+    d.error = "cannot write " + d.path;
+  d.owned.reset();  // closes the file
+  if (!d.path.empty() && d.error.empty() && QFileInfo(QString::fromStdString(d.path)).size() == 0)
+    d.error = "cannot write " + d.path;
+  return d.error.empty();
+}
+
+const std::string& PageOutput::error() const { return d_->error; }
+
+std::unique_ptr<PageOutput> openPdf(const std::string& path, int width, int height, const std::string& title) {
+  auto d = std::make_unique<PageOutput::Impl>();
+  auto pdf = std::make_unique<QPdfWriter>(QString::fromStdString(path));
+  pdf->setResolution(static_cast<int>(kCanvasDpi));
+  pdf->setPageSize(QPageSize(QSizeF(width / kCanvasDpi, height / kCanvasDpi), QPageSize::Inch,
+                             QString(), QPageSize::ExactMatch));
+  pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+  pdf->setTitle(QString::fromStdString(title));
+  pdf->setCreator(QStringLiteral("墨衡"));
+  QPdfWriter* raw = pdf.get();
+  d->nextPage = [raw] { return raw->newPage(); };
+  d->device = raw;
+  d->owned = std::move(pdf);
+  d->path = path;
+  return std::make_unique<PageOutput>(std::move(d));
+}
+
+std::unique_ptr<PageOutput> openSvg(const std::string& path, int width, int height, const std::string& title) {
+  auto d = std::make_unique<PageOutput::Impl>();
+  auto svg = std::make_unique<QSvgGenerator>();
+  svg->setFileName(QString::fromStdString(path));
+  svg->setSize(QSize(width, height));
+  svg->setViewBox(QRect(0, 0, width, height));
+  svg->setResolution(static_cast<int>(kCanvasDpi));
+  svg->setTitle(QString::fromStdString(title));
+  d->device = svg.get();
+  d->owned = std::move(svg);
+  d->path = path;
+  return std::make_unique<PageOutput>(std::move(d));
+}
+
+std::unique_ptr<PageOutput> openImage(const std::string& path, int width, int height, double dpi) {
+  auto d = std::make_unique<PageOutput::Impl>();
+  d->scale = dpi / kCanvasDpi;
+  auto img = std::make_unique<QImage>(std::max(1, static_cast<int>(std::lround(width * d->scale))),
+                                      std::max(1, static_cast<int>(std::lround(height * d->scale))),
+                                      QImage::Format_RGB32);
+  const int perMeter = static_cast<int>(std::lround(dpi / 0.0254));
+  img->setDotsPerMeterX(perMeter);
+  img->setDotsPerMeterY(perMeter);
+  img->fill(Qt::white);
+  d->image = img.get();
+  d->device = img.get();
+  d->owned = std::move(img);
+  d->path = path;
+  return std::make_unique<PageOutput>(std::move(d));
+}
+
+std::unique_ptr<PageOutput> pagedOutput(QPagedPaintDevice& device, int width) {
+  auto d = std::make_unique<PageOutput::Impl>();
+  const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
+  d->scale = width > 0 ? paint.width() / static_cast<double>(width) : 1.0;
+  // The painter of a paged device starts at the printable area's corner already.
+  d->origin = QPointF(0, 0);
+  d->device = &device;
+  d->nextPage = [&device] { return device.newPage(); };
+  return std::make_unique<PageOutput>(std::move(d));
+}
+
+QPainter* mirrorPainter(PageOutput& out) {
+  auto& d = out.impl();
+  return d.pages > 0 && d.painter.isActive() ? &d.painter : nullptr;
+}
+
+}  // namespace mh

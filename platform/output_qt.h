@@ -1,0 +1,37 @@
+// Qt access to page outputs, for the window's printer and print preview.
+#pragma once
+#include "output.h"
+
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <functional>
+
+namespace mh {
+
+struct PageOutput::Impl {
+  std::unique_ptr<QPaintDevice> owned;  // the file writer, when the output owns its device
+  QPaintDevice* device = nullptr;
+  std::function<bool()> nextPage;  // null: the device holds one page
+  // Canvas pixels to device dots, and where the page's canvas lies on the device.
+  double scale = 1;
+  QPointF origin;
+  std::string path;  // the file written, when there is one
+  QImage* image = nullptr;  // the picture saved to path at the end, for a picture output
+  QPainter painter;
+  int pages = 0;
+  bool finished = false;
+  std::string error;
+};
+
+// An output on a paged device the caller owns (a QPrinter of a print or a preview): every page
+// holds one canvas of width pixels, scaled to the printable width of the page rect paperRect
+// (device dots) and placed at its top-left corner.
+std::unique_ptr<PageOutput> pagedOutput(QPagedPaintDevice& device, int width);
+
+// The painter of the output's current page, with canvas pixels as its coordinates, or null
+// when no page has begun.
+QPainter* mirrorPainter(PageOutput& out);
+
+}  // namespace mh

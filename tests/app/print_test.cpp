@@ -1,0 +1,167 @@
+// 页面设置, 打印预览, 打印 and 导出 PDF…: every page of the document on a QPrinter's PDF file, in
+// the preview and in an exported PDF, the same pages each time; the document and the screen's
+// page untouched; the paper and orientation remembered.
+#include "app/form1.h"
+#include "commands/pages.h"
+#include "platform/controls_qt.h"
+#include "platform/surface_qt.h"
+#include "../support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace mh;
+
+namespace {
+
+// The configuration folder of the whole test run: the settings library reads it once.
+QString configHome() {
+  static QTemporaryDir home;
+  static const bool set = qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  (void)set;
+  return home.path();
+}
+
+struct Fixture {
+  QTemporaryDir dir;
+  mh::testing::ScriptedDialogs* dialogs = new mh::testing::ScriptedDialogs;
+  std::unique_ptr<Form1> form;
+  Fixture() {
+    configHome();
+    form = std::make_unique<Form1>(MOHENG_DATA_DIR, std::unique_ptr<Dialogs>(dialogs));
+    EXPECT_TRUE(form->Form_Load());
+  }
+  // Seventy paragraphs of 15-point text: 26 lines a page, three pages; a composed character in
+  // the first line.
+  void loadThreePages() {
+    GText text;
+    for (int i = 1; i <= 70; ++i) {
+      text += gbk("第" + std::to_string(i) + "段文字");
+      if (i == 1) text += GText{kMarker, Code('a'), Code('b'), kMarker};
+      text += gbk("，墨衡排版。\r\n");
+    }
+    FileContext ctx = form->fileContext();
+    loadDocumentBytes(ctx, textToBytes(text), "");
+  }
+  std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+};
+
+// The text of a PDF file as pdftotext gives it, its spaces and page breaks left out.
+std::string pdfText(const std::string& path) {
+  QProcess p;
+  p.start("pdftotext", {QString::fromStdString(path), "-"});
+  p.waitForFinished();
+  return p.readAllStandardOutput().replace(' ', "").replace('\f', "").toStdString();
+}
+
+int pdfPages(const std::string& path) {
+  QProcess p;
+  p.start("pdfinfo", {QString::fromStdString(path)});
+  p.waitForFinished();
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+}  // namespace
+
+TEST(Printing, PrintToAPdfFileGivesEveryPageWithItsTextAndLeavesTheScreenAlone) {
+  Fixture f;
+  f.loadThreePages();
+  const DocumentState before = f.form->doc;
+  const QImage screen = screenImage(f.form->file.surface()).copy();
+
+  QPrinter& printer = f.form->printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(f.path("printed.pdf")));
+  EXPECT_EQ(f.form->printPages(printer), 3);
+  EXPECT_EQ(pdfPages(f.path("printed.pdf")), 3);
+  const std::string text = pdfText(f.path("printed.pdf"));
+  for (const char* para : {"第1段文字", "第26段文字", "第27段文字", "第70段文字"})
+    EXPECT_NE(text.find(para), std::string::npos) << para;
+  EXPECT_LT(text.find("第26段"), text.find("第27段"));
+
+  EXPECT_EQ(f.form->doc.doctext, before.doctext);
+  EXPECT_EQ(f.form->doc.pagestart, before.pagestart);
+  for (size_t i = 0; i < before.paratab.size(); ++i) {
+    EXPECT_EQ(f.form->doc.paratab[i].extent, before.paratab[i].extent) << i;
+    EXPECT_EQ(f.form->doc.paratab[i].start, before.paratab[i].start) << i;
+  }
+  EXPECT_EQ(screenImage(f.form->file.surface()), screen) << "printing drew on the screen's page";
+}
+
+TEST(Printing, PreviewShowsTheSamePagesAsPrintAndExport) {
+  Fixture f;
+  f.loadThreePages();
+  QPrinter& printer = f.form->printer();
+  QPrintPreviewDialog dialog(&printer);
+  int requested = 0;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
+    ++requested;
+    EXPECT_EQ(f.form->printPages(*p), 3);
+  });
+  auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+  ASSERT_NE(preview, nullptr);
+  preview->updatePreview();
+  EXPECT_GE(requested, 1);
+  EXPECT_EQ(preview->pageCount(), 3);
+
+  ASSERT_TRUE(f.form->exportPdf(f.path("exported.pdf")));
+  EXPECT_EQ(pdfPages(f.path("exported.pdf")), 3);
+  EXPECT_EQ(static_cast<int>(pageStarts(f.form->doc, PageRun{f.form->bghz, {}}).size()), 3);
+}
+
+TEST(Printing, ExportMenuItemAsksForTheFileAndReportsAFailure) {
+  Fixture f;
+  f.loadThreePages();
+  QAction* item = f.form->menuItem("nFE");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  for (const char* name : {"nFU", "nFV", "nFP"}) EXPECT_TRUE(f.form->menuItem(name)->isEnabled()) << name;
+
+  std::string asked;
+  f.form->askPdfPath = [&](const std::string& suggested) {
+    asked = suggested;
+    return f.path("chosen");  // no extension: .pdf is added
+  };
+  item->trigger();
+  EXPECT_EQ(asked, "未命名.pdf");
+  EXPECT_EQ(pdfPages(f.path("chosen.pdf")), 3);
+  EXPECT_TRUE(f.dialogs->warnings.empty());
+
+  f.form->askPdfPath = [&](const std::string&) { return f.path("no-such-folder/x.pdf"); };
+  item->trigger();
+  ASSERT_EQ(f.dialogs->warnings.size(), 1u);
+  EXPECT_NE(f.dialogs->warnings[0].find("no-such-folder/x.pdf"), std::string::npos);
+
+  f.form->askPdfPath = [&](const std::string&) { return std::string(); };  // cancelled
+  item->trigger();
+  EXPECT_EQ(f.dialogs->warnings.size(), 1u);
+}
+
+TEST(Printing, PaperAndOrientationAreRemembered) {
+  const QString config = configHome();
+  {
+    Form1 form(MOHENG_DATA_DIR, std::make_unique<mh::testing::ScriptedDialogs>());
+    QPrinter& p = form.printer();
+    p.setPageSize(QPageSize(QPageSize::A5));
+    p.setPageOrientation(QPageLayout::Landscape);
+    p.setPageMargins(QMarginsF(12, 15, 12, 15), QPageLayout::Millimeter);
+    form.savePageSetup();
+  }
+  EXPECT_TRUE(QFile::exists(config + "/moheng/moheng.conf"));
+  Form1 form(MOHENG_DATA_DIR, std::make_unique<mh::testing::ScriptedDialogs>());
+  const QPageLayout layout = form.printer().pageLayout();
+  EXPECT_EQ(layout.pageSize().id(), QPageSize::A5);
+  EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+  EXPECT_NEAR(layout.margins(QPageLayout::Millimeter).top(), 15, 0.5);
+}
