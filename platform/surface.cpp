@@ -70,6 +70,9 @@ void Surface::setRetained(bool on) {
 
 bool Surface::retained() const { return d_->retainedMode; }
 
+void Surface::setRecording(bool on) { d_->recording = on; }
+bool Surface::recording() const { return d_->recording; }
+
 void Surface::setFontName(const GText& name) {
   d_->fontName = name;
   d_->font = fontFor(name, d_->fontSize);
@@ -101,7 +104,9 @@ void Surface::print(const GText& text, bool newline) {
   QImage& img = target(*d_);
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&img);
     p.setFont(d_->font);
     p.setPen(Qt::black);
@@ -129,7 +134,9 @@ void Surface::printWithin(const GText& text, double width) {
     print(text, false);
     return;
   }
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&img);
     p.setFont(d_->font);
     p.setPen(Qt::black);
@@ -143,7 +150,9 @@ void Surface::printWithin(const GText& text, double width) {
 }
 
 void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&target(*d_));
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -157,7 +166,9 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
   QImage& img = target(*d_);
-  if (op == RasterOp::InvertDest) {
+  if (d_->recording) {
+    ++drawCalls;
+  } else if (op == RasterOp::InvertDest) {
     QPainter p(&img);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     p.fillRect(QRect(x0, y0, w, h), Qt::black);
@@ -184,7 +195,9 @@ void Surface::invertRect(RectF r) {
 }
 
 void Surface::fillRect(RectI r, Rgb colour) {
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&target(*d_));
     p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   }
@@ -193,9 +206,11 @@ void Surface::fillRect(RectI r, Rgb colour) {
 
 void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
   if (n < 3) return;
-  QPolygon poly(n);
-  for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
+    QPolygon poly(n);
+    for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
     QPainter p(&target(*d_));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);

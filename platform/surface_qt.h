@@ -17,6 +17,7 @@ struct Surface::Impl {
   double fontSize = 9;
   QFont font;
   Pointer pointer = Pointer::Arrow;
+  bool recording = false;
 };
 
 // The screen image: what a window showing this surface paints.
