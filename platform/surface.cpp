@@ -55,15 +55,20 @@ void Surface::resize(int width, int height) {
 void Surface::setBackground(Rgb c) { d_->background = QColor::fromRgb(c); }
 
 void Surface::clear() {
-  d_->retained.fill(d_->background);
-  if (!d_->retainedMode) d_->screen.fill(d_->background);
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
+    d_->retained.fill(d_->background);
+    if (!d_->retainedMode) d_->screen.fill(d_->background);
+  }
   if (changed) changed();
 }
 
 void Surface::setRetained(bool on) {
   if (on == d_->retainedMode) return;
   d_->retainedMode = on;
-  if (!on) d_->screen = d_->retained.copy();
+  // A recording surface draws nothing on the screen image, so it does not need one.
+  if (!on && !d_->recording) d_->screen = d_->retained.copy();
   else d_->screen = QImage();
   if (changed) changed();
 }
@@ -101,7 +106,8 @@ double Surface::textWidth(const GText& text) const {
 }
 
 void Surface::print(const GText& text, bool newline) {
-  QImage& img = target(*d_);
+  // A recording surface has no screen image; its metrics come from the retained one.
+  QImage& img = d_->recording ? d_->retained : target(*d_);
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
   if (d_->recording) {
@@ -122,7 +128,7 @@ void Surface::print(const GText& text, bool newline) {
 }
 
 void Surface::printWithin(const GText& text, double width) {
-  QImage& img = target(*d_);
+  QImage& img = d_->recording ? d_->retained : target(*d_);
   const QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
   const double advance = fm.horizontalAdvance(s);

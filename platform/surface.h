@@ -78,8 +78,8 @@ class Surface {
   Rgb pixel(int x, int y) const;
   Rgb screenPixel(int x, int y) const;
 
-  // Recording: the drawing calls (print, printWithin, line, copyFrom, invertRect, fillRect,
-  // fillPolygon) leave the pixels alone and only count themselves in drawCalls; the font, its
+  // Recording: the drawing calls (clear, print, printWithin, line, copyFrom, invertRect, fillRect,
+  // fillPolygon) leave the pixels alone, direct mode makes no screen image, and only count themselves in drawCalls; the font, its
   // metrics and the pen move as when drawing. For running the layout where only the places of
   // things matter (the layout's fuzz target), without the cost of rasterising glyphs.
   void setRecording(bool on);
