@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(
       sub.summary + "\n\nAn argument that begins with \"-\" (a stroke formula such as -2[g, a file named -x) "
                     "goes after \"--\": moheng-tool " + sub.name + " [options] -- ARGUMENT. An option's value "
-                    "may begin with \"-\": --elements -34,5 or --elements=-34,5.");
+                    "may begin with \"-\" too, given as the next argument or after \"=\".");
   parser.addHelpOption();
   parser.addOption({"data", "Folder of the data files (tables, atlas, hint pages).", "DIR"});
   if (sub.options) sub.options(parser);
