@@ -130,7 +130,10 @@ TEST(Surface, RecordingMovesThePenAsDrawingDoesAndLeavesThePixels) {
     s->penX = 5, s->penY = 5;
     s->print(gbk("墨衡 ab"));
     s->printWithin(gbk("W"), 3);
+    s->setRetained(false);  // direct drawing, as the highlight does
     s->print(gbk("x"), true);
+    s->setRetained(true);
+    s->clear();
     s->line(0, 90, 200, 90);
     s->copyFrom(src, {0, 0, 10, 10}, {100, 50, 20, 20}, RasterOp::Copy);
     s->invertRect({150, 50, 20, 20});
@@ -141,7 +144,7 @@ TEST(Surface, RecordingMovesThePenAsDrawingDoesAndLeavesThePixels) {
   EXPECT_EQ(recorded.penY, drawn.penY);
   EXPECT_GT(inkCount(drawn, {0, 0, 300, 100}), 0);
   EXPECT_EQ(inkCount(recorded, {0, 0, 300, 100}), 0);
-  EXPECT_EQ(recorded.drawCalls, 8);
-  EXPECT_EQ(changes, 8) << "a window showing it still hears of every call";
+  EXPECT_EQ(recorded.drawCalls, 9);
+  EXPECT_EQ(changes, 11) << "a window showing it still hears of every call";
   EXPECT_EQ(drawn.drawCalls, 0);
 }
