@@ -142,8 +142,10 @@ for n in $(seq $((saves > 3 ? saves - 2 : 1)) "$saves"); do
   xdotool key --clearmodifiers ctrl+s
   caption_is "reopen-$n.txt — $title" || fail "save $n did not save again after reopening"
   cmp -s "$work/saves/$n.txt" "$file" || {
+    cp "$work/saves/$n.txt" "$artifacts/soak-saved-$n.txt"
+    cp "$file" "$artifacts/soak-reopened-$n.txt"
     cmp "$work/saves/$n.txt" "$file"
-    fail "save $n does not reopen to the same document"
+    fail "save $n does not reopen to the same document (both kept in $artifacts)"
   }
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null
