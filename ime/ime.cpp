@@ -53,6 +53,10 @@ ImeKey imekey(ImeState& ime, const Tables& tables, int k) {
 
   if (k == 0) {
     // No character: nothing to do.
+  } else if (k == kMarker) {
+    // The marker cannot be an element: written into the list's text it would end the composed
+    // character there and start another.
+    out.refused = true;
   } else if (k < 0) {
     add = true;
     element = k;

@@ -51,7 +51,7 @@ enum class ImeAction {
 struct ImeKey {
   ImeAction action = ImeAction::None;
   Code letter = 0;       // for Hint
-  bool refused = false;  // the list had no room: the key changed nothing
+  bool refused = false;  // the list had no room, or the key was the marker: the key changed nothing
 };
 
 // All slots 0, and zgnum, zgpos, zgcol, firstdig and inphase 0.
@@ -70,7 +70,8 @@ int codeElement(const Tables& tables, Code letter, int digitCode, int secondDigi
 // then the add step. The window performs the returned action and redraws file2.
 //
 // Bounds: a list of kImeSlots elements takes no more, and a list of kImeSlots - 1 takes no
-// element in its middle; such a key is refused and leaves the state exactly as it was.
+// element in its middle; such a key is refused and leaves the state exactly as it was. So is the
+// marker character, which the written list could not hold as an element.
 // A code that names nothing (row past 254) takes its first digit back out of the list and adds
 // nothing.
 ImeKey imekey(ImeState& ime, const Tables& tables, int k);

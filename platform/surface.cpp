@@ -57,20 +57,28 @@ void Surface::resize(int width, int height) {
 void Surface::setBackground(Rgb c) { d_->background = QColor::fromRgb(c); }
 
 void Surface::clear() {
-  d_->retained.fill(d_->background);
-  if (!d_->retainedMode) d_->screen.fill(d_->background);
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
+    d_->retained.fill(d_->background);
+    if (!d_->retainedMode) d_->screen.fill(d_->background);
+  }
   if (changed) changed();
 }
 
 void Surface::setRetained(bool on) {
   if (on == d_->retainedMode) return;
   d_->retainedMode = on;
-  if (!on) d_->screen = d_->retained.copy();
+  // A recording surface draws nothing on the screen image, so it does not need one.
+  if (!on && !d_->recording) d_->screen = d_->retained.copy();
   else d_->screen = QImage();
   if (changed) changed();
 }
 
 bool Surface::retained() const { return d_->retainedMode; }
+
+void Surface::setRecording(bool on) { d_->recording = on; }
+bool Surface::recording() const { return d_->recording; }
 
 void Surface::setFontName(const GText& name) {
   d_->fontName = name;
@@ -119,10 +127,13 @@ void Surface::print(const GText& text, bool newline) { printText(text, newline, 
 void Surface::printSign(const GText& text) { printText(text, false, true); }
 
 void Surface::printText(const GText& text, bool newline, bool sign) {
-  QImage& img = target(*d_);
+  // A recording surface has no screen image; its metrics come from the retained one.
+  QImage& img = d_->recording ? d_->retained : target(*d_);
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&img);
     p.setFont(d_->font);
     p.setPen(Qt::black);
@@ -150,7 +161,7 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
 }
 
 void Surface::printWithin(const GText& text, double width) {
-  QImage& img = target(*d_);
+  QImage& img = d_->recording ? d_->retained : target(*d_);
   const QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
   const double advance = fm.horizontalAdvance(s);
@@ -162,7 +173,9 @@ void Surface::printWithin(const GText& text, double width) {
     print(text, false);
     return;
   }
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&img);
     p.setFont(d_->font);
     p.setPen(Qt::black);
@@ -185,7 +198,9 @@ void Surface::printWithin(const GText& text, double width) {
 }
 
 void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&target(*d_));
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -203,7 +218,9 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
   QImage& img = target(*d_);
-  if (op == RasterOp::InvertDest) {
+  if (d_->recording) {
+    ++drawCalls;
+  } else if (op == RasterOp::InvertDest) {
     QPainter p(&img);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     p.fillRect(QRect(x0, y0, w, h), Qt::black);
@@ -237,7 +254,9 @@ void Surface::invertRect(RectF r) {
 }
 
 void Surface::fillRect(RectI r, Rgb colour) {
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&target(*d_));
     p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   }
@@ -249,7 +268,9 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
   if (n < 3) return;
   QPolygon poly(n);
   for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
-  {
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
     QPainter p(&target(*d_));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);

@@ -88,6 +88,13 @@ class Surface {
   // and inverting are not mirrored: a page starts blank and holds no selection.
   void setMirror(PageOutput* out);
   PageOutput* mirror() const;
+  // Recording: the drawing calls (clear, print, printWithin, line, copyFrom, invertRect, fillRect,
+  // fillPolygon) leave the pixels alone, direct mode makes no screen image, and only count themselves in drawCalls; the font, its
+  // metrics and the pen move as when drawing. For running the layout where only the places of
+  // things matter (the layout's fuzz target), without the cost of rasterising glyphs.
+  void setRecording(bool on);
+  bool recording() const;
+  long long drawCalls = 0;
 
   void setPointer(Pointer p);
   Pointer pointer() const;

@@ -18,6 +18,7 @@ struct Surface::Impl {
   QFont font;
   Pointer pointer = Pointer::Arrow;
   PageOutput* mirror = nullptr;
+  bool recording = false;
 };
 
 // The screen image: what a window showing this surface paints.

@@ -4,6 +4,7 @@
 // moheng-tool decompose CHAR: the expression written for a character.
 // moheng-tool analyse FORMULA: the stroke layout table of one stroke formula as JSON.
 #include "subcommand.h"
+#include "json.h"
 #include "compose/form.h"
 #include "platform/gbk.h"
 #include "platform/output.h"
@@ -25,37 +26,30 @@
 namespace mh::tool {
 namespace {
 
-QString jsonString(const GText& t) {
+// A cell's text as UTF-8, without its empty (0) codes.
+QString cellText(const GText& t) {
   GText kept;
   for (Code c : t)
     if (c != 0) kept.push_back(c);
-  const QString s = QString::fromStdString(toUtf8(kept));
-  QString o = "\"";
-  for (QChar ch : s) {
-    if (ch == '"' || ch == '\\') o += '\\' + QString(ch);
-    else if (ch.unicode() < 0x20) o += QString("\\u%1").arg(ch.unicode(), 4, 16, QChar('0'));
-    else o += ch;
-  }
-  return o + "\"";
+  return QString::fromStdString(toUtf8(kept));
 }
 
-QString cellJson(const HzCell& c) {
-  return QString("{\"code\": %1, \"rel\": %2, \"text\": %3, \"weight\": %4, \"left\": %5, \"right\": %6, "
-                 "\"top\": %7, \"bottom\": %8}")
-      .arg(c.code).arg(c.rel).arg(jsonString(c.text)).arg(c.weight)
-      .arg(c.left).arg(c.right).arg(c.top).arg(c.bottom);
+Json cellJson(const HzCell& c) {
+  Json o = Json::object();
+  o.add("code", c.code).add("rel", c.rel).add("text", cellText(c.text)).add("weight", c.weight);
+  o.add("left", c.left).add("right", c.right).add("top", c.top).add("bottom", c.bottom);
+  return o;
 }
 
 QString gridJson(const ComposeState& s) {
-  QString o = "{\"rows\": [";
+  Json rows = Json::array(Json::Layout::OnePerLine);
   for (int r = 0; r <= s.lastrow; ++r) {
     const HzCell& h = s.hzgrid[r][0];
-    o += QString(r ? ",\n  " : "\n  ") + "{\"header\": " + cellJson(h) + ", \"cells\": [";
-    for (int k = 1; k <= std::clamp<int>(h.rel, 0, kHzCols - 1); ++k)
-      o += QString(k > 1 ? ", " : "") + cellJson(s.hzgrid[r][k]);
-    o += "]}";
+    Json cells = Json::array();
+    for (int k = 1; k <= std::clamp<int>(h.rel, 0, kHzCols - 1); ++k) cells.add(cellJson(s.hzgrid[r][k]));
+    rows.add(Json::object().add("header", cellJson(h)).add("cells", std::move(cells)));
   }
-  return o + "\n]}\n";
+  return Json::object().add("rows", std::move(rows)).write() + "\n";
 }
 
 std::unique_ptr<Tables> loadOrReport(const QString& dataDir, const QString& cmd) {
@@ -289,16 +283,20 @@ int runDecompose(const QCommandLineParser& p, const QString& dataDir) {
   return 0;
 }
 
-QString entryJson(const BhEntry& e) {
-  return QString("[%1, %2, %3, %4, %5, %6]").arg(e.kind).arg(e.flag).arg(e.x0).arg(e.x1).arg(e.y0).arg(e.y1);
+Json entryJson(const BhEntry& e) {
+  Json o = Json::array();
+  o.add(e.kind).add(e.flag).add(e.x0).add(e.x1).add(e.y0).add(e.y1);
+  return o;
 }
 
-QString levelJson(const Bhtab& t, int level) {
+Json levelJson(const Bhtab& t, int level) {
   const auto& lv = t[static_cast<size_t>(level)];
-  QString o = QString("{\"level\": %1, \"header\": %2, \"items\": [").arg(level).arg(entryJson(lv[0]));
+  Json items = Json::array();
   for (int p = 1; p <= std::clamp<int>(lv[0].kind, 0, kPositions - 1); ++p)
-    o += QString(p > 1 ? ", " : "") + entryJson(lv[static_cast<size_t>(p)]);
-  return o + "]}";
+    items.add(entryJson(lv[static_cast<size_t>(p)]));
+  Json o = Json::object();
+  o.add("level", level).add("header", entryJson(lv[0])).add("items", std::move(items));
+  return o;
 }
 
 int runAnalyse(const QCommandLineParser& p, const QString& dataDir) {
@@ -317,11 +315,13 @@ int runAnalyse(const QCommandLineParser& p, const QString& dataDir) {
   auto tables = loadOrReport(dataDir, "analyse");
   if (!tables) return 1;
   const Bhtab t = zganalys(formula, *tables);
-  QString o = "{\"levels\": [\n  " + levelJson(t, 0);
-  for (int s = 1; s <= std::min<int>(sublevels(t), kComponentLevel - 1); ++s) o += ",\n  " + levelJson(t, s);
-  if (t[kComponentLevel][0].kind > 0) o += ",\n  " + levelJson(t, kComponentLevel);
-  o += QString("\n], \"extent\": [%1, %2]}\n").arg(t[kComponentLevel][0].x1).arg(t[kComponentLevel][0].y1);
-  out(o);
+  Json levels = Json::array(Json::Layout::OnePerLine);
+  levels.add(levelJson(t, 0));
+  for (int s = 1; s <= std::min<int>(sublevels(t), kComponentLevel - 1); ++s) levels.add(levelJson(t, s));
+  if (t[kComponentLevel][0].kind > 0) levels.add(levelJson(t, kComponentLevel));
+  Json extent = Json::array();
+  extent.add(t[kComponentLevel][0].x1).add(t[kComponentLevel][0].y1);
+  out(Json::object().add("levels", std::move(levels)).add("extent", std::move(extent)).write() + "\n");
   return 0;
 }
 

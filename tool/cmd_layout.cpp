@@ -1,45 +1,32 @@
 // moheng-tool layout: a document file's page laid out as the editor lays it out, printed as JSON
 // (stops, line tops, paragraph index).
 #include "page.h"
+#include "json.h"
 
-#include <charconv>
 #include <memory>
 
 namespace mh::tool {
 
 namespace {
 
-QString number(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
-}
-
 QString layoutJson(const Page& page) {
   const LayoutState& lay = page.lay;
-  QString s = "{\"lines\": [";
+  Json lines = Json::array();
   for (int line = 0; line <= kPageLines; ++line) {
     // Every started line has a top; line 0 always starts.
     if (line > 0 && lay.top(line) == 0) break;
-    if (line > 0) s += ", ";
-    s += "{\"top\": " + number(lay.top(line)) + ", \"stops\": [";
-    for (int c = 1; c < kGridCols && lay.stop(c, line).pos != 0; ++c) {
-      if (c > 1) s += ", ";
-      s += "[" + number(lay.stop(c, line).x) + ", " + QString::number(lay.stop(c, line).pos) + "]";
-    }
-    s += "]}";
+    Json stops = Json::array();
+    for (int c = 1; c < kGridCols && lay.stop(c, line).pos != 0; ++c)
+      stops.add(Json::array().add(lay.stop(c, line).x).add(lay.stop(c, line).pos));
+    lines.add(Json::object().add("top", lay.top(line)).add("stops", std::move(stops)));
   }
-  s += "], \"paratab\": [";
-  bool first = true;
+  Json paratab = Json::array();
   for (int e = 0; e <= kParaLast; ++e) {
     const ParaEntry& pe = page.doc.paratab[static_cast<size_t>(e)];
     if (pe.extent == 0 && pe.start == 0) continue;
-    if (!first) s += ", ";
-    first = false;
-    s += "[" + QString::number(e) + ", " + number(pe.extent) + ", " + number(pe.start) + "]";
+    paratab.add(Json::array().add(e).add(pe.extent).add(pe.start));
   }
-  s += "]}\n";
-  return s;
+  return Json::object().add("lines", std::move(lines)).add("paratab", std::move(paratab)).write() + "\n";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // moheng-tool outline DESCRIPTOR: the 281 slots of a shape descriptor's outline as JSON.
 // moheng-tool stroke DESCRIPTOR -o OUT.png: the glyph canvas after drawing the stroke.
 #include "subcommand.h"
+#include "json.h"
 #include "platform/gbk.h"
 #include "platform/surface.h"
 #include "strokes/outline.h"
@@ -33,13 +34,10 @@ int runOutline(const QCommandLineParser& p, const QString&) {
   const auto text = descriptorArg(p, "outline");
   if (!text) return 2;
   const Outline o = buildOutline(*text);
-  QString json = "[";
-  for (int i = 0; i < kSlotCount; ++i) {
-    if (i) json += ",";
-    json += QString("[%1,%2]").arg(o.vertex[i].x).arg(o.vertex[i].y);
-  }
-  json += "]\n";
-  out(json);
+  Json vertices = Json::array(Json::Layout::Compact);
+  for (int i = 0; i < kSlotCount; ++i)
+    vertices.add(Json::array(Json::Layout::Compact).add(o.vertex[i].x).add(o.vertex[i].y));
+  out(vertices.write() + "\n");
   return 0;
 }
 

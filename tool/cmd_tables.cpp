@@ -1,5 +1,6 @@
 // moheng-tool tables: the three data tables as loaded by the editor, as one JSON object.
 #include "subcommand.h"
+#include "json.h"
 #include "tables/tables.h"
 
 #include <memory>
@@ -12,21 +13,22 @@ int run(const QCommandLineParser&, const QString& dataDir) {
     mh::tool::err(QString::fromStdString(e->message()) + "\n");
     return 1;
   }
-  QString s = "{\"zgin\": [";
-  for (size_t r = 0; r < t->zgin.size(); ++r) {
-    s += r ? ", [" : "[";
-    for (size_t f = 0; f < 10; ++f) s += (f ? ", " : "") + QString::number(t->zgin[r][f]);
-    s += "]";
+  using mh::tool::Json;
+  Json zgin = Json::array();
+  for (const auto& row : t->zgin) {
+    Json r = Json::array();
+    for (size_t f = 0; f < 10; ++f) r.add(row[f]);
+    zgin.add(std::move(r));
   }
-  s += "], \"zgdata\": [";
-  for (size_t i = 0; i < t->zgdata.size(); ++i) {
-    const auto& z = t->zgdata[i];
-    s += QString("%1[%2, %3, %4, %5]").arg(i ? ", " : "").arg(z.zgw).arg(z.zgh).arg(z.bhs).arg(z.jg);
-  }
-  s += "], \"bhdata\": [";
-  for (size_t i = 0; i < t->bhdata.size(); ++i)
-    s += QString("%1[%2, %3]").arg(i ? ", " : "").arg(t->bhdata[i].bhw).arg(t->bhdata[i].bhh);
-  s += "]}\n";
+  Json zgdata = Json::array();
+  for (const auto& z : t->zgdata) zgdata.add(Json::array().add(z.zgw).add(z.zgh).add(z.bhs).add(z.jg));
+  Json bhdata = Json::array();
+  for (const auto& b : t->bhdata) bhdata.add(Json::array().add(b.bhw).add(b.bhh));
+  const QString s = Json::object()
+                        .add("zgin", std::move(zgin))
+                        .add("zgdata", std::move(zgdata))
+                        .add("bhdata", std::move(bhdata))
+                        .write() + "\n";
   mh::tool::out(s);
   return 0;
 }

@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
 
   QStringList args = QGuiApplication::arguments();
   auto usage = [] {
-    QString u = "usage: moheng-tool SUBCOMMAND [options] [--data DIR]\n"
-                "       moheng-tool --version\n\nsubcommands:\n";
+    QString u = "usage: moheng-tool SUBCOMMAND [options] [--data DIR] [--] [ARGUMENTS]\n"
+                "       moheng-tool --version\n\n"
+                "An argument that begins with \"-\" goes after \"--\"; SUBCOMMAND --help tells more.\n\n"
+                "subcommands:\n";
     for (const auto& [name, s] : registry()) u += "  " + name.leftJustified(10) + " " + s.summary + "\n";
     return u;
   };
@@ -73,7 +75,10 @@ int main(int argc, char** argv) {
   }
   const Subcommand& sub = it->second;
   QCommandLineParser parser;
-  parser.setApplicationDescription(sub.summary);
+  parser.setApplicationDescription(
+      sub.summary + "\n\nAn argument that begins with \"-\" (a stroke formula such as -2[g, a file named -x) "
+                    "goes after \"--\": moheng-tool " + sub.name + " [options] -- ARGUMENT. An option's value "
+                    "may begin with \"-\" too, given as the next argument or after \"=\".");
   parser.addHelpOption();
   parser.addOption({"data", "Folder of the data files (tables, atlas, hint pages).", "DIR"});
   if (sub.options) sub.options(parser);

@@ -289,6 +289,23 @@ TEST(WrittenText, AFirstDigitOrCapitalReadsBackAsItsCharacterNotAsAMarker) {
   }
 }
 
+// The marker as a character (from Text1 after the question mark, or typed) would split the written
+// list into two composed characters: it is refused, in the middle of a list as at its start.
+TEST(ListKeys, TheMarkerIsRefusedAndTheWrittenListStaysOneCharacter) {
+  const Tables t = codeTable();
+  for (const char* before : {"", "?", "\t\t,", "\t?"}) {
+    ImeState ime = typeKeys(before, t);
+    const ImeState was = ime;
+    const ImeKey r = imekey(ime, t, kMarker);
+    EXPECT_TRUE(r.refused) << before;
+    EXPECT_EQ(listOf(ime), listOf(was)) << before;
+    EXPECT_EQ(ime.zgpos, was.zgpos) << before;
+    EXPECT_EQ(ime.inphase, was.inphase) << before;
+    const GText written = listExpression(ime);
+    EXPECT_EQ(std::count(written.begin(), written.end(), kMarker), 2) << before;
+  }
+}
+
 TEST(ListKeys, AnyKeySequenceKeepsTheListWithinItsBounds) {
   // Long runs of keys drawn from every kind the key table knows, in a fixed pseudo-random order.
   const Tables t = codeTable();

@@ -115,3 +115,36 @@ TEST(Surface, AFullFontNameTheSystemKnowsDrawsInThatFont) {
   // A name no installed font has draws exactly like the Song face.
   EXPECT_EQ(printed("No Such Font 12345"), song);
 }
+
+// A recording surface moves its pen exactly as a drawing one and leaves every pixel white.
+TEST(Surface, RecordingMovesThePenAsDrawingDoesAndLeavesThePixels) {
+  Surface drawn(300, 100), recorded(300, 100);
+  recorded.setRecording(true);
+  Surface src(10, 10);
+  src.fillRect({0, 0, 10, 10}, kBlack);
+  const PointI tri[] = {{0, 0}, {50, 0}, {0, 50}};
+  int changes = 0;
+  recorded.changed = [&] { ++changes; };
+  for (Surface* s : {&drawn, &recorded}) {
+    s->setFontSize(15);
+    s->penX = 5, s->penY = 5;
+    s->print(gbk("墨衡 ab"));
+    s->printWithin(gbk("W"), 3);
+    s->setRetained(false);  // direct drawing, as the highlight does
+    s->print(gbk("x"), true);
+    s->setRetained(true);
+    s->clear();
+    s->line(0, 90, 200, 90);
+    s->copyFrom(src, {0, 0, 10, 10}, {100, 50, 20, 20}, RasterOp::Copy);
+    s->invertRect({150, 50, 20, 20});
+    s->fillRect({200, 50, 20, 20}, kBlack);
+    s->fillPolygon(tri, 3);
+  }
+  EXPECT_EQ(recorded.penX, drawn.penX);
+  EXPECT_EQ(recorded.penY, drawn.penY);
+  EXPECT_GT(inkCount(drawn, {0, 0, 300, 100}), 0);
+  EXPECT_EQ(inkCount(recorded, {0, 0, 300, 100}), 0);
+  EXPECT_EQ(recorded.drawCalls, 9);
+  EXPECT_EQ(changes, 11) << "a window showing it still hears of every call";
+  EXPECT_EQ(drawn.drawCalls, 0);
+}
