@@ -5,6 +5,7 @@
 //
 // Input bytes: 0x01..0x7F is that single-byte character element; 0x00 and two more bytes a
 // component element 0..1099; 0x80..0xFF and one more byte a 16-bit element as it stands.
+#include "../support/fuzz_app.h"
 #include "compose/analysis.h"
 #include "compose/form.h"
 #include "compose/grid.h"
@@ -49,14 +50,7 @@ void checkLayout(const mh::Bhtab& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_compose";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  mh::fuzz::ensureApplication("fuzz_compose");
   static mh::Surface bghz(600, 600);
   static mh::Surface zg9(640, 640);
   static const bool painted = (zg9.fillRect(mh::RectI{0, 320, 640, 320}, mh::kBlack), true);  // solid strokes

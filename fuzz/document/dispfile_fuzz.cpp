@@ -1,5 +1,6 @@
 // Any bytes read as a document and laid out from any start: no out-of-bounds access, and the
 // page stays within its grid.
+#include "../support/fuzz_app.h"
 #include "document/readfile.h"
 
 #include <QGuiApplication>
@@ -22,18 +23,8 @@ struct Page {
 };
 }  // namespace
 
-// Font look-ups cache what they find inside fontconfig for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_dispfile";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  mh::fuzz::ensureApplication("fuzz_dispfile");
   if (size < 3) return 0;
   static Page page;
   // The first bytes choose the start, the canvas size step and the selection.

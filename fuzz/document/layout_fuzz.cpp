@@ -5,6 +5,7 @@
 // Checks the bounds dispfile documents: no stop in the last grid column, no line past
 // kPageLines, stops within a line at increasing x and positions, and every composed character handed
 // over with 0..kHzSlots elements.
+#include "../support/fuzz_app.h"
 #include "document/readfile.h"
 
 #include <QGuiApplication>
@@ -37,18 +38,8 @@ struct Page {
 };
 }  // namespace
 
-// Font look-ups cache what they find inside fontconfig for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_layout";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  mh::fuzz::ensureApplication("fuzz_layout");
   if (size < 3) return 0;
   static Page page;
   // The first bytes choose the start, the canvas size step and the selection.

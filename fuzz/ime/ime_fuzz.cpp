@@ -6,6 +6,7 @@
 //
 // Input bytes: a GBK lead byte (0x81..0xFE) followed by a trail byte (0x40..0xFE but 0x7F) is a
 // double-byte character; any other byte is that single-byte key.
+#include "../support/fuzz_app.h"
 #include "document/readfile.h"
 #include "ime/ime.h"
 #include "tables/tables.h"
@@ -86,18 +87,8 @@ void checkWritten(const ImeState& ime, Page& page) {
 }
 }  // namespace
 
-// Font look-ups cache what they find inside fontconfig for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_ime";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  mh::fuzz::ensureApplication("fuzz_ime");
   static const std::unique_ptr<Tables> tables = [] {
     auto t = std::make_unique<Tables>();
     if (loadTables(MOHENG_DATA_DIR, *t)) std::abort();
