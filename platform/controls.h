@@ -201,6 +201,7 @@ class Dialogs {
   // Asks a question answered by one of the buttons; returns the index of the one pressed, or
   // cancelIndex when the box is closed without one.
   virtual int askChoice(const GText& text, const std::vector<GText>& buttons, int cancelIndex) {
+    (void)buttons;
     return messageBox(text, true) ? 0 : cancelIndex;
   }
 };

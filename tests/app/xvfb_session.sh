@@ -6,6 +6,10 @@
 # caption, click, save_as and answer_box. Variables exported before it (QT_IM_MODULE, ...) reach
 # the editor.
 
+# xdotool reads the text it types in the caller's locale; in the C locale it refuses anything
+# but ASCII. It always gets a UTF-8 locale here; the editor keeps the caller's.
+xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
+
 start_editor() {
   local bin=$1 data=$2 needs=${4:-}
   artifacts=$3
