@@ -1,6 +1,7 @@
 #include "compose/grid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -51,12 +52,17 @@ GText decimal(int v) {
 }
 
 int parseColumn(const GText& t) {
-  int v = 0;
+  // The leading digits, at most 1000; none reads as 0.
+  std::string digits;
   for (Code c : t) {
     if (c < '0' || c > '9') break;
-    v = std::min(v * 10 + (c - '0'), 1000);
+    digits.push_back(static_cast<char>(c));
   }
-  return v;
+  int v = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) return 1000;
+  return std::min(v, 1000);
 }
 
 // The weight of a blank "Z..." stroke cell: the leading number after the Z, else 9.
