@@ -150,26 +150,21 @@ FindBar* Form1::findBar() {
         findBar_->setNote(forward ? u8("已到文档末尾，从开头继续查找。") : u8("已到文档开头，从末尾继续查找。"));
       else findBar_->setNote(QString());
     };
-    findBar_->replace = [=, this] {
-      GText what;
-      if (!needle(what)) return;
+    // The replacement typed in the bar; false, with a note, when GBK cannot hold it.
+    auto replacement = [this](GText& out) {
       bool ok = true;
-      const GText with = findBar_->replacement(&ok);
-      if (!ok) {
-        findBar_->setNote(QString::fromUtf8("替换的文字含有 GBK 字符集以外的字符。"));
-        return;
-      }
+      out = findBar_->replacement(&ok);
+      if (!ok) findBar_->setNote(QString::fromUtf8("替换的文字含有 GBK 字符集以外的字符。"));
+      return ok;
+    };
+    findBar_->replace = [=, this] {
+      GText what, with;
+      if (!needle(what) || !replacement(with)) return;
       findBar_->setNote(replaceText(what, with, opts()) ? QString() : u8("找不到 " + quoted(what) + "。"));
     };
     findBar_->replaceAll = [=, this] {
-      GText what;
-      if (!needle(what)) return;
-      bool ok = true;
-      const GText with = findBar_->replacement(&ok);
-      if (!ok) {
-        findBar_->setNote(QString::fromUtf8("替换的文字含有 GBK 字符集以外的字符。"));
-        return;
-      }
+      GText what, with;
+      if (!needle(what) || !replacement(with)) return;
       const int n = replaceAllText(what, with, opts());
       findBar_->setNote(n == 0 ? u8("找不到 " + quoted(what) + "。") : u8("已替换 " + std::to_string(n) + " 处。"));
     };
