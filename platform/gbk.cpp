@@ -82,6 +82,14 @@ std::string toUtf8(const GText& text) {
   return QString::fromUcs4(u.data(), static_cast<qsizetype>(u.size())).toStdString();
 }
 
+Code codeOf(char32_t u) {
+  if (u == 0) return 0;
+  if (u < 0x80) return static_cast<Code>(u);
+  const CodePage& cp = codePage();
+  auto it = cp.back.find(u);
+  return it == cp.back.end() ? 0 : *it;
+}
+
 GText fromUtf8(std::string_view utf8, bool* ok) {
   const CodePage& cp = codePage();
   if (ok) *ok = true;

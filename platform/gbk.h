@@ -29,6 +29,9 @@ std::string textToBytes(const GText& text);
 // Unicode edges. toUtf8 maps a code without a Unicode character (and the NUL) to U+FFFD.
 char32_t toUnicode(Code c);
 std::string toUtf8(const GText& text);
+// The GBK code of one Unicode character (a character below 0x80 is its own code), or 0 when GBK
+// cannot hold it.
+Code codeOf(char32_t u);
 // UTF-8 to GBK codes. A character that GBK cannot hold makes ok false and is left out.
 GText fromUtf8(std::string_view utf8, bool* ok = nullptr);
 // Shorthand for program texts written in the source as UTF-8.

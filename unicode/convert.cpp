@@ -386,9 +386,7 @@ bool isIdeograph(char32_t c) {
 
 Code gbkCode(char32_t c) {
   if (c == 0 || c >= 0x10000) return 0;  // GBK holds nothing outside the basic plane
-  bool ok = true;
-  const GText g = fromUtf8(utf8(std::u32string(1, c)), &ok);
-  return ok && g.size() == 1 ? g[0] : 0;
+  return codeOf(c);
 }
 
 GText expressionText(const std::vector<Element>& elements) {
@@ -410,6 +408,27 @@ std::optional<Composition> composeCharacter(char32_t c, const UnicodeData& data,
   if (!missing.empty()) return placeholder(c, std::move(missing), data.table, tables);
   if (auto done = finish(root, data, tables, shaping)) return done;
   return placeholder(c, {}, data.table, tables);  // too big to compose: shown, not dropped
+}
+
+Composition placeholderFor(char32_t c, const UnicodeData& data, const Tables& tables) {
+  return placeholder(c, {}, data.table, tables);
+}
+
+char32_t placeholderCharacter(const GText& expression, const UnicodeData& data, const Tables& tables) {
+  // The numerals inside the box, read in order, are the code point in decimal.
+  static const char32_t kNumerals[] = U"〇一二三四五六七八九";
+  unsigned long value = 0;
+  int digits = 0;
+  for (Code g : expression) {
+    for (int d = 0; d < 10; ++d) {
+      if (g != gbkCode(kNumerals[d])) continue;
+      value = value * 10 + static_cast<unsigned long>(d);
+      if (++digits > 7) return 0;
+    }
+  }
+  if (digits == 0 || value == 0 || value > 0x10FFFF) return 0;
+  const auto c = static_cast<char32_t>(value);
+  return placeholder(c, {}, data.table, tables).expression == expression ? c : 0;
 }
 
 ComposeAnswer composeIds(std::u32string_view ids, const UnicodeData& data, const Tables& tables, Shaping shaping) {
@@ -467,6 +486,7 @@ ComposedText composeText(std::u32string_view text, const UnicodeData& data, cons
       out.text += comp->expression;
       ++out.composed;
       if (comp->placeholder) out.placeholders.push_back(c);
+      out.origins.emplace(comp->expression, c);
     } else {
       out.refused.push_back(c);
     }

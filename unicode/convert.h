@@ -9,6 +9,7 @@
 #include "unicode/decomp.h"
 #include "unicode/ids.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ struct ComposeAnswer {
   std::string error;  // in the program's language, when there is no composition
 };
 
+// The placeholder of any character (an emoji, a symbol GBK lacks): a box with its code point
+// inside, in two stacked rows of numerals.
+Composition placeholderFor(char32_t c, const UnicodeData& data, const Tables& tables);
+// The character whose placeholder is exactly this expression (with its markers), or 0.
+char32_t placeholderCharacter(const GText& expression, const UnicodeData& data, const Tables& tables);
+
 // The composition of a description (⿰鱼安). Parts that are themselves listed characters are
 // expanded from the table.
 ComposeAnswer composeIds(std::u32string_view ids, const UnicodeData& data, const Tables& tables,
@@ -60,6 +67,7 @@ struct ComposedText {
   int composed = 0;                   // characters turned into composed characters
   std::vector<char32_t> placeholders; // of those, the ones drawn as the placeholder
   std::vector<char32_t> refused;      // characters nothing can compose (text is then incomplete)
+  std::map<GText, char32_t> origins;  // each composed character's expression -> the character
 };
 ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables);
 

@@ -1,0 +1,220 @@
+// Files of every encoding and line-end style: what is detected, what the document holds, and the
+// bytes a save gives back. Runs over the fixture files beside this test and the shipped data.
+#include "unicode/filetext.h"
+
+#include "platform/textfile.h"
+#include "unicode/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace mh {
+namespace {
+
+std::string fixture(const std::string& name, const std::string& folder = "data") {
+  std::string bytes;
+  EXPECT_TRUE(readFileBytes(std::string(MOHENG_TEST_DIR) + "/" + folder + "/" + name, bytes)) << name;
+  return bytes;
+}
+
+GText joined(const std::vector<GText>& lines) {
+  GText t;
+  for (const GText& l : lines) t += l + GText{CR, LF};
+  return t;
+}
+
+class FileTextTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tables_ = new Tables;
+    ASSERT_FALSE(loadTables(MOHENG_DATA_DIR, *tables_));
+  }
+  static Tables* tables_;
+  Composer composer{*tables_, MOHENG_DATA_DIR};
+};
+Tables* FileTextTest::tables_ = nullptr;
+
+struct FixtureCase {
+  const char* file;
+  Encoding encoding;
+  LineEnd lineEnd;
+  bool finalLineEnd;
+  size_t paragraphs;
+  std::u32string text;  // the document as Unicode, paragraph breaks as LF
+  int composed;
+  bool exact;
+};
+
+TEST_F(FileTextTest, FixtureFilesReadAndSaveBack) {
+  const FixtureCase cases[] = {
+      {"gbk_crlf.txt", Encoding::Gbk, LineEnd::CrLf, true, 2, U"汉字测试\n第二行，墨衡\n", 0, true},
+      {"gbk_lf.txt", Encoding::Gbk, LineEnd::Lf, true, 2, U"汉字测试\n第二行，墨衡\n", 0, true},
+      {"utf8_lf_ext_b.txt", Encoding::Utf8, LineEnd::Lf, true, 2, U"汉字测试 UTF-8 文件\n𠀀𪚥 和 𩽾\n", 3, true},
+      {"utf8_bom_crlf.txt", Encoding::Utf8Bom, LineEnd::CrLf, true, 1, U"墨衡编辑\n", 0, true},
+      {"utf16le_bom.txt", Encoding::Utf16Le, LineEnd::CrLf, true, 2, U"墨衡 𠀀\n第二行\n", 1, true},
+      {"utf16be_bom.txt", Encoding::Utf16Be, LineEnd::CrLf, true, 2, U"墨衡 𠀀\n第二行\n", 1, true},
+      {"gb18030_four_byte.txt", Encoding::Gb18030, LineEnd::CrLf, true, 1, U"甲𠀀乙\n", 1, true},
+      // Not UTF-8, so GBK: every byte is kept, the stray ones as they are.
+      {"invalid_utf8.txt", Encoding::Gbk, LineEnd::CrLf, true, 1, U"abc 姹 \uFFFD( \uFFFD\n", 0, true},
+      {"empty.txt", Encoding::Gbk, LineEnd::CrLf, true, 0, U"", 0, true},
+      {"only_line_ends.txt", Encoding::Gbk, LineEnd::Lf, true, 3, U"\n\n\n", 0, true},
+      // Nothing composes an emoji: it is shown as the placeholder box and still saved as itself.
+      {"utf8_emoji_no_final_end.txt", Encoding::Utf8, LineEnd::Lf, false, 2, U"笑😀\n二\n", 1, true},
+      {"utf8_mixed_line_ends.txt", Encoding::Utf8, LineEnd::CrLf, true, 3, U"一\n二\n三\n", 0, false},
+      // Each stray byte is read as U+FFFD (shown as its box), so the save cannot give them back.
+      {"utf8_bom_invalid.txt", Encoding::Utf8Bom, LineEnd::CrLf, true, 1, U"一\uFFFD\uFFFD\n", 2, false},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = fixture(c.file);
+    const ReadText r = readText(bytes, composer);
+    EXPECT_EQ(r.format.encoding, c.encoding) << encodingName(r.format.encoding);
+    EXPECT_EQ(r.format.lineEnd, c.lineEnd) << lineEndName(r.format.lineEnd);
+    EXPECT_EQ(r.format.finalLineEnd, c.finalLineEnd);
+    EXPECT_EQ(r.lines.size(), c.paragraphs);
+    EXPECT_EQ(r.composed, c.composed);
+    EXPECT_EQ(r.exact, c.exact);
+    const GText doc = joined(r.lines);
+    EXPECT_EQ(utf8(unicodeTextOf(doc, composer, &r.origins)), utf8(c.text));
+    const std::string saved = writeText(doc, r.format, composer, &r.origins);
+    if (c.exact) EXPECT_EQ(saved, bytes);
+    else EXPECT_NE(saved, bytes);
+  }
+}
+
+TEST_F(FileTextTest, CharactersGbkLacksBecomeTheirComposedCharacters) {
+  const ReadText r = readText(fixture("utf8_lf_ext_b.txt"), composer);
+  ASSERT_EQ(r.lines.size(), 2u);
+  const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
+  GText expected;
+  for (char32_t c : std::u32string(U"𠀀𪚥")) expected += composeCharacter(c, data, *tables_)->expression;
+  expected += gbk(" 和 ") + composeCharacter(U'𩽾', data, *tables_)->expression;
+  EXPECT_EQ(r.lines[1], expected);
+  // 𠀀 has no description in the table: it is the one shown as the placeholder box.
+  EXPECT_EQ(r.placeholders, std::vector<char32_t>{U'𠀀'});
+}
+
+TEST_F(FileTextTest, ThePlaceholderIsListedAndSavesAsItsCharacter) {
+  const ReadText r = readText(fixture("utf8_emoji_no_final_end.txt"), composer);
+  EXPECT_EQ(r.placeholders, std::vector<char32_t>{U'😀'});
+  WriteReport report;
+  writeText(joined(r.lines), r.format, composer, nullptr, &report);  // no origins: read from the box itself
+  EXPECT_EQ(report.asCharacters, 1);
+  EXPECT_FALSE(report.changes());
+}
+
+TEST_F(FileTextTest, InvalidBytesInAUnicodeFileAreCountedAndMakeTheReadInexact) {
+  const ReadText r = readText(fixture("utf8_bom_invalid.txt"), composer);
+  EXPECT_EQ(r.invalid, 2);  // the two bytes of a cut-off character
+  EXPECT_FALSE(r.exact);
+}
+
+TEST_F(FileTextTest, TheTangPoemsInUtf8OpenToTheSameDocumentAsInGbk) {
+  const std::string gbkBytes = fixture("tang_poems_gbk.txt", "../commands/data");
+  const std::string utf8Bytes = fixture("tang_poems_utf8_lf.txt", "../commands/data");
+  const ReadText fromGbk = readText(gbkBytes, composer);
+  const ReadText fromUtf8 = readText(utf8Bytes, composer);
+  EXPECT_EQ(fromGbk.format, (FileFormat{Encoding::Gbk, LineEnd::CrLf, true}));
+  EXPECT_EQ(fromUtf8.format, (FileFormat{Encoding::Utf8, LineEnd::Lf, true}));
+  EXPECT_EQ(fromUtf8.lines.size(), 304u);
+  EXPECT_EQ(fromUtf8.lines, fromGbk.lines);
+  EXPECT_TRUE(fromUtf8.exact);
+  EXPECT_EQ(writeText(joined(fromUtf8.lines), fromUtf8.format, composer), utf8Bytes);
+  // And the GBK document saved as UTF-8 with LF is the UTF-8 file.
+  EXPECT_EQ(writeText(joined(fromGbk.lines), FileFormat{Encoding::Utf8, LineEnd::Lf, true}, composer), utf8Bytes);
+}
+
+TEST_F(FileTextTest, ADocumentOfTheEditorsOwnIsNotTakenForUtf16) {
+  // The marker byte, then an element character with lead byte 0xFE: FF FE, as UTF-16 LE begins.
+  const std::string own = textToBytes(GText{kMarker, 0xFE50, 0xB0A1, kMarker, CR, LF});
+  EXPECT_EQ(detectEncoding(own), Encoding::Gbk);
+  const ReadText r = readText(own, composer);
+  EXPECT_TRUE(r.exact);
+  EXPECT_EQ(writeText(joined(r.lines), r.format, composer), own);
+  // Real UTF-16 LE with the same first bytes still is.
+  EXPECT_EQ(detectEncoding(std::string("\xFF\xFE\x41\x00", 4)), Encoding::Utf16Le);
+}
+
+TEST_F(FileTextTest, ComposedCharactersWithoutACharacterAreWrittenAsDescriptions) {
+  // 安 above 鱼 is no character of the table: it can only be described.
+  const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
+  const ComposeAnswer fishSafe = composeIds(U"⿱安鱼", data, *tables_);
+  ASSERT_TRUE(fishSafe.composition);
+  const GText doc = gbk("甲") + fishSafe.composition->expression + GText{CR, LF};
+  ASSERT_EQ(composer.character(fishSafe.composition->expression, nullptr), char32_t(0));
+  WriteReport report;
+  const std::string out = writeText(doc, FileFormat{Encoding::Utf8, LineEnd::Lf, true}, composer, nullptr, &report);
+  EXPECT_EQ(out, "甲⿱安鱼\n");
+  ASSERT_EQ(report.described.size(), 1u);
+  EXPECT_TRUE(report.changes());
+  // In GBK the composed character stays exactly as held.
+  WriteReport native;
+  EXPECT_EQ(writeText(doc, FileFormat{}, composer, nullptr, &native), textToBytes(doc));
+  EXPECT_FALSE(native.changes());
+}
+
+TEST_F(FileTextTest, SizeAndFontMarksSurviveAUnicodeFile) {
+  const GText doc = GText{kMarker, u'3'} + gbk("大字") + GText{kMarker, u'B', CR, LF};
+  const std::string out = writeText(doc, FileFormat{Encoding::Utf8, LineEnd::Lf, true}, composer);
+  EXPECT_EQ(out, "ÿ3大字ÿB\n");
+  const ReadText back = readText(out, composer);
+  EXPECT_EQ(joined(back.lines), doc);
+  EXPECT_TRUE(back.exact);
+  // On the clipboard the marks are left out.
+  EXPECT_EQ(utf8(unicodeTextOf(doc, composer)), "大字\n");
+}
+
+TEST_F(FileTextTest, EveryEncodingWritesWhatReadsBack) {
+  const ReadText r = readText(fixture("utf8_lf_ext_b.txt"), composer);
+  const GText doc = joined(r.lines);
+  for (Encoding e : {Encoding::Gbk, Encoding::Gb18030, Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16Le,
+                     Encoding::Utf16Be}) {
+    for (LineEnd l : {LineEnd::CrLf, LineEnd::Lf}) {
+      SCOPED_TRACE(std::string(encodingName(e)) + " " + lineEndName(l));
+      const FileFormat f{e, l, true};
+      WriteReport report;
+      const std::string bytes = writeText(doc, f, composer, &r.origins, &report);
+      EXPECT_FALSE(report.changes());
+      const ReadText back = readText(bytes, composer);
+      EXPECT_EQ(back.format, f);
+      EXPECT_EQ(back.lines, r.lines);
+      EXPECT_TRUE(back.exact);
+    }
+  }
+}
+
+TEST_F(FileTextTest, TwoCharactersComposedAlikeAreToldApartByWhereTheyCameFrom) {
+  // Find two listed characters whose compositions are the same expression.
+  const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
+  std::map<GText, char32_t> seen;
+  char32_t first = 0, second = 0;
+  for (char32_t c : data.table.characters()) {
+    if (gbkCode(c) != 0) continue;
+    auto comp = composeCharacter(c, data, *tables_);
+    if (!comp || comp->placeholder) continue;
+    auto [it, added] = seen.emplace(comp->expression, c);
+    if (!added) {
+      first = it->second, second = c;
+      break;
+    }
+  }
+  if (!second) GTEST_SKIP() << "no two characters of the table compose alike";
+  const std::string one = utf8(std::u32string{second, U'\n'});
+  const ReadText r = readText(one, composer);
+  EXPECT_TRUE(r.exact);
+  EXPECT_EQ(writeText(joined(r.lines), r.format, composer, &r.origins), one);
+  // Both in one file cannot both come back.
+  const ReadText both = readText(utf8(std::u32string{first, second, U'\n'}), composer);
+  EXPECT_FALSE(both.exact);
+}
+
+TEST(FileFormatNames, KeysAndNamesRoundTrip) {
+  for (Encoding e : {Encoding::Gbk, Encoding::Gb18030, Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16Le,
+                     Encoding::Utf16Be})
+    EXPECT_EQ(encodingFromKey(encodingKey(e)), e);
+  EXPECT_FALSE(encodingFromKey("latin1"));
+}
+
+}  // namespace
+}  // namespace mh

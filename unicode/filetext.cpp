@@ -1,0 +1,515 @@
+#include "unicode/filetext.h"
+
+#include "document/document.h"
+#include "unicode/ids.h"
+
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <array>
+
+namespace mh {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kMarkChar = 0x00FF;  // a size or font mark's marker in a Unicode file: ÿ
+
+// A size or font mark: the marker followed by a digit or A-D.
+bool markLetter(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'D'); }
+
+// Is bytes valid UTF-8 (shortest forms, no surrogates, nothing past U+10FFFF)? nonAscii tells
+// whether any byte is 0x80 or above.
+bool validUtf8(std::string_view s, bool& nonAscii) {
+  nonAscii = false;
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    nonAscii = true;
+    int more = 0;
+    char32_t cp = 0, least = 0;
+    if (b >= 0xC2 && b <= 0xDF) more = 1, cp = b & 0x1F, least = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF) more = 2, cp = b & 0x0F, least = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4) more = 3, cp = b & 0x07, least = 0x10000;
+    else return false;
+    if (i + static_cast<size_t>(more) >= n) return false;
+    for (int k = 1; k <= more; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Does the GBK reading of bytes begin with a closed composed character, as a document of the
+// editor's own may (its marker byte 0xFF and then an element character whose lead byte is 0xFE
+// look like the byte-order mark of UTF-16 LE)?
+bool startsWithComposed(std::string_view bytes) {
+  const GText head = bytesToText(bytes.substr(0, 2 * (kElementSlots + 2)));
+  if (head.empty() || head[0] != kMarker) return false;
+  for (size_t i = 1; i < head.size(); ++i) {
+    if (head[i] == kMarker) return i > 1;
+    if (!isDoubleByte(head[i]) && (head[i] < 0x20 || head[i] >= 0x7F)) return false;
+  }
+  return false;
+}
+
+// GB18030's four-byte form: a lead byte, a digit, a lead byte, a digit.
+bool fourByte(std::string_view s, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  return i + 3 < s.size() && isLeadByte(at(0)) && at(1) >= 0x30 && at(1) <= 0x39 && isLeadByte(at(2)) && at(3) >= 0x30 &&
+         at(3) <= 0x39;
+}
+
+bool hasFourByte(std::string_view s) {
+  for (size_t i = 0; i + 3 < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (!isLeadByte(b)) continue;
+    if (fourByte(s, i)) return true;
+    if (isTrailByte(static_cast<unsigned char>(s[i + 1]))) ++i;  // a double-byte character
+  }
+  return false;
+}
+
+QByteArray gb18030Bytes(char32_t c) {
+  QStringEncoder enc("GB18030");
+  return enc.encode(QString::fromUcs4(&c, 1));
+}
+
+// Builds the paragraphs of a file character by character and counts its line ends.
+class LineBuilder {
+ public:
+  LineBuilder(ReadText& out, Composer& composer) : out_(out), composer_(composer) {}
+
+  void code(Code c) { line_.push_back(c); }
+  void cr() { end(crOnly_); }
+  void crlf() { end(crlf_); }
+  void lf() { end(lf_); }
+
+  // A Unicode character read from the file.
+  void character(char32_t u) {
+    if (u < 0x80) {
+      line_.push_back(static_cast<Code>(u));
+      return;
+    }
+    if (const Code g = codeOf(u); g != 0 && g != kMarker) {
+      line_.push_back(g);
+      return;
+    }
+    composed(u);
+  }
+
+  // A character GBK lacks, as its composed character.
+  void composed(char32_t u) {
+    bool placeholder = false;
+    const GText& e = composer_.compose(u, &placeholder);
+    line_ += e;
+    ++out_.composed;
+    if (placeholder && std::find(out_.placeholders.begin(), out_.placeholders.end(), u) == out_.placeholders.end())
+      out_.placeholders.push_back(u);
+    auto [it, added] = out_.origins.emplace(e, u);
+    if (!added && it->second != u) out_.exact = false;  // two characters composed alike
+  }
+
+  void finish(bool unicodeFile) {
+    out_.format.finalLineEnd = line_.empty();
+    if (!line_.empty()) out_.lines.push_back(std::move(line_));
+    const int kinds = (crlf_ > 0) + (lf_ > 0) + (crOnly_ > 0);
+    out_.mixedLineEnds = kinds > 1;
+    if (out_.mixedLineEnds) out_.exact = false;
+    if (kinds == 0) out_.format.lineEnd = unicodeFile ? LineEnd::Lf : LineEnd::CrLf;
+    else if (crlf_ >= lf_ && crlf_ >= crOnly_) out_.format.lineEnd = LineEnd::CrLf;
+    else if (lf_ >= crOnly_) out_.format.lineEnd = LineEnd::Lf;
+    else out_.format.lineEnd = LineEnd::Cr;
+  }
+
+ private:
+  void end(size_t& count) {
+    ++count;
+    out_.lines.push_back(std::move(line_));
+    line_.clear();
+  }
+  ReadText& out_;
+  Composer& composer_;
+  GText line_;
+  size_t crlf_ = 0, lf_ = 0, crOnly_ = 0;
+};
+
+void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer) {
+  LineBuilder lines(out, composer);
+  QStringDecoder dec("GB18030");
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\r') {
+      if (i + 1 < n && bytes[i + 1] == '\n') {
+        lines.crlf();
+        i += 2;
+      } else {
+        lines.cr();
+        ++i;
+      }
+      continue;
+    }
+    if (b == '\n') {
+      lines.lf();
+      ++i;
+      continue;
+    }
+    if (gb18030 && fourByte(bytes, i)) {
+      const QString s = dec.decode(QByteArrayView(bytes.data() + i, 4));
+      const QList<uint> u = s.toUcs4();
+      if (!dec.hasError() && u.size() == 1 && u[0] != kReplacement) {
+        const auto c = static_cast<char32_t>(u[0]);
+        if (const Code g = codeOf(c); g != 0 && g != kMarker) {
+          lines.code(g);
+          out.exact = false;  // written back in its two-byte form
+        } else {
+          lines.composed(c);
+          if (gb18030Bytes(c) != QByteArrayView(bytes.data() + i, 4)) out.exact = false;
+        }
+        i += 4;
+        continue;
+      }
+      dec.resetState();
+      // No character: the bytes stay as they are, one code each.
+    }
+    if (isLeadByte(b) && i + 1 < n && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+      lines.code(static_cast<Code>(b * 256 + static_cast<unsigned char>(bytes[i + 1])));
+      i += 2;
+    } else {
+      lines.code(static_cast<Code>(b));
+      ++i;
+    }
+  }
+  lines.finish(false);
+}
+
+void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer& composer) {
+  LineBuilder lines(out, composer);
+  const qsizetype n = text.size();
+  const QChar* d = text.constData();
+  auto at = [&](qsizetype i, qsizetype* width) -> char32_t {
+    const QChar c = d[i];
+    if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
+      *width = 2;
+      return QChar::surrogateToUcs4(c, d[i + 1]);
+    }
+    *width = 1;
+    return c.unicode();
+  };
+  for (qsizetype i = 0; i < n;) {
+    qsizetype w = 1;
+    const char32_t u = at(i, &w);
+    if (u == U'\r') {
+      if (i + 1 < n && d[i + 1] == QLatin1Char('\n')) {
+        lines.crlf();
+        i += 2;
+      } else {
+        lines.cr();
+        ++i;
+      }
+      continue;
+    }
+    if (u == U'\n') {
+      lines.lf();
+      ++i;
+      continue;
+    }
+    if (u == kMarkChar && i + 1 < n && markLetter(d[i + 1].unicode())) {
+      lines.code(kMarker);  // a size or font mark, written so by the editor
+      ++i;
+      continue;
+    }
+    if (u == kReplacement && decodeError) ++out.invalid;
+    lines.character(u);
+    i += w;
+  }
+  lines.finish(true);
+  if (decodeError) out.exact = false;
+}
+
+void appendUcs4(QString& s, char32_t c) {
+  if (QChar::requiresSurrogates(c)) {
+    s.append(QChar(QChar::highSurrogate(c)));
+    s.append(QChar(QChar::lowSurrogate(c)));
+  } else {
+    s.append(QChar(static_cast<char16_t>(c)));
+  }
+}
+
+// What a stretch of the document becomes in Unicode.
+struct UnicodeOptions {
+  QString lineEnd = QStringLiteral("\n");
+  bool keepMarks = true;  // size and font marks as ÿ and their letter; else left out
+};
+
+QString unicodeOf(std::u16string_view t, const UnicodeOptions& o, Composer& composer, const Origins* origins,
+                  WriteReport* report) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(t.size()) + 16);
+  const size_t n = t.size();
+  for (size_t i = 0; i < n;) {
+    const Code c = t[i];
+    if (c == CR && i + 1 < n && t[i + 1] == LF) {
+      out += o.lineEnd;
+      i += 2;
+      continue;
+    }
+    if (c == kMarker) {
+      if (i + 1 < n && markLetter(t[i + 1])) {
+        if (o.keepMarks) {
+          out.append(QChar(static_cast<char16_t>(kMarkChar)));
+          out.append(QChar(t[i + 1]));
+        }
+        i += 2;
+        continue;
+      }
+      const size_t close = t.find(kMarker, i + 1);
+      if (close != std::u16string_view::npos) {
+        const GText expression(t.substr(i, close - i + 1));
+        if (const char32_t u = composer.character(expression, origins)) {
+          appendUcs4(out, u);
+          if (report) ++report->asCharacters;
+        } else {
+          const std::u32string d = composer.describe(expression);
+          for (char32_t x : d) appendUcs4(out, x);
+          if (report) report->described.push_back(d);
+        }
+        i = close + 1;
+        continue;
+      }
+      // A marker that closes nothing stands for no character.
+      if (report) ++report->lost;
+      appendUcs4(out, kReplacement);
+      ++i;
+      continue;
+    }
+    if (c == 0) {
+      out.append(QChar(u'\0'));
+    } else {
+      const char32_t u = toUnicode(c);
+      if (u == kReplacement && report) ++report->lost;
+      appendUcs4(out, u);
+    }
+    ++i;
+  }
+  return out;
+}
+
+void appendCode(std::string& out, Code c) {
+  if (isDoubleByte(c)) out.push_back(static_cast<char>(c >> 8));
+  out.push_back(static_cast<char>(c & 0xFF));
+}
+
+// A character in GB18030: GBK's own bytes where GBK holds it, else its four-byte form.
+void appendGb18030(std::string& out, char32_t u) {
+  if (const Code g = codeOf(u); g != 0 && g != kMarker) {
+    appendCode(out, g);
+    return;
+  }
+  const QByteArray b = gb18030Bytes(u);
+  out.append(b.constData(), static_cast<size_t>(b.size()));
+}
+
+std::string lineEndBytes(LineEnd e) {
+  switch (e) {
+    case LineEnd::CrLf: return "\r\n";
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+  }
+  return "\r\n";
+}
+
+std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& composer, const Origins* origins,
+                       WriteReport* report) {
+  const std::string eol = lineEndBytes(f.lineEnd);
+  const bool gb18030 = f.encoding == Encoding::Gb18030;
+  std::string out;
+  out.reserve(t.size() * 2);
+  const size_t n = t.size();
+  for (size_t i = 0; i < n;) {
+    const Code c = t[i];
+    if (c == CR && i + 1 < n && t[i + 1] == LF) {
+      out += eol;
+      i += 2;
+      continue;
+    }
+    if (gb18030 && c == kMarker && !(i + 1 < n && markLetter(t[i + 1]))) {
+      const size_t close = t.find(kMarker, i + 1);
+      if (close != std::u16string_view::npos) {
+        const GText expression(t.substr(i, close - i + 1));
+        if (const char32_t u = composer.character(expression, origins)) {
+          appendGb18030(out, u);
+          if (report) ++report->asCharacters;
+        } else {
+          const std::u32string d = composer.describe(expression);
+          for (char32_t x : d) appendGb18030(out, x);
+          if (report) report->described.push_back(d);
+        }
+        i = close + 1;
+        continue;
+      }
+    }
+    appendCode(out, c);
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* encodingName(Encoding e) {
+  switch (e) {
+    case Encoding::Gbk: return "GBK";
+    case Encoding::Gb18030: return "GB18030";
+    case Encoding::Utf8: return "UTF-8";
+    case Encoding::Utf8Bom: return "UTF-8 BOM";
+    case Encoding::Utf16Le: return "UTF-16 LE";
+    case Encoding::Utf16Be: return "UTF-16 BE";
+  }
+  return "GBK";
+}
+
+const char* lineEndName(LineEnd e) {
+  switch (e) {
+    case LineEnd::CrLf: return "CR LF";
+    case LineEnd::Lf: return "LF";
+    case LineEnd::Cr: return "CR";
+  }
+  return "CR LF";
+}
+
+const char* encodingKey(Encoding e) {
+  switch (e) {
+    case Encoding::Gbk: return "gbk";
+    case Encoding::Gb18030: return "gb18030";
+    case Encoding::Utf8: return "utf8";
+    case Encoding::Utf8Bom: return "utf8-bom";
+    case Encoding::Utf16Le: return "utf16le";
+    case Encoding::Utf16Be: return "utf16be";
+  }
+  return "gbk";
+}
+
+std::optional<Encoding> encodingFromKey(std::string_view key) {
+  for (Encoding e : {Encoding::Gbk, Encoding::Gb18030, Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16Le,
+                     Encoding::Utf16Be})
+    if (key == encodingKey(e)) return e;
+  return std::nullopt;
+}
+
+const UnicodeData& Composer::data() {
+  if (!data_) data_ = &unicodeData(basedir_);
+  return *data_;
+}
+
+std::string Composer::dataError() { return data_ ? data_->error : std::string(); }
+
+const GText& Composer::compose(char32_t c, bool* placeholder) {
+  auto it = made_.find(c);
+  if (it == made_.end()) {
+    Made m;
+    std::optional<Composition> comp = composeCharacter(c, data(), tables_);
+    if (!comp) comp = placeholderFor(c, data(), tables_);
+    m.expression = std::move(comp->expression);
+    m.placeholder = comp->placeholder;
+    it = made_.emplace(c, std::move(m)).first;
+  }
+  if (placeholder) *placeholder = it->second.placeholder;
+  return it->second.expression;
+}
+
+char32_t Composer::character(const GText& expression, const Origins* origins) {
+  if (origins) {
+    auto it = origins->find(expression);
+    if (it != origins->end()) return it->second;
+  }
+  if (const char32_t p = placeholderCharacter(expression, data(), tables_)) return p;
+  return reverse_.find(expression, data(), tables_);
+}
+
+std::u32string Composer::describe(const GText& expression) {
+  std::vector<Element> elements;
+  for (size_t i = 1; i + 1 < expression.size() && elements.size() < static_cast<size_t>(kElementSlots); ++i)
+    elements.push_back(static_cast<Element>(elementOf(expression[i])));
+  std::u32string d = describeElements(elements, data().table, tables_);
+  return d.empty() ? std::u32string(U"〓") : d;
+}
+
+Encoding detectEncoding(std::string_view bytes) {
+  if (startsWith(bytes, "\xEF\xBB\xBF")) return Encoding::Utf8Bom;
+  if (startsWith(bytes, "\xFE\xFF")) return Encoding::Utf16Be;
+  if (startsWith(bytes, "\xFF\xFE")) {
+    // The editor's own documents may begin with these bytes too (see startsWithComposed): UTF-16
+    // has an even length and, unless it is all ideographs, zero bytes.
+    const bool zero = bytes.find('\0') != std::string_view::npos;
+    if (bytes.size() % 2 == 0 && (zero || !startsWithComposed(bytes))) return Encoding::Utf16Le;
+  }
+  bool nonAscii = false;
+  if (validUtf8(bytes, nonAscii) && nonAscii) return Encoding::Utf8;
+  return hasFourByte(bytes) ? Encoding::Gb18030 : Encoding::Gbk;
+}
+
+ReadText readText(std::string_view bytes, Composer& composer) {
+  ReadText out;
+  const Encoding e = detectEncoding(bytes);
+  out.format.encoding = e;
+  if (holdsCodes(e)) {
+    readCodes(bytes, e == Encoding::Gb18030, out, composer);
+    return out;
+  }
+  std::string_view body = bytes;
+  QStringConverter::Encoding qe = QStringConverter::Utf8;
+  if (e == Encoding::Utf8Bom) body.remove_prefix(3);
+  if (e == Encoding::Utf16Le || e == Encoding::Utf16Be) {
+    body.remove_prefix(2);
+    qe = e == Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+  }
+  // The mark was taken off above; a second one is a character of the text.
+  QStringDecoder dec(qe, QStringConverter::Flag::ConvertInitialBom);
+  const QString text = dec.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
+  readUnicode(text, dec.hasError(), out, composer);
+  return out;
+}
+
+std::string writeText(const GText& doctext, const FileFormat& format, Composer& composer, const Origins* origins,
+                      WriteReport* report) {
+  std::u16string_view t(doctext);
+  if (!format.finalLineEnd && t.size() >= 2 && t[t.size() - 2] == CR && t.back() == LF) t.remove_suffix(2);
+  if (holdsCodes(format.encoding)) return writeCodes(t, format, composer, origins, report);
+  UnicodeOptions o;
+  o.lineEnd = QString::fromStdString(lineEndBytes(format.lineEnd));
+  const QString text = unicodeOf(t, o, composer, origins, report);
+  QByteArray b;
+  switch (format.encoding) {
+    case Encoding::Utf8Bom: b = "\xEF\xBB\xBF"; [[fallthrough]];
+    case Encoding::Utf8: b += QStringEncoder(QStringConverter::Utf8).encode(text); break;
+    case Encoding::Utf16Le: b = "\xFF\xFE"; b += QStringEncoder(QStringConverter::Utf16LE).encode(text); break;
+    case Encoding::Utf16Be: b = "\xFE\xFF"; b += QStringEncoder(QStringConverter::Utf16BE).encode(text); break;
+    default: break;
+  }
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+std::u32string unicodeTextOf(const GText& text, Composer& composer, const Origins* origins) {
+  UnicodeOptions o;
+  o.keepMarks = false;
+  const QString s = unicodeOf(text, o, composer, origins, nullptr);
+  const QList<uint> u = s.toUcs4();
+  return std::u32string(u.begin(), u.end());
+}
+
+}  // namespace mh

@@ -1,0 +1,113 @@
+// Text files of the Unicode world and back. Reading decides a file's encoding (a byte-order mark,
+// else UTF-8 when the bytes are valid UTF-8 with any non-ASCII byte, else GBK, or GB18030 when
+// four-byte sequences occur) and its line-end style, and turns every character GBK lacks into a
+// composed character. Writing puts a document into any of the encodings, each composed character
+// as the Unicode character it stands for, or as its description when it stands for none.
+#pragma once
+#include "platform/gbk.h"
+#include "tables/tables.h"
+#include "unicode/convert.h"
+#include "unicode/describe.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace mh {
+
+enum class Encoding { Gbk, Gb18030, Utf8, Utf8Bom, Utf16Le, Utf16Be };
+enum class LineEnd { CrLf, Lf, Cr };
+
+struct FileFormat {
+  Encoding encoding = Encoding::Gbk;
+  LineEnd lineEnd = LineEnd::CrLf;
+  bool finalLineEnd = true;  // the last paragraph ends with a line end (an empty file counts as ending)
+  bool operator==(const FileFormat&) const = default;
+};
+
+// The names shown to the user: "GBK", "GB18030", "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE";
+// "CR LF", "LF", "CR".
+const char* encodingName(Encoding e);
+const char* lineEndName(LineEnd e);
+// The names moheng-tool takes: gbk, gb18030, utf8, utf8-bom, utf16le, utf16be.
+const char* encodingKey(Encoding e);
+std::optional<Encoding> encodingFromKey(std::string_view key);
+// GBK and GB18030 hold the document's own codes byte for byte; the others hold Unicode only.
+inline bool holdsCodes(Encoding e) { return e == Encoding::Gbk || e == Encoding::Gb18030; }
+
+// Which character each composed character read or pasted stood for: expression (with its
+// markers) -> character. Two characters composed alike are told apart by it.
+using Origins = std::map<GText, char32_t>;
+
+// Turns characters GBK lacks into composed characters and composed characters back into
+// characters or descriptions. The decomposition table is read on first need, so that a GBK file
+// never waits for it.
+class Composer {
+ public:
+  Composer(const Tables& tables, std::string basedir) : tables_(tables), basedir_(std::move(basedir)) {}
+
+  // The composed character (with its markers) of c, which GBK lacks: its composition, or the
+  // placeholder box when nothing composes it. placeholder tells which.
+  const GText& compose(char32_t c, bool* placeholder = nullptr);
+  // The character a composed character (with its markers) stands for: the one it was read or
+  // pasted as (origins), else the one whose placeholder it is, else the one the table composes to
+  // exactly this expression. 0 when it stands for none.
+  char32_t character(const GText& expression, const Origins* origins);
+  // The composed character as an ideographic description (⿰鱼安).
+  std::u32string describe(const GText& expression);
+  // Why the decomposition table could not be read; empty when it was (or was not needed yet).
+  std::string dataError();
+
+ private:
+  const UnicodeData& data();
+  struct Made {
+    GText expression;
+    bool placeholder = false;
+  };
+  const Tables& tables_;
+  std::string basedir_;
+  const UnicodeData* data_ = nullptr;
+  std::unordered_map<char32_t, Made> made_;
+  ReverseIndex reverse_;
+};
+
+// Decides the encoding of a file's bytes (no conversion).
+Encoding detectEncoding(std::string_view bytes);
+
+struct ReadText {
+  FileFormat format;
+  std::vector<GText> lines;  // the paragraphs, without their line ends
+  int composed = 0;          // characters GBK lacks, read as composed characters
+  std::vector<char32_t> placeholders;  // of those, the ones shown as the placeholder box (each once)
+  int invalid = 0;           // byte sequences that are no character of the encoding (read as U+FFFD)
+  bool mixedLineEnds = false;
+  // Writing the lines in format gives back exactly the bytes read.
+  bool exact = true;
+  Origins origins;
+};
+
+// Reads a file's bytes: detects the encoding and line ends, splits the paragraphs (CR LF, LF and
+// CR each end one) and composes what GBK lacks.
+ReadText readText(std::string_view bytes, Composer& composer);
+
+struct WriteReport {
+  int asCharacters = 0;  // composed characters written as the Unicode character they stand for
+  std::vector<std::u32string> described;  // composed characters written as descriptions
+  int lost = 0;          // codes no Unicode character stands for (stray bytes), written as U+FFFD
+  // Characters change on the way: a description, or a stray byte.
+  bool changes() const { return !described.empty() || lost > 0; }
+};
+
+// The document (paragraphs each ended by CR LF, as held) as a file in format. In GBK the codes are
+// written as held. Origins, when given, says which character each composed character was read as.
+std::string writeText(const GText& doctext, const FileFormat& format, Composer& composer,
+                      const Origins* origins = nullptr, WriteReport* report = nullptr);
+
+// The document's text for other programs (the clipboard): paragraph breaks as LF, size and font
+// marks left out, composed characters as their Unicode characters or descriptions.
+std::u32string unicodeTextOf(const GText& text, Composer& composer, const Origins* origins = nullptr);
+
+}  // namespace mh
