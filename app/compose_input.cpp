@@ -16,6 +16,7 @@ bool Form1::insertComposed(const std::string& utf8text) {
   Editor ed = editor();
   if (!documentReady(ed)) return true;  // no document to take it: nothing to refuse either
   entertext(ed, trimSpaces(t.text));
+  files.origins.insert(t.origins.begin(), t.origins.end());
   std::string msg = "已自动组字 " + std::to_string(t.composed) + " 个";
   if (!data.error.empty()) msg += "（" + data.error + "）";
   if (!t.placeholders.empty()) {
@@ -41,6 +42,7 @@ std::optional<GText> Form1::composedFromPlain(const std::string& utf8text) {
     if (!t.refused.empty()) return std::nullopt;
     if (t.text.find(Code{0}) != GText::npos) return std::nullopt;
     out += t.text;
+    files.origins.insert(t.origins.begin(), t.origins.end());
     composed += t.composed;
     placeholders.insert(placeholders.end(), t.placeholders.begin(), t.placeholders.end());
     if (end == all.size()) break;

@@ -7,6 +7,7 @@
 #include "document/edit.h"
 #include "document/selection.h"
 #include "platform/clipboard.h"
+#include "unicode/ids.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -102,7 +103,9 @@ void Form1::nEL_Click() {
 // ---- the system clipboard ----
 
 void Form1::putDocumentClipboard() {
-  putClipboard(plainTextOf(doc.cliptext), textToBytes(doc.cliptext));
+  // Other programs get the real characters: each composed character as the character it stands
+  // for, or its description when it stands for none.
+  putClipboard(utf8(unicodeTextOf(doc.cliptext, composer(), &files.origins)), textToBytes(doc.cliptext));
 }
 
 bool Form1::takeDocumentClipboard() {

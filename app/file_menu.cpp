@@ -15,11 +15,28 @@ namespace mh {
 // ---- file menu (the commands are in commands/files) ----
 
 FileContext Form1::fileContext() {
-  return FileContext{doc, lay, caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel}, dialogs()};
+  return FileContext{doc,
+                     lay,
+                     caret,
+                     canvas,
+                     files,
+                     Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel, encodingList, lineEndList},
+                     dialogs(),
+                     composer()};
+}
+
+Composer& Form1::composer() {
+  if (!composer_) composer_ = std::make_unique<Composer>(tables, basedir);
+  return *composer_;
 }
 
 void Form1::showFileOpCaption() {
   FileOp.setCaption(files.fileop);
+  // The chooser grows by the encoding row when it saves.
+  const bool saving = files.fileop == saveCaption();
+  for (Control* c : std::initializer_list<Control*>{&encodingLabel, &encodingList, &lineEndLabel, &lineEndList})
+    c->setVisible(saving);
+  dirFrame.resize(409, saving ? 421 : 401);
 }
 
 void Form1::guarded(const std::function<void()>& next) {

@@ -107,6 +107,10 @@ void Form1::buildControls() {
   dirFrame.add(fil, 56, 360, 225, 18);
   dirFrame.add(FileOp, 304, 360, 33, 17);
   dirFrame.add(dirDel, 344, 360, 33, 17);
+  dirFrame.add(encodingLabel, 16, 390, 41, 17);
+  dirFrame.add(encodingList, 56, 388, 121, 20);
+  dirFrame.add(lineEndLabel, 192, 390, 33, 17);
+  dirFrame.add(lineEndList, 232, 388, 81, 20);
   qwidget(dirFrame)->setAutoFillBackground(true);  // the page must not show through the chooser
   dirFrame.hide();
 }

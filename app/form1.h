@@ -72,6 +72,13 @@ class Form1 : public QMainWindow {
   Label Label1{gbk("文件名")};
   Button FileOp{gbk("打开")};
   Button dirDel{gbk("取消")};
+  // 保存为 only: the encoding and the line ends to write, in a row below the name.
+  Label encodingLabel{gbk("编码")};
+  ListBox encodingList{true};
+  Label lineEndLabel{gbk("行尾")};
+  ListBox lineEndList{true};
+  // Characters GBK lacks to composed characters and back (files, clipboard).
+  Composer& composer();
 
   Dialogs& dialogs() { return *dialogs_; }
   void setDialogs(std::unique_ptr<Dialogs> d) { dialogs_ = std::move(d); }
@@ -238,6 +245,7 @@ class Form1 : public QMainWindow {
   void buildMenu();
   void routeEvents();
   void connectMenu();
+  // FileOp's caption, and the encoding row shown for saving only.
   void showFileOpCaption();
 
   // Routes a key-down to editkey unless the key is one that types a character whose key code
@@ -260,6 +268,7 @@ class Form1 : public QMainWindow {
   std::shared_ptr<QPrinter> printer_;  // made on first use
   FindBar* findBar_ = nullptr;
   std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<Composer> composer_;
   std::map<std::string, QAction*> menu_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "document/readfile.h"
 #include "platform/textfile.h"
+#include "unicode/ids.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,6 +106,8 @@ std::string windowCaption(const DocumentState& doc, const FileState& files) {
   if (files.docpath.empty() && doc.doctext.empty()) return app;
   std::string name = files.docpath.empty() ? "无标题" : fs::path(files.docpath).filename().string();
   if (isModified(doc, files)) name += "*";
+  if (files.format.encoding != Encoding::Gbk || files.format.lineEnd != LineEnd::CrLf)
+    name += std::string(" (") + encodingName(files.format.encoding) + ", " + lineEndName(files.format.lineEnd) + ")";
   return name + " — " + app;
 }
 
@@ -135,6 +138,9 @@ void fileNew(FileContext& ctx) {
   ctx.canvas.file.clear();
   ctx.doc.doctext = GText{CR, LF};
   ctx.files.savedText = ctx.doc.doctext;
+  ctx.files.format = FileFormat{};
+  ctx.files.origins.clear();
+  ctx.files.invalidRead = 0;
   clearParatab(ctx.doc);
   ctx.doc.toppara = 0;
   ctx.files.docpath.clear();
@@ -157,10 +163,29 @@ void fileOpen(FileContext& ctx) {
 
 void fileClose(FileContext& ctx) { ctx.canvas.file.clear(); }
 
+const std::vector<Encoding>& savingEncodings() {
+  static const std::vector<Encoding> list{Encoding::Gbk,     Encoding::Utf8,    Encoding::Utf8Bom,
+                                          Encoding::Gb18030, Encoding::Utf16Le, Encoding::Utf16Be};
+  return list;
+}
+
 void fileSaveAs(FileContext& ctx) {
   ctx.files.afterSave = nullptr;
   showChooser(ctx);
   setCaption(ctx, saveCaption());
+  // The document's own format comes first selected.
+  std::vector<std::string> names;
+  int current = 0;
+  for (Encoding e : savingEncodings()) {
+    if (e == ctx.files.format.encoding) current = static_cast<int>(names.size());
+    names.push_back(encodingName(e));
+  }
+  ctx.chooser.encodings.setItems(names);
+  ctx.chooser.encodings.setCurrent(current);
+  std::vector<std::string> ends{lineEndName(LineEnd::CrLf), lineEndName(LineEnd::Lf)};
+  if (ctx.files.format.lineEnd == LineEnd::Cr) ends.push_back(lineEndName(LineEnd::Cr));
+  ctx.chooser.lineEnds.setItems(ends);
+  ctx.chooser.lineEnds.setCurrent(static_cast<int>(ctx.files.format.lineEnd));
 }
 
 void fileSave(FileContext& ctx) {
@@ -171,31 +196,103 @@ void fileSave(FileContext& ctx) {
   saveDocument(ctx, ctx.files.docpath);
 }
 
-bool saveDocument(FileContext& ctx, const std::string& path) {
+namespace {
+
+std::string charactersList(const std::vector<char32_t>& chars) {
+  std::string list;
+  for (char32_t c : chars) list += " " + utf8(std::u32string(1, c)) + "（" + codePointName(c) + "）";
+  return list;
+}
+
+// What writing in format would change, asked before it does: true to go on with format (which the
+// user may have turned to GBK), false when the save is called off.
+bool confirmChanges(FileContext& ctx, FileFormat& format, const WriteReport& report, bool sameFile) {
+  std::string what;
+  if (!report.described.empty()) {
+    what += std::to_string(report.described.size()) + " 个组字没有对应的 Unicode 字符，将写成描述序列（如 " +
+            utf8(report.described.front()) + "），再打开时不再是组字。";
+  }
+  if (report.lost > 0) what += std::to_string(report.lost) + " 个字节不是 GBK 字符，将写成 U+FFFD。";
+  if (sameFile && ctx.files.invalidRead > 0)
+    what += "打开时有 " + std::to_string(ctx.files.invalidRead) + " 处无效字节（显示为 U+FFFD 方框），无法照原样写回。";
+  if (what.empty()) return true;
+  const std::string question = std::string("以 ") + encodingName(format.encoding) + " 保存时：" + what +
+                               "\n照样保存，还是保存为 GBK（组字和原有字节都照原样保留）？";
+  switch (ctx.dialogs.askChoice(text(question), {gbk("照样保存"), gbk("保存为 GBK"), gbk("取消")}, 2)) {
+    case 0: return true;
+    case 1: format.encoding = Encoding::Gbk; return true;
+    default: return false;
+  }
+}
+
+bool writeDocument(FileContext& ctx, const std::string& path, FileFormat format) {
+  std::string bytes;
+  if (format.encoding == Encoding::Gbk) {
+    // The document already ends with its last paragraph's CR LF; GBK holds it exactly as held.
+    bytes = writeText(ctx.doc.doctext, format, ctx.composer);
+  } else {
+    WriteReport report;
+    bytes = writeText(ctx.doc.doctext, format, ctx.composer, &ctx.files.origins, &report);
+    const FileFormat asked = format;
+    if (!confirmChanges(ctx, format, report, path == ctx.files.docpath && format == ctx.files.format)) return false;
+    if (!(format == asked)) bytes = writeText(ctx.doc.doctext, format, ctx.composer);
+  }
   std::string why;
-  // The document already ends with its last paragraph's CR LF; it is written exactly as held.
-  if (!writeFileBytes(path, textToBytes(ctx.doc.doctext), &why)) {
+  if (!writeFileBytes(path, bytes, &why)) {
     ctx.dialogs.warningBox(text("无法保存文件 " + path + "：" + why + "\n文档仍在内存中，原有的文件没有改动。"));
     return false;
   }
   ctx.files.docpath = path;
   ctx.files.savedText = ctx.doc.doctext;
+  ctx.files.format = format;
+  ctx.files.invalidRead = 0;  // the file now holds what the document shows
   return true;
 }
 
+// The message after opening a file that needed more than reading: what was composed, what could
+// not be read, and line ends that were not all alike.
+void tellWhatWasRead(FileContext& ctx, const std::string& path, const ReadText& r) {
+  std::string msg;
+  if (r.composed > 0) {
+    msg += "已自动组字 " + std::to_string(r.composed) + " 个。";
+    if (!r.placeholders.empty()) msg += "以下字无法分解，以方框显示（保存时照原样写回）：" + charactersList(r.placeholders) + "。";
+  }
+  if (r.invalid > 0)
+    msg += "有 " + std::to_string(r.invalid) + " 处字节不是 " + encodingName(r.format.encoding) + " 字符，显示为 U+FFFD 方框。";
+  if (r.mixedLineEnds) msg += std::string("文件的行尾不一致，保存时统一为 ") + lineEndName(r.format.lineEnd) + "。";
+  if (!ctx.composer.dataError().empty()) msg += "（" + ctx.composer.dataError() + "）";
+  if (msg.empty()) return;
+  ctx.dialogs.messageBox(text("文件 " + fs::path(path).filename().string() + "（" + encodingName(r.format.encoding) +
+                              "，" + lineEndName(r.format.lineEnd) + "）：" + msg));
+}
+
+}  // namespace
+
+bool saveDocument(FileContext& ctx, const std::string& path) { return writeDocument(ctx, path, ctx.files.format); }
+
+bool saveDocumentAs(FileContext& ctx, const std::string& path, const FileFormat& format) {
+  return writeDocument(ctx, path, format);
+}
+
 bool openDocument(FileContext& ctx, const std::string& path) {
-  std::string why;
+  std::string why, bytes;
   std::error_code ec;
-  TextReader in;
   if (fs::is_directory(path, ec)) why = "这是一个文件夹";
-  else if (!in.open(path, &why) && why.empty()) why = "读取失败";
+  else if (!readFileBytes(path, bytes, &why) && why.empty()) why = "读取失败";
   if (!why.empty()) {
     ctx.dialogs.warningBox(text("无法打开文件 " + path + "：" + why + "\n当前文档没有改动。"));
     return false;
   }
+  ReadText r = readText(bytes, ctx.composer);
+  TextReader in;
+  in.openLines(std::move(r.lines));
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
   ctx.files.docpath = path;
   ctx.files.savedText = ctx.doc.doctext;
+  ctx.files.format = r.format;
+  ctx.files.origins = std::move(r.origins);
+  ctx.files.invalidRead = r.invalid;
+  tellWhatWasRead(ctx, path, r);
   return true;
 }
 
@@ -205,9 +302,18 @@ void loadDocumentBytes(FileContext& ctx, const std::string& bytes, const std::st
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
   ctx.files.docpath = docpath;
   ctx.files.savedText.clear();
-  TextReader disk;
-  if (!docpath.empty() && disk.open(docpath)) {
-    // The text the file itself reads as: unmodified when the copy says the same.
+  ctx.files.format = FileFormat{};
+  ctx.files.origins.clear();
+  ctx.files.invalidRead = 0;
+  std::string bytesOnDisk;
+  if (!docpath.empty() && readFileBytes(docpath, bytesOnDisk)) {
+    // The text the file itself reads as: unmodified when the copy says the same. The file's
+    // encoding and line ends are the ones to save in.
+    ReadText r = readText(bytesOnDisk, ctx.composer);
+    ctx.files.format = r.format;
+    ctx.files.origins = std::move(r.origins);
+    TextReader disk;
+    disk.openLines(std::move(r.lines));
     DocumentState probe;
     loadDocument(probe, disk);
     ctx.files.savedText = probe.doctext;
@@ -290,7 +396,13 @@ void FileOp_Click(FileContext& ctx) {
   std::function<void()> next = std::move(ctx.files.afterSave);
   ctx.files.afterSave = nullptr;
   if (saving) {
-    if (saveDocument(ctx, path) && next) next();
+    FileFormat format = ctx.files.format;
+    const auto& encodings = savingEncodings();
+    const int e = ctx.chooser.encodings.current();
+    if (e >= 0 && e < static_cast<int>(encodings.size())) format.encoding = encodings[static_cast<size_t>(e)];
+    const int l = ctx.chooser.lineEnds.current();
+    if (l >= 0 && l <= static_cast<int>(LineEnd::Cr)) format.lineEnd = static_cast<LineEnd>(l);
+    if (saveDocumentAs(ctx, path, format) && next) next();
   } else {
     openDocument(ctx, path);
   }

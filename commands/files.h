@@ -2,6 +2,7 @@
 #pragma once
 #include "document/layout.h"
 #include "platform/controls.h"
+#include "unicode/filetext.h"
 
 #include <functional>
 #include <string>
@@ -17,6 +18,14 @@ struct FileState {
   std::string docpath;  // the file the document was last read from or saved to; empty: none yet
   // The text as last opened, created or saved: the document is modified while its text differs.
   GText savedText;
+  // The encoding and line ends the document is saved in: those of the file it was read from, or
+  // those chosen in 保存为; GBK with CR LF for a new document.
+  FileFormat format;
+  // Which character each composed character read from the file (or pasted) stood for.
+  Origins origins;
+  // Byte sequences of the file that were no character of its encoding (shown as U+FFFD): a save
+  // cannot give them back, so it asks first.
+  int invalidRead = 0;
   // What waits for a save that goes through the chooser (a guarded 新建, 打开, 关闭 or 退出 of
   // a document without a file name): run once the save succeeded, dropped when it failed or the
   // chooser was cancelled.
@@ -36,6 +45,9 @@ struct Chooser {
   TextBox& fil;
   Button& FileOp;
   Button& dirDel;
+  // Shown for 保存为 only: the encoding and the line ends to write.
+  ListBox& encodings;
+  ListBox& lineEnds;
 };
 
 // Everything the file commands touch.
@@ -47,6 +59,7 @@ struct FileContext {
   FileState& files;
   Chooser chooser;
   Dialogs& dialogs;
+  Composer& composer;
 };
 
 // The captions FileOp takes.
@@ -69,18 +82,28 @@ void fileSave(FileContext& ctx);
 // 保存为: the chooser is shown for writing.
 void fileSaveAs(FileContext& ctx);
 
-// Writes the document to path as it is held, atomically. On failure a message box tells why and
+// The encodings 保存为 offers, in the order of its list.
+const std::vector<Encoding>& savingEncodings();
+
+// Writes the document to path in the document's format (files.format), atomically. In GBK the
+// text is written as held; in the other encodings each composed character is written as its
+// character or, when it stands for none, its description: before characters would change so, the
+// user is asked (照样保存, 保存为 GBK, 取消). On failure a message box tells why and
 // neither the document nor the old file changes. Returns true when written.
 bool saveDocument(FileContext& ctx, const std::string& path);
-// Reads path into the document and draws its first page. On failure a message box tells why and
-// the document stays as it was. Returns true when read.
+// saveDocument in the given format; once written, it is the document's format.
+bool saveDocumentAs(FileContext& ctx, const std::string& path, const FileFormat& format);
+// Reads path into the document, in whatever encoding it is, and draws its first page. What was
+// composed, bytes that were no character, and mixed line ends are told in a message. On failure a
+// message box tells why and the document stays as it was. Returns true when read.
 bool openDocument(FileContext& ctx, const std::string& path);
 
 // The document has changes that are in no file: its text differs from the text last opened,
 // created or saved (typing a character and deleting it again leaves it unmodified).
 bool isModified(const DocumentState& doc, const FileState& files);
 // The window's caption: "name* — 墨衡汉字编辑系统" with the file's name, "无标题" for a document
-// not yet saved, the star while modified; the plain caption before any document exists.
+// not yet saved, the star while modified; the plain caption before any document exists. A file
+// that is not GBK with CR LF shows its encoding and line ends: "name (UTF-8, LF) — …".
 std::string windowCaption(const DocumentState& doc, const FileState& files);
 // The document's changes are in no file any more or never were wanted: the text as it is now
 // counts as saved.

@@ -216,6 +216,11 @@ void TextReader::openBytes(const std::string& bytes) {
   next_ = 0;
 }
 
+void TextReader::openLines(std::vector<GText> lines) {
+  lines_ = std::move(lines);
+  next_ = 0;
+}
+
 bool TextReader::readLine(GText& line) {
   if (eof()) return false;
   line = lines_[next_++];

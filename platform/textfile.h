@@ -32,6 +32,8 @@ class TextReader {
   bool open(const std::string& path, std::string* error = nullptr);
   // Reads from bytes already in memory, as open reads a file's.
   void openBytes(const std::string& bytes);
+  // Reads lines already split (a file read in another encoding).
+  void openLines(std::vector<GText> lines);
   bool eof() const { return next_ >= lines_.size(); }
   // Reads one line; returns false past the end of the file.
   bool readLine(GText& line);

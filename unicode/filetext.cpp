@@ -88,15 +88,52 @@ QByteArray gb18030Bytes(char32_t c) {
   return enc.encode(QString::fromUcs4(&c, 1));
 }
 
-// Builds the paragraphs of a file character by character and counts its line ends.
+// How many of each line end a text holds; the most frequent is its style (CR LF first, then LF,
+// on a tie). In a text mostly of CR LF a lone LF is no line end: it stays inside its line, as the
+// editor has always read GBK files.
+struct LineEndCount {
+  size_t crlf = 0, lf = 0, cr = 0;
+
+  template <typename At>
+  void count(size_t n, At at) {
+    for (size_t i = 0; i < n; ++i) {
+      const char32_t c = at(i);
+      if (c == U'\r') {
+        if (i + 1 < n && at(i + 1) == U'\n') ++crlf, ++i;
+        else ++cr;
+      } else if (c == U'\n') {
+        ++lf;
+      }
+    }
+  }
+  LineEnd style(bool unicodeFile) const {
+    if (crlf + lf + cr == 0) return unicodeFile ? LineEnd::Lf : LineEnd::CrLf;
+    if (crlf >= lf && crlf >= cr) return LineEnd::CrLf;
+    return lf >= cr ? LineEnd::Lf : LineEnd::Cr;
+  }
+  bool lfEnds(bool unicodeFile) const { return style(unicodeFile) != LineEnd::CrLf; }
+  bool mixed(bool unicodeFile) const {
+    return (crlf > 0) + (lf > 0 && lfEnds(unicodeFile)) + (cr > 0) > 1;
+  }
+};
+
+// Builds the paragraphs of a file character by character.
 class LineBuilder {
  public:
-  LineBuilder(ReadText& out, Composer& composer) : out_(out), composer_(composer) {}
+  LineBuilder(ReadText& out, Composer& composer, const LineEndCount& ends, bool unicodeFile)
+      : out_(out), composer_(composer), lfEnds_(ends.lfEnds(unicodeFile)) {
+    out_.format.lineEnd = ends.style(unicodeFile);
+    out_.mixedLineEnds = ends.mixed(unicodeFile);
+    if (out_.mixedLineEnds) out_.exact = false;
+  }
 
   void code(Code c) { line_.push_back(c); }
-  void cr() { end(crOnly_); }
-  void crlf() { end(crlf_); }
-  void lf() { end(lf_); }
+  void cr() { end(); }
+  void crlf() { end(); }
+  void lf() {
+    if (lfEnds_) end();
+    else line_.push_back(LF);
+  }
 
   // A Unicode character read from the file.
   void character(char32_t u) {
@@ -123,32 +160,27 @@ class LineBuilder {
     if (!added && it->second != u) out_.exact = false;  // two characters composed alike
   }
 
-  void finish(bool unicodeFile) {
+  void finish() {
     out_.format.finalLineEnd = line_.empty();
     if (!line_.empty()) out_.lines.push_back(std::move(line_));
-    const int kinds = (crlf_ > 0) + (lf_ > 0) + (crOnly_ > 0);
-    out_.mixedLineEnds = kinds > 1;
-    if (out_.mixedLineEnds) out_.exact = false;
-    if (kinds == 0) out_.format.lineEnd = unicodeFile ? LineEnd::Lf : LineEnd::CrLf;
-    else if (crlf_ >= lf_ && crlf_ >= crOnly_) out_.format.lineEnd = LineEnd::CrLf;
-    else if (lf_ >= crOnly_) out_.format.lineEnd = LineEnd::Lf;
-    else out_.format.lineEnd = LineEnd::Cr;
   }
 
  private:
-  void end(size_t& count) {
-    ++count;
+  void end() {
     out_.lines.push_back(std::move(line_));
     line_.clear();
   }
   ReadText& out_;
   Composer& composer_;
+  bool lfEnds_;
   GText line_;
-  size_t crlf_ = 0, lf_ = 0, crOnly_ = 0;
 };
 
 void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer) {
-  LineBuilder lines(out, composer);
+  // CR and LF are never part of a double-byte character, so the bytes can be counted as they are.
+  LineEndCount ends;
+  ends.count(bytes.size(), [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); });
+  LineBuilder lines(out, composer, ends, false);
   QStringDecoder dec("GB18030");
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
@@ -194,13 +226,21 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
       ++i;
     }
   }
-  lines.finish(false);
+  lines.finish();
+  // A GBK file is written with a paragraph break after its last paragraph, even when it was read
+  // without one.
+  if (!gb18030 && !out.format.finalLineEnd) {
+    out.format.finalLineEnd = true;
+    out.exact = false;
+  }
 }
 
 void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer& composer) {
-  LineBuilder lines(out, composer);
   const qsizetype n = text.size();
   const QChar* d = text.constData();
+  LineEndCount ends;
+  ends.count(static_cast<size_t>(n), [&](size_t i) { return static_cast<char32_t>(d[i].unicode()); });
+  LineBuilder lines(out, composer, ends, true);
   auto at = [&](qsizetype i, qsizetype* width) -> char32_t {
     const QChar c = d[i];
     if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
@@ -237,7 +277,7 @@ void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer&
     lines.character(u);
     i += w;
   }
-  lines.finish(true);
+  lines.finish();
   if (decodeError) out.exact = false;
 }
 

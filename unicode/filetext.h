@@ -89,8 +89,9 @@ struct ReadText {
   Origins origins;
 };
 
-// Reads a file's bytes: detects the encoding and line ends, splits the paragraphs (CR LF, LF and
-// CR each end one) and composes what GBK lacks.
+// Reads a file's bytes: detects the encoding and line ends, splits the paragraphs and composes
+// what GBK lacks. CR LF, LF and CR each end a paragraph, except that in a file mostly of CR LF a
+// lone LF stays inside its line. A GBK file is always written back with a final line end.
 ReadText readText(std::string_view bytes, Composer& composer);
 
 struct WriteReport {

@@ -44,8 +44,21 @@ struct Window {
   TextBox fil;
   Button FileOp{gbk("打开")};
   Button dirDel{gbk("取消")};
+  ListBox encodings{true};
+  ListBox lineEnds{true};
   ScriptedDialogs dialogs;
-  FileContext ctx{doc, lay, caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel}, dialogs};
+  Composer composer{shippedTables(), MOHENG_DATA_DIR};
+  FileContext ctx{doc,     lay,    caret, canvas, files, Chooser{dirFrame, Drive1, Dir1, File1, fil, FileOp, dirDel, encodings, lineEnds},
+                  dialogs, composer};
+
+  static const Tables& shippedTables() {
+    static const Tables t = [] {
+      Tables x;
+      EXPECT_FALSE(loadTables(MOHENG_DATA_DIR, x));
+      return x;
+    }();
+    return t;
+  }
 
   Window() {
     file.setFontSize(15);

@@ -44,6 +44,7 @@ struct FixtureCase {
   std::u32string text;  // the document as Unicode, paragraph breaks as LF
   int composed;
   bool exact;
+  std::string savedAs = {};  // what a save writes when it cannot give the file back
 };
 
 TEST_F(FileTextTest, FixtureFilesReadAndSaveBack) {
@@ -61,9 +62,16 @@ TEST_F(FileTextTest, FixtureFilesReadAndSaveBack) {
       {"only_line_ends.txt", Encoding::Gbk, LineEnd::Lf, true, 3, U"\n\n\n", 0, true},
       // Nothing composes an emoji: it is shown as the placeholder box and still saved as itself.
       {"utf8_emoji_no_final_end.txt", Encoding::Utf8, LineEnd::Lf, false, 2, U"笑😀\n二\n", 1, true},
-      {"utf8_mixed_line_ends.txt", Encoding::Utf8, LineEnd::CrLf, true, 3, U"一\n二\n三\n", 0, false},
+      // Mostly CR LF: the lone LF stays inside its line, as GBK files have always been read.
+      {"utf8_mixed_line_ends.txt", Encoding::Utf8, LineEnd::CrLf, true, 2, U"一\n二\n三\n", 0, true},
+      {"gbk_crlf_lone_lf.txt", Encoding::Gbk, LineEnd::CrLf, true, 2, U"一\n二\n三\n", 0, true},
+      // Mostly LF: every line end ends a paragraph, and a save writes them all as LF.
+      {"utf8_lf_mostly.txt", Encoding::Utf8, LineEnd::Lf, true, 3, U"一\n二\n三\n", 0, false, "一\n二\n三\n"},
+      // A GBK document always ends with a paragraph break, and so does its file once saved.
+      {"gbk_no_final_end.txt", Encoding::Gbk, LineEnd::CrLf, true, 2, U"ab\ncd\n", 0, false, "ab\r\ncd\r\n"},
       // Each stray byte is read as U+FFFD (shown as its box), so the save cannot give them back.
-      {"utf8_bom_invalid.txt", Encoding::Utf8Bom, LineEnd::CrLf, true, 1, U"一\uFFFD\uFFFD\n", 2, false},
+      {"utf8_bom_invalid.txt", Encoding::Utf8Bom, LineEnd::CrLf, true, 1, U"一\uFFFD\uFFFD\n", 2, false,
+       "\xEF\xBB\xBF一\uFFFD\uFFFD\r\n"},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -80,6 +88,7 @@ TEST_F(FileTextTest, FixtureFilesReadAndSaveBack) {
     const std::string saved = writeText(doc, r.format, composer, &r.origins);
     if (c.exact) EXPECT_EQ(saved, bytes);
     else EXPECT_NE(saved, bytes);
+    if (!c.savedAs.empty()) EXPECT_EQ(saved, c.savedAs);
   }
 }
 
