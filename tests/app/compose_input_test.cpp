@@ -119,6 +119,25 @@ TEST(ComposedEntry, TextPastedFromAnotherProgramIsComposedWithItsLineBreaks) {
   EXPECT_EQ(w.f.doc.doctext, gbk("a中") + composed(U'𩽾') + gbk("\r\n文b\r\n"));
 }
 
+TEST(ComposedEntry, CopyGivesOtherProgramsTheRealCharacters) {
+  // A composed character typed as itself, one only the placeholder shows, one made from parts
+  // that stands for no character: 复制 puts the first two as themselves and the third as its
+  // description on the system clipboard.
+  Window w("ab\r\n");
+  QInputMethodEvent e;
+  e.setCommitString(kFish + QString::fromUtf8("\xF0\xAA\x9B\x96"));  // 𩽾 and U+2A6D6
+  QApplication::sendEvent(w.text1(), &e);
+  Tables t;
+  ASSERT_FALSE(loadTables(MOHENG_DATA_DIR, t));
+  const ComposeAnswer made = composeIds(U"⿱安鱼", unicodeData(std::string(MOHENG_DATA_DIR) + "/"), t);
+  ASSERT_TRUE(made.composition);
+  w.f.doc.doctext.insert(1, made.composition->expression);
+  w.f.doc.selstart = 1;
+  w.f.doc.selend = static_cast<int>(w.f.doc.doctext.size()) - 1;
+  w.f.menuItem("nEC")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a⿱安鱼𩽾𪛖b");
+}
+
 TEST(ComposedEntry, GbkAndComposedCharactersGoInTogetherInOrder) {
   Window w("ab\r\n");
   QInputMethodEvent e;

@@ -387,7 +387,9 @@ TEST(SystemClipboard, CopyPutsPlainTextAndTheExactBytesPasteTakesThemBack) {
   w.select(1, static_cast<int>(text.size()) - 1);
   w.trigger("nEC");
   QClipboard* cb = QGuiApplication::clipboard();
-  EXPECT_EQ(cb->text().toStdString(), "a中〖" + toUtf8(GText{0xA8FD}) + "〗\nb");
+  // Other programs get characters: a composed character as the character it stands for or, like
+  // this lone component, as its description (〓: no character of its own); marks are left out.
+  EXPECT_EQ(cb->text().toStdString(), "a中〓\nb");
   const QMimeData* data = cb->mimeData();
   ASSERT_TRUE(data->hasFormat(kDocumentMime));
   EXPECT_EQ(data->data(kDocumentMime).toStdString(), textToBytes(text.substr(0, text.size() - 2)));

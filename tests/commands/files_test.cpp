@@ -1,4 +1,5 @@
 #include "commands/files.h"
+#include "unicode/convert.h"
 #include "platform/textfile.h"
 
 #include "../support/scripted_dialogs.h"
@@ -99,6 +100,120 @@ std::string fixture(const std::string& name) {
   std::string b;
   EXPECT_TRUE(readFileBytes(std::string(MOHENG_TEST_DIR) + "/data/" + name, b));
   return b;
+}
+
+// ---- files of other encodings ----
+
+TEST(FileEncodings, AUtf8FileOpensComposedTellsWhatItDidAndSavesBackItsOwnBytes) {
+  Window w;
+  const std::string bytes = "汉字测试 UTF-8 文件\n𠀀 与 𩽾\n";
+  w.put("u.txt", bytes);
+  w.open("u.txt");
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  const std::string& told = w.dialogs.messages[0];
+  EXPECT_NE(told.find("UTF-8，LF"), std::string::npos) << told;
+  EXPECT_NE(told.find("已自动组字 2 个"), std::string::npos) << told;
+  EXPECT_NE(told.find("U+20000"), std::string::npos) << told;  // 𠀀 has no description: the box
+  EXPECT_EQ(w.files.format, (FileFormat{Encoding::Utf8, LineEnd::Lf, true}));
+  EXPECT_FALSE(isModified(w.doc, w.files));
+  EXPECT_EQ(windowCaption(w.doc, w.files), "u.txt (UTF-8, LF) — 墨衡汉字编辑系统");
+  // The document holds GBK codes and composed characters, paragraphs ended by CR LF.
+  EXPECT_EQ(w.doc.doctext.substr(0, 6), gbk("汉字测试 U"));
+  EXPECT_EQ(std::count(w.doc.doctext.begin(), w.doc.doctext.end(), kMarker), 4);
+  fileSave(w.ctx);
+  EXPECT_EQ(w.bytes("u.txt"), bytes);
+  EXPECT_EQ(w.dialogs.messages.size(), 1u);  // nothing to ask
+}
+
+TEST(FileEncodings, SaveAsWritesTheChosenEncodingAndLineEndsAndKeepsThem) {
+  Window w;
+  w.put("poems.txt", fixture("tang_poems_gbk.txt"));
+  w.open("poems.txt");
+  EXPECT_TRUE(w.dialogs.messages.empty());
+  EXPECT_EQ(windowCaption(w.doc, w.files), "poems.txt — 墨衡汉字编辑系统");
+  fileSaveAs(w.ctx);
+  EXPECT_EQ(w.encodings.items(),
+            (std::vector<std::string>{"GBK", "UTF-8", "UTF-8 BOM", "GB18030", "UTF-16 LE", "UTF-16 BE"}));
+  EXPECT_EQ(w.encodings.current(), 0);
+  EXPECT_EQ(w.lineEnds.items(), (std::vector<std::string>{"CR LF", "LF"}));
+  EXPECT_EQ(w.lineEnds.current(), 0);
+  w.encodings.setCurrent(1);
+  w.lineEnds.setCurrent(1);
+  w.fil.setText(gbk("poems-utf8.txt"));
+  FileOp_Click(w.ctx);
+  EXPECT_EQ(w.bytes("poems-utf8.txt"), fixture("tang_poems_utf8_lf.txt"));
+  EXPECT_EQ(w.files.format, (FileFormat{Encoding::Utf8, LineEnd::Lf, true}));
+  EXPECT_EQ(windowCaption(w.doc, w.files), "poems-utf8.txt (UTF-8, LF) — 墨衡汉字编辑系统");
+  // 保存 keeps the chosen format; the next 保存为 starts from it.
+  fileSave(w.ctx);
+  EXPECT_EQ(w.bytes("poems-utf8.txt"), fixture("tang_poems_utf8_lf.txt"));
+  fileSaveAs(w.ctx);
+  EXPECT_EQ(w.encodings.current(), 1);
+  EXPECT_EQ(w.lineEnds.current(), 1);
+  dirDel_Click(w.ctx);
+  EXPECT_TRUE(w.dialogs.messages.empty());
+}
+
+TEST(FileEncodings, ASaveThatWouldDescribeAComposedCharacterAsksFirst) {
+  // A composed character that stands for no Unicode character (安 above 鱼), in a UTF-8 document.
+  Window w;
+  w.put("d.txt", "甲\n");
+  w.open("d.txt");
+  const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
+  const ComposeAnswer made = composeIds(U"⿱安鱼", data, Window::shippedTables());
+  ASSERT_TRUE(made.composition);
+  w.files.format = FileFormat{Encoding::Utf8, LineEnd::Lf, true};
+  w.doc.doctext = gbk("甲") + made.composition->expression + GText{CR, LF};
+
+  struct Case {
+    int answer;              // 照样保存, 保存为 GBK, 取消 (or the box closed)
+    std::string bytes;       // the file afterwards
+    Encoding encoding;       // the document's encoding afterwards
+  } cases[] = {
+      {2, "甲\n", Encoding::Utf8},
+      {0, "甲⿱安鱼\n", Encoding::Utf8},
+      // GBK holds the composed character as it is; the line ends stay the document's.
+      {1, textToBytes(gbk("甲") + made.composition->expression) + "\n", Encoding::Gbk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    w.files.format.encoding = Encoding::Utf8;
+    w.dialogs.messages.clear();
+    w.dialogs.choices = {c.answer};
+    EXPECT_EQ(saveDocument(w.ctx, w.path("d.txt")), c.answer != 2);
+    ASSERT_EQ(w.dialogs.messages.size(), 1u);
+    EXPECT_NE(w.dialogs.messages[0].find("1 个组字没有对应的 Unicode 字符"), std::string::npos) << w.dialogs.messages[0];
+    EXPECT_EQ(w.bytes("d.txt"), c.bytes);
+    EXPECT_EQ(w.files.format.encoding, c.encoding);
+  }
+}
+
+TEST(FileEncodings, InvalidBytesAreToldAtOpenAndAskedAboutOnceBeforeTheSave) {
+  Window w;
+  const std::string bytes = "\xEF\xBB\xBF一\xE4\xB8\r\n";
+  w.put("bad.txt", bytes);
+  w.open("bad.txt");
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  EXPECT_NE(w.dialogs.messages[0].find("有 2 处字节不是 UTF-8 BOM 字符"), std::string::npos) << w.dialogs.messages[0];
+  w.dialogs.choices = {2};
+  fileSave(w.ctx);
+  EXPECT_EQ(w.bytes("bad.txt"), bytes);  // called off: the file is untouched
+  w.dialogs.choices = {0};
+  fileSave(w.ctx);
+  EXPECT_EQ(w.bytes("bad.txt"), "\xEF\xBB\xBF一\uFFFD\uFFFD\r\n");
+  const size_t asked = w.dialogs.messages.size();
+  fileSave(w.ctx);  // the file now holds what the document shows
+  EXPECT_EQ(w.dialogs.messages.size(), asked);
+}
+
+TEST(FileEncodings, ANewDocumentIsGbkWithCrLf) {
+  Window w;
+  w.put("u.txt", "一\n");
+  w.open("u.txt");
+  fileNew(w.ctx);
+  EXPECT_EQ(w.files.format, FileFormat{});
+  w.saveAs("new.txt");
+  EXPECT_EQ(w.bytes("new.txt"), "\r\n");
 }
 
 }  // namespace
