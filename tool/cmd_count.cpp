@@ -1,6 +1,7 @@
 // moheng-tool count FILE [--from A --to B]: the word count report of a document, one line of
 // the report per output line. A and B are the selection's start and end positions; without them
 // the whole document is counted.
+#include "document_file.h"
 #include "subcommand.h"
 
 #include "commands/wordcount.h"
@@ -11,24 +12,23 @@
 namespace {
 
 void options(QCommandLineParser& p) {
-  p.addPositionalArgument("FILE", "The document (GBK text).");
+  p.addPositionalArgument("FILE", "The document (GBK, GB18030, UTF-8 or UTF-16 with a byte-order mark).");
   p.addOption({"from", "Selection start position.", "A"});
   p.addOption({"to", "Selection end position (exclusive).", "B"});
 }
 
-int run(const QCommandLineParser& p, const QString&) {
+int run(const QCommandLineParser& p, const QString& dataDir) {
   if (p.positionalArguments().size() != 1) {
     mh::tool::err("moheng-tool count: give one FILE\n");
     return 2;
   }
-  mh::TextReader in;
-  std::string why;
-  if (!in.open(p.positionalArguments()[0].toStdString(), &why)) {
-    mh::tool::err("moheng-tool count: " + QString::fromStdString(why) + "\n");
+  auto doc = std::make_unique<mh::DocumentState>();
+  mh::ReadText read;
+  QString why;
+  if (!mh::tool::readDocumentFile(p.positionalArguments()[0], dataDir, *doc, read, why)) {
+    mh::tool::err("moheng-tool count: " + why + "\n");
     return 1;
   }
-  auto doc = std::make_unique<mh::DocumentState>();
-  mh::loadDocument(*doc, in);
   int from = 1, to = 1;
   if (p.isSet("from") || p.isSet("to")) {
     bool ok1 = false, ok2 = false;

@@ -35,18 +35,18 @@ MOHENG_SUBCOMMAND(Subcommand{
     "layout",
     "Lay out a page of a document file and print its stops, line tops and paragraph index as JSON.",
     [](QCommandLineParser& p) {
-      p.addPositionalArgument("FILE", "GBK document file.");
+      p.addPositionalArgument("FILE", "Document file (GBK, GB18030, UTF-8, or UTF-16 with a byte-order mark).");
       p.addOption({"start", "Text position at which the page begins (default 1).", "N"});
       p.addOption({"size", "Size step of the canvas font when the layout starts, 0-9 (default 1: 15 points).", "STEP"});
     },
-    [](const QCommandLineParser& p, const QString&) {
+    [](const QCommandLineParser& p, const QString& dataDir) {
       int step = 1;
       if (!intOption(p, "size", step) || step < 0 || step > 9) {
         err("moheng-tool layout: --size takes a step from 0 to 9\n");
         return 2;
       }
       auto page = std::make_unique<Page>();
-      if (int rc = layOut(p, "layout", *page, step)) return rc;
+      if (int rc = layOut(p, "layout", *page, step, dataDir)) return rc;
       out(layoutJson(*page));
       return 0;
     }});

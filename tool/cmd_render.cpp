@@ -48,7 +48,7 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
   if (!why.isEmpty()) err("moheng-tool render: composed characters are left blank: " + why + "\n");
   // The page at 96 dpi is the window's canvas itself.
   if (format == Format::Png && dpi == 96) {
-    if (int rc = layOut(p, "render", *page, 1)) return rc;
+    if (int rc = layOut(p, "render", *page, 1, dataDir)) return rc;
     if (!page->file.savePng(outPath.toStdString())) {
       err("moheng-tool render: cannot write " + outPath + "\n");
       return 1;
@@ -56,7 +56,7 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
     return 0;
   }
   // Every other output reads the document and runs the page loop.
-  if (int rc = layOut(p, "render", *page, 1)) return rc;
+  if (int rc = layOut(p, "render", *page, 1, dataDir)) return rc;
   PageRun pages{page->bghz, page->canvas.disphz};
   intOption(p, "start", pages.start);
   const std::string path = outPath.toStdString();
@@ -90,7 +90,7 @@ MOHENG_SUBCOMMAND(Subcommand{
     "render",
     "Lay out a document file and write its page as PNG or SVG, or all its pages as PDF.",
     [](QCommandLineParser& p) {
-      p.addPositionalArgument("FILE", "GBK document file.");
+      p.addPositionalArgument("FILE", "Document file (GBK, GB18030, UTF-8, or UTF-16 with a byte-order mark).");
       p.addOption({{"o", "output"}, "File to write; its extension chooses the format: .png, .pdf (every page) or .svg.",
                    "OUT"});
       p.addOption({"start", "Text position at which the (first) page begins (default 1).", "N"});

@@ -1,5 +1,6 @@
 // A document page without the window, for the layout and render subcommands.
 #pragma once
+#include "document_file.h"
 #include "subcommand.h"
 #include "tables/shipped.h"
 
@@ -64,8 +65,9 @@ inline bool intOption(const QCommandLineParser& p, const QString& name, int& val
   return ok;
 }
 
-// Reads FILE into a fresh page and lays it out from start. Returns an exit status (0: laid out).
-inline int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, int step) {
+// Reads FILE (in any encoding the editor reads) into a fresh page and lays it out from start.
+// Returns an exit status (0: laid out).
+inline int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, int step, const QString& dataDir) {
   const QStringList args = p.positionalArguments();
   if (args.size() != 1) {
     err("moheng-tool " + cmd + ": expected one FILE\n");
@@ -76,13 +78,12 @@ inline int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, i
     err("moheng-tool " + cmd + ": --start takes a position of 1 or more\n");
     return 2;
   }
-  TextReader in;
-  std::string why;
-  if (!in.open(args[0].toStdString(), &why)) {
-    err("moheng-tool " + cmd + ": cannot read " + args[0] + ": " + QString::fromStdString(why) + "\n");
+  ReadText read;
+  QString why;
+  if (!readDocumentFile(args[0], dataDir, page.doc, read, why)) {
+    err("moheng-tool " + cmd + ": " + why + "\n");
     return 1;
   }
-  loadDocument(page.doc, in);
   page.file.setFontSize(stepFontSize(step));
   page.caret.curcol = 1;
   page.caret.curline = 0;
