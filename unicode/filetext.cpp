@@ -218,6 +218,9 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
       dec.resetState();
       // No character: the bytes stay as they are, one code each.
     }
+    // A composed character held as its expression is written to GB18030 as its character or
+    // description, so a GB18030 file holding one does not come back byte for byte.
+    if (gb18030 && b == 0xFF && !(i + 1 < n && markLetter(static_cast<unsigned char>(bytes[i + 1])))) out.exact = false;
     if (isLeadByte(b) && i + 1 < n && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
       lines.code(static_cast<Code>(b * 256 + static_cast<unsigned char>(bytes[i + 1])));
       i += 2;
@@ -236,6 +239,7 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
 }
 
 void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer& composer) {
+  // decodeError: the decoder met bytes that are no character; lone surrogates found below count too.
   const qsizetype n = text.size();
   const QChar* d = text.constData();
   LineEndCount ends;
@@ -248,6 +252,10 @@ void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer&
       return QChar::surrogateToUcs4(c, d[i + 1]);
     }
     *width = 1;
+    if (c.isSurrogate()) {
+      decodeError = true;  // half of a pair: no character
+      return kReplacement;
+    }
     return c.unicode();
   };
   for (qsizetype i = 0; i < n;) {
@@ -273,7 +281,7 @@ void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer&
       ++i;
       continue;
     }
-    if (u == kReplacement && decodeError) ++out.invalid;
+    if (u == kReplacement && (decodeError || d[i].isSurrogate())) ++out.invalid;
     lines.character(u);
     i += w;
   }
@@ -492,12 +500,11 @@ std::u32string Composer::describe(const GText& expression) {
 Encoding detectEncoding(std::string_view bytes) {
   if (startsWith(bytes, "\xEF\xBB\xBF")) return Encoding::Utf8Bom;
   if (startsWith(bytes, "\xFE\xFF")) return Encoding::Utf16Be;
-  if (startsWith(bytes, "\xFF\xFE")) {
-    // The editor's own documents may begin with these bytes too (see startsWithComposed): UTF-16
-    // has an even length and, unless it is all ideographs, zero bytes.
-    const bool zero = bytes.find('\0') != std::string_view::npos;
-    if (bytes.size() % 2 == 0 && (zero || !startsWithComposed(bytes))) return Encoding::Utf16Le;
-  }
+  // The editor's own documents may begin with these bytes too, when they begin with a composed
+  // character (see startsWithComposed). They never hold a zero byte, which UTF-16 text holds in
+  // every line end and every ASCII character.
+  if (startsWith(bytes, "\xFF\xFE") && (bytes.find('\0') != std::string_view::npos || !startsWithComposed(bytes)))
+    return Encoding::Utf16Le;
   bool nonAscii = false;
   if (validUtf8(bytes, nonAscii) && nonAscii) return Encoding::Utf8;
   return hasFourByte(bytes) ? Encoding::Gb18030 : Encoding::Gbk;
@@ -518,10 +525,13 @@ ReadText readText(std::string_view bytes, Composer& composer) {
     body.remove_prefix(2);
     qe = e == Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
   }
-  // The mark was taken off above; a second one is a character of the text.
-  QStringDecoder dec(qe, QStringConverter::Flag::ConvertInitialBom);
+  // The mark was taken off above; a second one is a character of the text. Stateless: a sequence
+  // cut off by the end of the file is an error, not input kept for later.
+  QStringDecoder dec(qe, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
   const QString text = dec.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
-  readUnicode(text, dec.hasError(), out, composer);
+  // A last byte without its pair is an error the decoder does not always report.
+  const bool oddUtf16 = qe != QStringConverter::Utf8 && body.size() % 2 != 0;
+  readUnicode(text, dec.hasError() || oddUtf16, out, composer);
   return out;
 }
 

@@ -72,6 +72,8 @@ TEST_F(FileTextTest, FixtureFilesReadAndSaveBack) {
       // Each stray byte is read as U+FFFD (shown as its box), so the save cannot give them back.
       {"utf8_bom_invalid.txt", Encoding::Utf8Bom, LineEnd::CrLf, true, 1, U"一\uFFFD\uFFFD\n", 2, false,
        "\xEF\xBB\xBF一\uFFFD\uFFFD\r\n"},
+      // A character cut off by the end of the file is no character either.
+      {"utf8_bom_cut_off_at_end.txt", Encoding::Utf8Bom, LineEnd::Lf, false, 2, U"一\n\uFFFD\uFFFD\n", 2, false},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1,0 +1,54 @@
+// Fuzz target: arbitrary bytes as a file being opened. The encoding is detected, the text read
+// and composed; saving in the detected format must give the bytes back whenever the reading said
+// it would, and reading what a save wrote must give the same document and format again unless
+// characters changed on the way.
+#include "unicode/filetext.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const mh::Tables& tables() {
+  static const mh::Tables t = [] {
+    mh::Tables x;
+    if (mh::loadTables(MOHENG_DATA_DIR, x)) std::abort();  // no data: nothing to test
+    return x;
+  }();
+  return t;
+}
+
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_filetext: %s\n", what);
+  std::abort();
+}
+
+mh::GText joined(const std::vector<mh::GText>& lines) {
+  mh::GText t;
+  for (const mh::GText& l : lines) t += l + mh::GText{mh::CR, mh::LF};
+  return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static mh::Composer composer(tables(), MOHENG_DATA_DIR);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const mh::ReadText r = mh::readText(bytes, composer);
+  check(r.format.encoding == mh::detectEncoding(bytes), "the encoding read is the one detected");
+  const mh::GText doc = joined(r.lines);
+  mh::WriteReport report;
+  const std::string saved = mh::writeText(doc, r.format, composer, &r.origins, &report);
+  if (r.exact) check(saved == bytes, "an exact read saves back to the same bytes");
+  // Unless characters changed on the way (bytes that were no character, or composed characters
+  // written as descriptions), the saved file is the same document.
+  if (r.invalid == 0 && !report.changes()) {
+    const mh::ReadText again = mh::readText(saved, composer);
+    check(again.format == r.format, "what was saved reads back in the same format");
+    check(again.lines == r.lines, "what was saved reads back to the same document");
+  }
+  return 0;
+}
