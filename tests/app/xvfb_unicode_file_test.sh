@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A UTF-8 file from another program in the real window under Xvfb: `moheng u.txt` opens it with the
+# rare character composed and says so, the caption shows the encoding, Ctrl+L and Ctrl+C put the
+# real character on the clipboard for another program (read with xclip), and Ctrl+S writes the
+# file back byte for byte. Then 保存 of a new document shows the chooser with its encoding row.
+# usage: xvfb_unicode_file_test.sh MOHENG_BINARY DATA_DIR ARTIFACT_DIR
+set -euo pipefail
+source "$(dirname "$0")/xvfb_session.sh"
+before_editor() { printf '墨\xf0\xa9\xbd\xbe衡 UTF-8\n第二行\n' >"$work/u.txt"; }
+start_editor "$1" "$2" "$3" needs-data
+fail() { echo "$1"; cat "$work/moheng.log"; exit 1; }
+cp "$work/u.txt" "$work/original.txt"
+
+stop_editor_only() { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }
+stop_editor_only
+launch_editor u.txt
+sleep 0.5
+import -window root "$artifacts/unicode-opened-message.png"
+answer_box Return || fail "no message about the composed character"
+sleep 0.5
+case "$(caption)" in
+  "u.txt (UTF-8, LF) — 墨衡汉字编辑系统") ;;
+  *) fail "caption '$(caption)'" ;;
+esac
+import -window "$win" "$artifacts/unicode-opened.png"
+
+xdotool key --clearmodifiers ctrl+l
+sleep 0.3
+xdotool key --clearmodifiers ctrl+c
+sleep 0.3
+copied=$(xclip -o -selection clipboard)
+[ "$copied" = "$(printf '墨\xf0\xa9\xbd\xbe衡 UTF-8\n第二行')" ] || fail "the clipboard holds '$copied'"
+
+# 保存 writes the file in its own encoding and line ends: the same bytes.
+click 21 30
+xdotool type --delay 30 "x"
+sleep 0.3
+xdotool key BackSpace
+sleep 0.3
+xdotool key --clearmodifiers ctrl+s
+sleep 0.7
+cmp -s "$work/original.txt" "$work/u.txt" || { od -c "$work/u.txt" | head; fail "the saved file differs"; }
+
+# A new document: 保存 opens the chooser for saving, with the encoding and line-end row.
+xdotool key --clearmodifiers ctrl+n
+sleep 0.5
+xdotool key --clearmodifiers ctrl+s
+sleep 0.7
+import -window "$win" "$artifacts/unicode-save-chooser.png"
+xdotool type --delay 20 "$work/new.txt"
+click $((64 + 304 + 16)) $((168 + 360 + 8))
+for _ in $(seq 30); do [ -s "$work/new.txt" ] && break; sleep 0.1; done
+[ "$(od -An -c "$work/new.txt" | tr -d ' ')" = '\r\n' ] || fail "a new document is not GBK with CR LF"
+kill -0 "$app" || fail "the editor ended by itself"
+echo "the UTF-8 file opened composed, copied as real characters and saved back unchanged; screenshots in $artifacts"
