@@ -298,6 +298,19 @@ void appendUcs4(QString& s, char32_t c) {
   }
 }
 
+// A composed character (with its markers) in Unicode: the character it stands for, else its
+// description; counted in report.
+std::u32string composedAsUnicode(const GText& expression, Composer& composer, const Origins* origins,
+                                 WriteReport* report) {
+  if (const char32_t u = composer.character(expression, origins)) {
+    if (report) ++report->asCharacters;
+    return std::u32string(1, u);
+  }
+  std::u32string d = composer.describe(expression);
+  if (report) report->described.push_back(d);
+  return d;
+}
+
 // What a stretch of the document becomes in Unicode.
 struct UnicodeOptions {
   QString lineEnd = QStringLiteral("\n");
@@ -327,15 +340,8 @@ QString unicodeOf(std::u16string_view t, const UnicodeOptions& o, Composer& comp
       }
       const size_t close = t.find(kMarker, i + 1);
       if (close != std::u16string_view::npos) {
-        const GText expression(t.substr(i, close - i + 1));
-        if (const char32_t u = composer.character(expression, origins)) {
-          appendUcs4(out, u);
-          if (report) ++report->asCharacters;
-        } else {
-          const std::u32string d = composer.describe(expression);
-          for (char32_t x : d) appendUcs4(out, x);
-          if (report) report->described.push_back(d);
-        }
+        for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report))
+          appendUcs4(out, x);
         i = close + 1;
         continue;
       }
@@ -398,15 +404,8 @@ std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& com
     if (gb18030 && c == kMarker && !(i + 1 < n && markLetter(t[i + 1]))) {
       const size_t close = t.find(kMarker, i + 1);
       if (close != std::u16string_view::npos) {
-        const GText expression(t.substr(i, close - i + 1));
-        if (const char32_t u = composer.character(expression, origins)) {
-          appendGb18030(out, u);
-          if (report) ++report->asCharacters;
-        } else {
-          const std::u32string d = composer.describe(expression);
-          for (char32_t x : d) appendGb18030(out, x);
-          if (report) report->described.push_back(d);
-        }
+        for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report))
+          appendGb18030(out, x);
         i = close + 1;
         continue;
       }

@@ -6,6 +6,8 @@
 #include "unicode/filetext.h"
 #include "unicode/ids.h"
 
+#include "../support/shipped_tables.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -14,14 +16,7 @@ namespace {
 
 using namespace mh;
 
-const Tables& tables() {
-  static Tables t = [] {
-    Tables x;
-    loadTables(MOHENG_DATA_DIR, x);
-    return x;
-  }();
-  return t;
-}
+const Tables& tables() { return mh::bench::shippedTables(); }
 
 // About 50 bytes a line, 200,000 lines.
 const std::string& utf8File() {

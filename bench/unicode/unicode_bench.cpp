@@ -2,6 +2,8 @@
 // loaded; and the first lookup of a session, which reads decomp.txt and shares.txt first.
 #include "unicode/convert.h"
 
+#include "../support/shipped_tables.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -10,14 +12,7 @@ using namespace mh;
 
 const char32_t kCharacters[] = {U'𩽾', U'㵆', U'䓣', U'𠀀', U'𪚥', U'㐀', U'䶵', U'𡘙'};
 
-const Tables& tables() {
-  static Tables t = [] {
-    Tables x;
-    loadTables(MOHENG_DATA_DIR, x);
-    return x;
-  }();
-  return t;
-}
+const Tables& tables() { return mh::bench::shippedTables(); }
 
 void BM_ComposeFromCharacter(benchmark::State& state) {
   const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
