@@ -13,6 +13,8 @@
 #include "platform/textfile.h"
 
 #include <QAction>
+
+#include <cmath>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -42,7 +44,28 @@ void Form1::disphz(const LayoutState& l, Surface& f) {
   // A page finer than the screen's (print, export) draws large components from the master atlas.
   if (&f != &file.surface())
     for (size_t i = 0; i < masterzg.size(); ++i) cv.master[i] = masterzg[i].get();
+  const double k = f.pixelRatio();
+  if (k <= 1 || !f.fineDrawing()) {
+    mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
+    return;
+  }
+  // A denser screen: the surface's pixels get the character as always, its fine picture the
+  // character composed anew at the screen's resolution (large components from the master atlas),
+  // placed in the same box.
+  f.setFineDrawing(false);
   mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
+  f.setFineDrawing(true);
+  const int side = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(f.fontSize()) * k));
+  if (side <= 0) return;
+  loadMasterAtlas();
+  finehz.resize(side, side);
+  finehz.setFontName(f.fontName());
+  finehz.setFontSize(f.fontSize() * k);
+  finehz.clear();
+  Canvases fine{finehz, bghz, file0, cv.zg};
+  for (size_t i = 0; i < masterzg.size(); ++i) fine.master[i] = masterzg[i].get();
+  mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, fine, &composeCache}, 0, 0);
+  f.drawFine(finehz, RectF{l.curx, l.cury, side / k, side / k});
 }
 
 Form1::~Form1() = default;

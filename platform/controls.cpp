@@ -152,7 +152,10 @@ class CanvasWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, screenImage(box_.surface()));
+    // On a denser screen the fine picture, drawn at the screen's own resolution; the surface's
+    // pixels (enlarged by the painter) where the surface keeps none for this screen.
+    const Surface& surface = box_.surface();
+    p.drawImage(0, 0, surface.pixelRatio() == devicePixelRatioF() ? fineScreenImage(surface) : screenImage(surface));
     const Preedit& pre = box_.preedit();
     if (pre.text.empty()) return;
     // The composing text covers the page beneath it, underlined, with the input method's cursor.
@@ -301,6 +304,8 @@ PictureBox::PictureBox(int width, int height) : surface_(width, height) {
   w->resize(width, height);
   w_ = w;
   surface_.changed = [w] { w->update(); };
+  // A screen denser than one pixel per pixel gets the page at its own resolution.
+  surface_.setPixelRatio(w->devicePixelRatioF());
   surface_.pointerChanged = [w](Pointer p) {
     switch (p) {
       case Pointer::Arrow: w->setCursor(Qt::ArrowCursor); break;

@@ -447,8 +447,9 @@ void Surface::drawFine(const Surface& picture, RectF dst) {
   if (d_->fineRetained.isNull() || d_->recording) return;
   QImage& f = d_->retainedMode ? d_->fineRetained : d_->fineScreen;
   const double k = d_->ratio;
+  // The picture keeps its size where it fits the box: it is already at the fine resolution.
   const int x0 = roundEven(dst.x * k), y0 = roundEven(dst.y * k);
-  const int w = roundEven((dst.x + dst.w) * k) - x0, h = roundEven((dst.y + dst.h) * k) - y0;
+  const int w = roundEven(dst.w * k), h = roundEven(dst.h * k);
   if (w <= 0 || h <= 0) return;
   QImage part = picture.impl().retained;
   if (part.width() != w || part.height() != h)
