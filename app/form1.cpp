@@ -41,9 +41,12 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
 void Form1::disphz(const LayoutState& l, Surface& f) {
   Canvases cv{f, bghz, file0, {}};
   for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
-  // A page finer than the screen's (print, export) draws large components from the master atlas.
-  if (&f != &file.surface())
+  // A page finer than the screen's (print, export) draws large components from the master atlas,
+  // and shapes and formulas at its own resolution.
+  if (&f != &file.surface()) {
     for (size_t i = 0; i < masterzg.size(); ++i) cv.master[i] = masterzg[i].get();
+    cv.fine = true;
+  }
   const double k = f.pixelRatio();
   if (k <= 1 || !f.fineDrawing()) {
     mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
@@ -64,6 +67,7 @@ void Form1::disphz(const LayoutState& l, Surface& f) {
   finehz.clear();
   Canvases fine{finehz, bghz, file0, cv.zg};
   for (size_t i = 0; i < masterzg.size(); ++i) fine.master[i] = masterzg[i].get();
+  fine.fine = true;
   mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, fine, &composeCache}, 0, 0);
   f.drawFine(finehz, RectF{l.curx, l.cury, side / k, side / k});
 }

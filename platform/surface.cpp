@@ -381,6 +381,39 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
   if (changed) changed();
 }
 
+void Surface::fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, Rgb colour) {
+  if (n < 3 || from.w <= 0 || from.h <= 0) return;
+  QPolygon poly(n);
+  for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
+  QTransform map;
+  map.translate(to.x, to.y);
+  map.scale(to.w / from.w, to.h / from.h);
+  map.translate(-from.x, -from.y);
+  auto fill = [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(map, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgb(colour));
+    p.drawPolygon(poly, Qt::WindingFill);
+  };
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
+    QPainter p(&target(*d_));
+    fill(p);
+  }
+  if (QImage* f = fineTarget(*d_)) {
+    QPainter p(f);
+    fill(p);
+  }
+  if (QPainter* m = mirrored(*d_)) {
+    m->save();
+    fill(*m);
+    m->restore();
+  }
+  if (changed) changed();
+}
+
 bool Surface::loadPicture(const std::string& path) {
   QImage img(QString::fromStdString(path));
   if (img.isNull()) return false;

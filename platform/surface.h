@@ -74,6 +74,10 @@ class Surface {
 
   // Fills a polygon of n vertices under the nonzero winding rule, without anti-aliasing.
   void fillPolygon(const PointI* pts, int n, Rgb colour = kBlack);
+  // Fills a polygon given in the pixels of the window from, mapped onto to (real-valued), under
+  // the nonzero winding rule, anti-aliased: a shape drawn at the size it is shown, whatever the
+  // size it was designed at.
+  void fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, Rgb colour = kBlack);
 
   // Loads a picture file (JPEG, PNG) as the surface's picture, resizing the surface to it.
   bool loadPicture(const std::string& path);
