@@ -208,6 +208,9 @@ QAction* Form1::menuItem(const std::string& name) const {
 void Form1::routeEvents() {
   file.keyDown = [this](int k, int s) { file_KeyDown(k, s); };
   file.keyPress = [this](int c) { file_KeyPress(c); };
+  // On a screen of another pixel ratio the page and the rulers are drawn again at its resolution.
+  file.ratioChanged = [this] { redrawPage(); };
+  ruler.ratioChanged = ruler1.ratioChanged = [this] { drawRulers(ruler.surface(), ruler1.surface()); };
   file.mouseDown = [this](MouseButton b, int s, double x, double y) { file_MouseDown(b, s, x, y); };
   file.mouseMove = [this](MouseButton b, int s, double x, double y) { file_MouseMove(b, s, x, y); };
   file.mouseUp = [this](MouseButton b, int s, double x, double y) { file_MouseUp(b, s, x, y); };

@@ -179,6 +179,13 @@ class CanvasWidget : public QWidget {
     return v.isValid() ? v : QWidget::inputMethodQuery(q);
   }
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        || e->type() == QEvent::DevicePixelRatioChange
+#endif
+    ) {
+      followScreen();
+    }
     // Tab and Backtab are keys like any other here, not focus moves.
     if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
@@ -219,6 +226,13 @@ class CanvasWidget : public QWidget {
   }
 
  private:
+  // The surface keeps its fine picture at the pixel ratio of the screen the window is on.
+  void followScreen() {
+    const double ratio = devicePixelRatioF();
+    if (box_.surface().pixelRatio() == ratio) return;
+    box_.surface().setPixelRatio(ratio);
+    if (box_.ratioChanged) box_.ratioChanged();
+  }
   void typed(const QString& text) {
     if (!box_.keyPress) return;
     for (char32_t u : text.toUcs4()) {

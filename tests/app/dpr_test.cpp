@@ -217,3 +217,21 @@ TEST(DenserScreen, MouseCaretAndSelectionLineUpWithThePage) {
   EXPECT_GT(solid, 1000);
   EXPECT_EQ(disagree, 0);
 }
+
+TEST(DenserScreen, MovingToAScreenOfAnotherRatioDrawsThePageAgainAtIt) {
+  // A window whose canvas kept no fine picture (as on a plain screen) is told that its screen
+  // changed: the canvas takes the screen's ratio and the page is drawn again, as sharp as on a
+  // window that started there.
+  Window dense, moved(1);
+  dense.open("rare.txt");
+  moved.open("rare.txt");
+  moved.form->ruler.surface().setPixelRatio(1);
+  ASSERT_EQ(moved.page().pixelRatio(), 1);
+  for (PictureBox* box : {&moved.form->file, &moved.form->ruler}) {
+    QEvent screenChange(QEvent::ScreenChangeInternal);
+    QApplication::sendEvent(qwidget(*box), &screenChange);
+  }
+  EXPECT_EQ(moved.page().pixelRatio(), 2);
+  EXPECT_EQ(fine(moved.page()), fine(dense.page()));
+  EXPECT_EQ(fine(moved.form->ruler.surface()), fine(dense.form->ruler.surface()));
+}
