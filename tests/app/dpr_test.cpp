@@ -1,4 +1,4 @@
-// The editor on a screen of device pixel ratio 2 (this test runs with QT_SCALE_FACTOR=2): the
+// The editor on a screen of device pixel ratio 2 (this test sets QT_SCALE_FACTOR=2): the
 // page's pixels are those of a plain screen, and beside them the window shows the page drawn at
 // the screen's full resolution, text and composed characters alike, lined up with the mouse,
 // the caret and the selection.
@@ -25,6 +25,9 @@
 using namespace mh;
 
 namespace {
+
+// Every screen of this test is twice as dense: set before the application object is made.
+[[maybe_unused]] const bool kScaled = qputenv("QT_SCALE_FACTOR", "2");
 
 std::string sample(const char* name) {
   QFile in(QString(MOHENG_DATA_DIR) + "/samples/" + name);
