@@ -13,6 +13,8 @@
 #include "platform/textfile.h"
 
 #include <QAction>
+
+#include <cmath>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -39,10 +41,35 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
 void Form1::disphz(const LayoutState& l, Surface& f) {
   Canvases cv{f, bghz, file0, {}};
   for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
-  // A page finer than the screen's (print, export) draws large components from the master atlas.
-  if (&f != &file.surface())
+  // A page finer than the screen's (print, export) draws large components from the master atlas,
+  // and shapes and formulas at its own resolution.
+  if (&f != &file.surface()) {
     for (size_t i = 0; i < masterzg.size(); ++i) cv.master[i] = masterzg[i].get();
+    cv.fine = true;
+  }
+  const double k = f.pixelRatio();
+  if (k <= 1 || !f.fineDrawing()) {
+    mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
+    return;
+  }
+  // A denser screen: the surface's pixels get the character as always, its fine picture the
+  // character composed anew at the screen's resolution (large components from the master atlas),
+  // placed in the same box.
+  f.setFineDrawing(false);
   mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
+  f.setFineDrawing(true);
+  const int side = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(f.fontSize()) * k));
+  if (side <= 0) return;
+  loadMasterAtlas();
+  finehz.resize(side, side);
+  finehz.setFontName(f.fontName());
+  finehz.setFontSize(f.fontSize() * k);
+  finehz.clear();
+  Canvases fine{finehz, bghz, file0, cv.zg};
+  for (size_t i = 0; i < masterzg.size(); ++i) fine.master[i] = masterzg[i].get();
+  fine.fine = true;
+  mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, fine, &composeCache}, 0, 0);
+  f.drawFine(finehz, RectF{l.curx, l.cury, side / k, side / k});
 }
 
 Form1::~Form1() = default;
@@ -185,6 +212,9 @@ QAction* Form1::menuItem(const std::string& name) const {
 void Form1::routeEvents() {
   file.keyDown = [this](int k, int s) { file_KeyDown(k, s); };
   file.keyPress = [this](int c) { file_KeyPress(c); };
+  // On a screen of another pixel ratio the page and the rulers are drawn again at its resolution.
+  file.ratioChanged = [this] { redrawPage(); };
+  ruler.ratioChanged = ruler1.ratioChanged = [this] { drawRulers(ruler.surface(), ruler1.surface()); };
   file.mouseDown = [this](MouseButton b, int s, double x, double y) { file_MouseDown(b, s, x, y); };
   file.mouseMove = [this](MouseButton b, int s, double x, double y) { file_MouseMove(b, s, x, y); };
   file.mouseUp = [this](MouseButton b, int s, double x, double y) { file_MouseUp(b, s, x, y); };

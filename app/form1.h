@@ -162,6 +162,8 @@ class Form1 : public QMainWindow {
   // that cannot be read stays null and its components come from the standard atlas.
   std::array<std::unique_ptr<Surface>, 10> masterzg;
   void loadMasterAtlas();
+  // Where a composed character is composed at a denser screen's resolution.
+  Surface finehz{1, 1};
 
   // ---- work never lost (app/file_menu.cpp) ----
   // Keeps a recovery copy in folder, at most every `seconds`, while the document is modified.

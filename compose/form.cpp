@@ -46,8 +46,12 @@ void CellCache::clear() {
 
 // ---- zgd ----
 
-void zgd(const Bhtab& bhtab, const Surface& zg9, Surface& bghz) {
-  bghz.clear();
+namespace {
+
+// Calls paint(kind, box) for every basic stroke of the formula, box in bghz's pixels: the
+// formula's extent mapped onto 80 x 80 of them.
+template <typename Paint>
+void eachFormulaStroke(const Bhtab& bhtab, Paint paint) {
   const BhEntry& ext = bhtab[kComponentLevel][0];
   const int extw = ext.x1 - ext.x0, exth = ext.y1 - ext.y0;
   if (extw <= 0 || exth <= 0) return;  // no extent: nothing to scale
@@ -64,9 +68,31 @@ void zgd(const Bhtab& bhtab, const Surface& zg9, Surface& bghz) {
       // A box far outside the 80 x 80 square (possible only with extreme table values) is not
       // drawn rather than scaled to an enormous picture.
       if (std::max({std::abs(left), std::abs(right), std::abs(top), std::abs(bottom)}) > 4000) continue;
-      bghz.copyFrom(zg9, atlasWindow(e.kind + 50), RectF{left, top, right - left, bottom - top}, RasterOp::And);
+      paint(e.kind, RectF{left, top, right - left, bottom - top});
     }
   }
+}
+
+}  // namespace
+
+void zgd(const Bhtab& bhtab, const Surface& zg9, Surface& bghz) {
+  bghz.clear();
+  eachFormulaStroke(bhtab, [&](int kind, RectF box) {
+    bghz.copyFrom(zg9, atlasWindow(kind + 50), box, RasterOp::And);
+  });
+}
+
+void zgdAt(const Bhtab& bhtab, const Surface& zg9, const Surface* fine9, Surface& out) {
+  out.clear();
+  const double sx = out.width() / double(kWorkSource.w), sy = out.height() / double(kWorkSource.h);
+  eachFormulaStroke(bhtab, [&](int kind, RectF box) {
+    const RectF to{(box.x - kWorkSource.x) * sx, (box.y - kWorkSource.y) * sy, box.w * sx, box.h * sy};
+    // A stroke box far larger than the picture shows only a sliver of itself: not drawn, rather
+    // than scaled to an enormous picture.
+    if (std::abs(to.w) * std::abs(to.h) > 64.0 * out.width() * out.height() + 1e6) return;
+    if (fine9) out.copyFrom(*fine9, masterWindow(kind + 50), to, RasterOp::And);
+    else out.copyFrom(zg9, atlasWindow(kind + 50), to, RasterOp::And);
+  });
 }
 
 // ---- Form ----
@@ -115,8 +141,44 @@ void drawCell(const ComposeContext& ctx, std::string key, const Surface& source,
   file.copyFrom(*pic, RectI{0, 0, w, h}, dst, RasterOp::And);
 }
 
+// Draws one cell rendered straight at the size of its box: render(pic) draws on a white picture
+// of that size. Through the cache it is rendered once per content and size.
+template <typename Render>
+void drawSizedCell(const ComposeContext& ctx, std::string key, RectF dst, Render render) {
+  const int w = pixelSpan(dst.x, dst.w), h = pixelSpan(dst.y, dst.h);
+  if (w <= 0 || h <= 0) return;
+  const RectI all{0, 0, w, h};
+  key += '@' + std::to_string(w) + 'x' + std::to_string(h);
+  const Surface* pic = ctx.cache ? ctx.cache->find(key) : nullptr;
+  if (!pic) {
+    Surface drawn(w, h);
+    render(drawn);
+    if (ctx.cache) pic = ctx.cache->store(key, drawn, all, w, h);
+    if (!pic) {
+      ctx.canvases.file.copyFrom(drawn, all, dst, RasterOp::And);
+      return;
+    }
+  }
+  ctx.canvases.file.copyFrom(*pic, all, dst, RasterOp::And);
+}
+
 void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
   const Canvases& cv = ctx.canvases;
+  if (cv.fine && cell.kind == CellKind::Stroke) {
+    drawSizedCell(ctx, keyOf('S', cell.text), dst, [&](Surface& pic) {
+      const RectF from{double(kGlyphWindow.x), double(kGlyphWindow.y), double(kGlyphWindow.w), double(kGlyphWindow.h)};
+      pic.fillPolygonMapped(buildOutline(cell.text).vertex.data(), kFillVertices, from,
+                            RectF{0, 0, double(pic.width()), double(pic.height())});
+    });
+    return;
+  }
+  if (cv.fine && cell.kind == CellKind::Formula) {
+    if (!cv.zg[9]) return;
+    drawSizedCell(ctx, keyOf(cv.master[9] ? 'F' : 'G', cell.text), dst, [&](Surface& pic) {
+      zgdAt(zganalys(cell.text, ctx.tables), *cv.zg[9], cv.master[9], pic);
+    });
+    return;
+  }
   switch (cell.kind) {
     case CellKind::Stroke:
       drawCell(ctx, keyOf('s', cell.text), cv.file0, kGlyphWindow, dst,

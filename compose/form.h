@@ -26,6 +26,11 @@ struct Canvases {
   // canvas is finer than the screen (print, export): a component drawn larger than its standard
   // cell is drawn from it. Null: the standard atlas alone, as on the screen.
   std::array<const Surface*, 10> master{};
+  // The canvas is finer than the screen (print, export, a denser screen): stroke shapes are
+  // filled as outlines at the size of their box, and stroke formulas painted at the size of
+  // theirs (from the master atlas where given), instead of being drawn at a fixed size and
+  // scaled. False: as on the screen.
+  bool fine = false;
 };
 
 // Where a cell's picture comes from on its source surface.
@@ -71,6 +76,11 @@ struct ComposeContext {
 // the formula's extent mapped onto 80 x 80 pixels. bghz is cleared first; a formula with no
 // extent in either direction paints nothing.
 void zgd(const Bhtab& bhtab, const Surface& zg9, Surface& bghz);
+
+// The same formula painted on out at out's own size: out shows what the window kWorkSource of
+// bghz would show, each stroke cell copied straight into its box at that size, from the master
+// atlas picture 9 when fine9 is given (else from zg9). out is cleared first.
+void zgdAt(const Bhtab& bhtab, const Surface& zg9, const Surface* fine9, Surface& out);
 
 // Composes s.zglist[0 .. s.zgnum-1] and draws it with its box's top-left corner at (curx, cury)
 // on the document canvas, scaled by hzscale = the canvas's font size / 500.

@@ -152,7 +152,10 @@ class CanvasWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, screenImage(box_.surface()));
+    // On a denser screen the fine picture, drawn at the screen's own resolution; the surface's
+    // pixels (enlarged by the painter) where the surface keeps none for this screen.
+    const Surface& surface = box_.surface();
+    p.drawImage(0, 0, surface.pixelRatio() == devicePixelRatioF() ? fineScreenImage(surface) : screenImage(surface));
     const Preedit& pre = box_.preedit();
     if (pre.text.empty()) return;
     // The composing text covers the page beneath it, underlined, with the input method's cursor.
@@ -176,6 +179,13 @@ class CanvasWidget : public QWidget {
     return v.isValid() ? v : QWidget::inputMethodQuery(q);
   }
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        || e->type() == QEvent::DevicePixelRatioChange
+#endif
+    ) {
+      followScreen();
+    }
     // Tab and Backtab are keys like any other here, not focus moves.
     if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
@@ -216,6 +226,13 @@ class CanvasWidget : public QWidget {
   }
 
  private:
+  // The surface keeps its fine picture at the pixel ratio of the screen the window is on.
+  void followScreen() {
+    const double ratio = devicePixelRatioF();
+    if (box_.surface().pixelRatio() == ratio) return;
+    box_.surface().setPixelRatio(ratio);
+    if (box_.ratioChanged) box_.ratioChanged();
+  }
   void typed(const QString& text) {
     if (!box_.keyPress) return;
     for (char32_t u : text.toUcs4()) {
@@ -301,6 +318,8 @@ PictureBox::PictureBox(int width, int height) : surface_(width, height) {
   w->resize(width, height);
   w_ = w;
   surface_.changed = [w] { w->update(); };
+  // A screen denser than one pixel per pixel gets the page at its own resolution.
+  surface_.setPixelRatio(w->devicePixelRatioF());
   surface_.pointerChanged = [w](Pointer p) {
     switch (p) {
       case Pointer::Arrow: w->setCursor(Qt::ArrowCursor); break;

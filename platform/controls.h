@@ -95,6 +95,9 @@ class PictureBox : public Control {
   double preeditCursorX() const;
   // Tells the input method that the caret has moved.
   void caretMoved();
+  // The window went to a screen of another pixel ratio: the surface now keeps a fine picture for
+  // it, begun from its pixels enlarged. Drawing the picture again makes it sharp.
+  std::function<void()> ratioChanged;
 
  private:
   Surface surface_;

@@ -26,6 +26,35 @@ QImage blank(int w, int h, const QColor& bg) {
 
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// A fine picture for a canvas of w x h pixels at ratio times the resolution. Its device pixel
+// ratio makes a painter on it speak in canvas pixels, and its dots per inch are the canvas's,
+// so a font has the same size in canvas pixels on both.
+QImage blankFine(int w, int h, double ratio, const QColor& bg) {
+  QImage img(std::max(1, static_cast<int>(std::ceil(std::max(w, 1) * ratio))),
+             std::max(1, static_cast<int>(std::ceil(std::max(h, 1) * ratio))), QImage::Format_RGB32);
+  img.setDotsPerMeterX(kDotsPerMeter);
+  img.setDotsPerMeterY(kDotsPerMeter);
+  img.setDevicePixelRatio(ratio);
+  img.fill(bg);
+  return img;
+}
+
+// The fine image drawing goes to now, or null: none kept, fine drawing off, or recording.
+QImage* fineTarget(Surface::Impl& d) {
+  if (d.fineRetained.isNull() || !d.fineOn || d.recording) return nullptr;
+  return d.retainedMode ? &d.fineRetained : &d.fineScreen;
+}
+
+// The rectangle of fine pixels that covers the canvas pixels x, y, w, h.
+QRect fineRect(double ratio, int x, int y, int w, int h) {
+  const int x0 = static_cast<int>(std::lround(x * ratio)), y0 = static_cast<int>(std::lround(y * ratio));
+  return QRect(x0, y0, static_cast<int>(std::lround((x + w) * ratio)) - x0,
+               static_cast<int>(std::lround((y + h) * ratio)) - y0);
+}
+
+// A painter on a fine image that speaks in the image's own pixels.
+void deviceCoordinates(QPainter& p, double ratio) { p.scale(1 / ratio, 1 / ratio); }
+
 }  // namespace
 
 // Where the baseline lies below the top of printed text. A CJK face's ideographic em box runs
@@ -51,6 +80,8 @@ int Surface::height() const { return d_->retained.height(); }
 void Surface::resize(int width, int height) {
   d_->retained = blank(width, height, d_->background);
   d_->retainedMode = true;
+  if (d_->ratio != 1) d_->fineRetained = blankFine(width, height, d_->ratio, d_->background);
+  d_->fineScreen = QImage();
   if (changed) changed();
 }
 
@@ -62,6 +93,10 @@ void Surface::clear() {
   } else {
     d_->retained.fill(d_->background);
     if (!d_->retainedMode) d_->screen.fill(d_->background);
+    if (QImage* f = fineTarget(*d_)) {
+      d_->fineRetained.fill(d_->background);
+      if (f != &d_->fineRetained) f->fill(d_->background);
+    }
   }
   if (changed) changed();
 }
@@ -72,6 +107,8 @@ void Surface::setRetained(bool on) {
   // A recording surface draws nothing on the screen image, so it does not need one.
   if (!on && !d_->recording) d_->screen = d_->retained.copy();
   else d_->screen = QImage();
+  if (!on && !d_->recording && !d_->fineRetained.isNull()) d_->fineScreen = d_->fineRetained.copy();
+  else d_->fineScreen = QImage();
   if (changed) changed();
 }
 
@@ -139,6 +176,12 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     p.setPen(Qt::black);
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
   }
+  if (QImage* f = fineTarget(*d_)) {
+    QPainter p(f);
+    p.setFont(d_->font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
+  }
   if (QPainter* m = mirrored(*d_)) {
     const QPointF at(penX, penY + baselineOffset(d_->font, fm));
     if (sign) {
@@ -184,6 +227,15 @@ void Surface::printWithin(const GText& text, double width) {
     p.scale(width / (right - left), 1.0);
     p.drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
   }
+  if (QImage* f = fineTarget(*d_)) {
+    QPainter p(f);
+    p.setFont(d_->font);
+    p.setPen(Qt::black);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(penX, 0);
+    p.scale(width / (right - left), 1.0);
+    p.drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
+  }
   if (QPainter* m = mirrored(*d_)) {
     m->save();
     m->setFont(mirrorFont(d_->font, *m));
@@ -202,6 +254,14 @@ void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    p.setPen(QPen(QColor::fromRgb(colour), 1));
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+  }
+  if (QImage* f = fineTarget(*d_)) {
+    // An unsmoothed line of width 1 covers the pixels to the right of and below its path; the
+    // same line ratio pixels wide covers them when its path runs through their middle.
+    QPainter p(f);
+    p.translate(0.5, 0.5);
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
   }
@@ -224,6 +284,12 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
     QPainter p(&img);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     p.fillRect(QRect(x0, y0, w, h), Qt::black);
+    if (QImage* f = fineTarget(*d_)) {
+      QPainter q(f);
+      deviceCoordinates(q, d_->ratio);
+      q.setCompositionMode(QPainter::RasterOp_NotDestination);
+      q.fillRect(fineRect(d_->ratio, x0, y0, w, h), Qt::black);
+    }
   } else {
     const QImage& from = source.impl().retained;
     QRect win = QRect(src.x, src.y, src.w, src.h).intersected(from.rect());
@@ -235,6 +301,24 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
     QPainter p(&img);
     if (op == RasterOp::And) p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.drawImage(QPoint(x0, y0), part);
+    if (QImage* f = fineTarget(*d_)) {
+      // From the source's own fine picture where it has one at this ratio, else its pixels
+      // enlarged.
+      const Surface::Impl& sd = source.impl();
+      const QRect to = fineRect(d_->ratio, x0, y0, w, h);
+      QImage fine;
+      if (sd.ratio == d_->ratio && !sd.fineRetained.isNull())
+        fine = sd.fineRetained.copy(fineRect(sd.ratio, win.x(), win.y(), win.width(), win.height()));
+      else
+        fine = from.copy(win);
+      if (fine.size() != to.size())
+        fine = fine.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      fine.setDevicePixelRatio(1);
+      QPainter q(f);
+      deviceCoordinates(q, d_->ratio);
+      if (op == RasterOp::And) q.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+      q.drawImage(to.topLeft(), fine);
+    }
     if (mirrored(*d_)) {
       // The page gets the source window itself, stretched by the device: no resolution is lost
       // to the canvas's pixel grid.
@@ -260,6 +344,11 @@ void Surface::fillRect(RectI r, Rgb colour) {
     QPainter p(&target(*d_));
     p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   }
+  if (QImage* f = fineTarget(*d_)) {
+    QPainter p(f);
+    deviceCoordinates(p, d_->ratio);
+    p.fillRect(fineRect(d_->ratio, r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
+  }
   if (QPainter* m = mirrored(*d_)) m->fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   if (changed) changed();
 }
@@ -277,10 +366,50 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
     p.setBrush(QColor::fromRgb(colour));
     p.drawPolygon(poly, Qt::WindingFill);
   }
+  if (QImage* f = fineTarget(*d_)) {
+    QPainter p(f);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgb(colour));
+    p.drawPolygon(poly, Qt::WindingFill);
+  }
   if (QPainter* m = mirrored(*d_)) {
     m->setPen(Qt::NoPen);
     m->setBrush(QColor::fromRgb(colour));
     m->drawPolygon(poly, Qt::WindingFill);
+  }
+  if (changed) changed();
+}
+
+void Surface::fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, Rgb colour) {
+  if (n < 3 || from.w <= 0 || from.h <= 0) return;
+  QPolygon poly(n);
+  for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
+  QTransform map;
+  map.translate(to.x, to.y);
+  map.scale(to.w / from.w, to.h / from.h);
+  map.translate(-from.x, -from.y);
+  auto fill = [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(map, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgb(colour));
+    p.drawPolygon(poly, Qt::WindingFill);
+  };
+  if (d_->recording) {
+    ++drawCalls;
+  } else {
+    QPainter p(&target(*d_));
+    fill(p);
+  }
+  if (QImage* f = fineTarget(*d_)) {
+    QPainter p(f);
+    fill(p);
+  }
+  if (QPainter* m = mirrored(*d_)) {
+    m->save();
+    fill(*m);
+    m->restore();
   }
   if (changed) changed();
 }
@@ -294,6 +423,13 @@ bool Surface::loadPicture(const std::string& path) {
   d_->retained = std::move(img);
   d_->retainedMode = true;
   d_->screen = QImage();
+  d_->fineScreen = QImage();
+  if (d_->ratio != 1) {
+    d_->fineRetained = blankFine(width(), height(), d_->ratio, d_->background);
+    QPainter p(&d_->fineRetained);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, width(), height()), d_->retained);
+  }
   if (changed) changed();
   return true;
 }
@@ -309,6 +445,58 @@ Rgb Surface::pixel(int x, int y) const {
 
 Rgb Surface::screenPixel(int x, int y) const {
   const QImage& img = screenImage(*this);
+  if (!img.valid(x, y)) return kWhite;
+  return img.pixel(x, y) & 0xFFFFFF;
+}
+
+void Surface::setPixelRatio(double ratio) {
+  if (!(ratio > 0)) ratio = 1;
+  d_->ratio = ratio;
+  d_->fineScreen = QImage();
+  if (ratio == 1) {
+    d_->fineRetained = QImage();
+  } else {
+    // A fine picture begins as the surface's pixels enlarged; what is drawn from now on is fine.
+    d_->fineRetained = blankFine(width(), height(), ratio, d_->background);
+    QPainter p(&d_->fineRetained);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, width(), height()), d_->retained);
+    if (!d_->retainedMode && !d_->recording) {
+      d_->fineScreen = blankFine(width(), height(), ratio, d_->background);
+      QPainter q(&d_->fineScreen);
+      q.setRenderHint(QPainter::SmoothPixmapTransform);
+      q.drawImage(QRectF(0, 0, width(), height()), d_->screen);
+    }
+  }
+  if (changed) changed();
+}
+
+double Surface::pixelRatio() const { return d_->ratio; }
+
+void Surface::setFineDrawing(bool on) { d_->fineOn = on; }
+bool Surface::fineDrawing() const { return d_->fineOn; }
+
+void Surface::drawFine(const Surface& picture, RectF dst) {
+  if (d_->fineRetained.isNull() || d_->recording) return;
+  QImage& f = d_->retainedMode ? d_->fineRetained : d_->fineScreen;
+  const double k = d_->ratio;
+  // The picture keeps its size where it fits the box: it is already at the fine resolution.
+  const int x0 = roundEven(dst.x * k), y0 = roundEven(dst.y * k);
+  const int w = roundEven(dst.w * k), h = roundEven(dst.h * k);
+  if (w <= 0 || h <= 0) return;
+  QImage part = picture.impl().retained;
+  if (part.width() != w || part.height() != h)
+    part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  part.setDevicePixelRatio(1);
+  QPainter p(&f);
+  deviceCoordinates(p, k);
+  p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  p.drawImage(QPoint(x0, y0), part);
+  if (changed) changed();
+}
+
+Rgb Surface::finePixel(int x, int y) const {
+  const QImage& img = fineScreenImage(*this);
   if (!img.valid(x, y)) return kWhite;
   return img.pixel(x, y) & 0xFFFFFF;
 }

@@ -74,6 +74,10 @@ class Surface {
 
   // Fills a polygon of n vertices under the nonzero winding rule, without anti-aliasing.
   void fillPolygon(const PointI* pts, int n, Rgb colour = kBlack);
+  // Fills a polygon given in the pixels of the window from, mapped onto to (real-valued), under
+  // the nonzero winding rule, anti-aliased: a shape drawn at the size it is shown, whatever the
+  // size it was designed at.
+  void fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, Rgb colour = kBlack);
 
   // Loads a picture file (JPEG, PNG) as the surface's picture, resizing the surface to it.
   bool loadPicture(const std::string& path);
@@ -95,6 +99,23 @@ class Surface {
   void setRecording(bool on);
   bool recording() const;
   long long drawCalls = 0;
+
+  // A screen of higher density (device pixel ratio above 1): beside its pixels, which stay as they
+  // are, the surface keeps a fine picture at ratio times the resolution, drawn by the same calls
+  // at that resolution (text and lines anew, copied pictures from their own fine picture where
+  // they have one). The window shows the fine picture. Setting the ratio starts the fine picture
+  // blank; ratio 1 (the default) keeps none.
+  void setPixelRatio(double ratio);
+  double pixelRatio() const;
+  // While off, drawing leaves the fine picture alone: for a caller that draws the coarse and the
+  // fine version of a picture each by itself (a composed character composed anew, drawFine).
+  void setFineDrawing(bool on);
+  bool fineDrawing() const;
+  // ANDs a picture made at the fine resolution into dst (canvas pixels) on the fine picture only.
+  void drawFine(const Surface& picture, RectF dst);
+  // The fine picture's pixel at (x, y) in its own pixels (the screen image's, as the window shows
+  // it); the surface's pixel when there is no fine picture.
+  Rgb finePixel(int x, int y) const;
 
   void setPointer(Pointer p);
   Pointer pointer() const;

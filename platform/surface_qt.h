@@ -19,6 +19,12 @@ struct Surface::Impl {
   Pointer pointer = Pointer::Arrow;
   PageOutput* mirror = nullptr;
   bool recording = false;
+  // The fine picture of a denser screen (empty when ratio is 1): retained and screen images as
+  // above, each ratio times the size, with their device pixel ratio set to ratio.
+  double ratio = 1;
+  QImage fineRetained;
+  QImage fineScreen;
+  bool fineOn = true;
 };
 
 // The screen image: what a window showing this surface paints.
@@ -26,6 +32,13 @@ inline const QImage& screenImage(const Surface& s) {
   return s.impl().retainedMode ? s.impl().retained : s.impl().screen;
 }
 inline const QImage& retainedImage(const Surface& s) { return s.impl().retained; }
+// What a window of the surface's pixel ratio shows: the fine screen image, or the screen image
+// when the surface keeps no fine picture.
+inline const QImage& fineScreenImage(const Surface& s) {
+  const auto& d = s.impl();
+  if (d.fineRetained.isNull()) return screenImage(s);
+  return d.retainedMode ? d.fineRetained : d.fineScreen;
+}
 
 // Where text printed with its top-left corner at y has its baseline: y + this.
 double baselineOffset(const QFont& font, const QFontMetricsF& fm);

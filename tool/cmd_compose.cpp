@@ -216,8 +216,10 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
     StrokeState strokes;
     Canvases cv{file, bghz, strokes.file0, {}};
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
-    if (k > 1)
+    if (k > 1) {
       for (size_t i = 0; i < 10; ++i) cv.master[i] = master[i].get();
+      cv.fine = true;
+    }
     ComposeState drawn = state;
     disphz(drawn, drawn.zglist.data(), drawn.zgnum, ComposeContext{*tables, cv, nullptr}, 0, 0);
     const QString path = p.value("output");

@@ -49,9 +49,11 @@ struct Page {
       Canvases cv{f, bghz, strokes.file0, {}};
       for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
       // Pages finer than this canvas (PDF, SVG, PNG above 96 dpi) take large components from
-      // the master atlas.
-      if (&f != &file)
+      // the master atlas, and draw shapes and formulas at their own resolution.
+      if (&f != &file) {
         for (size_t i = 0; i < 10; ++i) cv.master[i] = master[i].get();
+        cv.fine = true;
+      }
       disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &cache}, l.curx, l.cury);
     };
     return {};

@@ -10,14 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using namespace mh;
 
@@ -164,4 +172,121 @@ TEST(Printing, PaperAndOrientationAreRemembered) {
   EXPECT_EQ(layout.pageSize().id(), QPageSize::A5);
   EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
   EXPECT_NEAR(layout.margins(QPageLayout::Millimeter).top(), 15, 0.5);
+}
+
+// ---- the modal dialogs, driven by a timer ----
+
+namespace {
+
+// Runs act on the first modal dialog of type D that opens, then closes it (accepted when act
+// returns true); a dialog of any other type is rejected, so that no run can hang on one.
+template <typename D>
+void whenModal(std::function<bool(D&)> act, bool* seen) {
+  auto* poll = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries, act, seen] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) {
+      if (++*tries > 200) poll->deleteLater();  // ten seconds: no dialog came
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+    auto* dialog = qobject_cast<QDialog*>(w);
+    if (D* d = qobject_cast<D*>(w)) {
+      *seen = true;
+      if (act(*d)) d->accept();
+      else d->reject();
+    } else if (dialog) {
+      dialog->reject();
+    }
+  });
+  poll->start(50);
+}
+
+QVariant setting(const char* key) {
+  QSettings s(QStringLiteral("moheng"), QStringLiteral("moheng"));
+  return s.value(QStringLiteral("print/") + key);
+}
+
+}  // namespace
+
+TEST(PrintDialogs, PageSetupAcceptedIsRememberedAndCancelledIsNot) {
+  configHome();
+  Form1 form(MOHENG_DATA_DIR, std::make_unique<mh::testing::ScriptedDialogs>());
+  ASSERT_TRUE(form.Form_Load());
+  form.printer().setPageSize(QPageSize(QPageSize::A4));
+  form.printer().setPageOrientation(QPageLayout::Portrait);
+  form.savePageSetup();
+
+  // Cancelled after choosing landscape: nothing is remembered.
+  bool seen = false;
+  whenModal<QPageSetupDialog>([](QPageSetupDialog& d) {
+    auto* landscape = d.findChild<QRadioButton*>(QStringLiteral("landscape"));
+    if (landscape) landscape->click();
+    return false;
+  }, &seen);
+  form.menuItem("nFU")->trigger();
+  ASSERT_TRUE(seen) << "页面设置 opened no page setup dialog";
+  EXPECT_FALSE(setting("landscape").toBool());
+
+  // Accepted with landscape and A5: remembered, and a new window's printer has them.
+  seen = false;
+  bool found = false;
+  whenModal<QPageSetupDialog>([&found](QPageSetupDialog& d) {
+    auto* landscape = d.findChild<QRadioButton*>(QStringLiteral("landscape"));
+    auto* paper = d.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    found = landscape && paper;
+    if (!found) return false;
+    landscape->click();
+    for (int i = 0; i < paper->count(); ++i)
+      if (paper->itemData(i).value<QPageSize>().id() == QPageSize::A5) paper->setCurrentIndex(i);
+    return true;
+  }, &seen);
+  form.menuItem("nFU")->trigger();
+  ASSERT_TRUE(seen);
+  ASSERT_TRUE(found) << "the page setup dialog has no orientation or paper field of the expected name";
+  EXPECT_TRUE(setting("landscape").toBool());
+  EXPECT_EQ(setting("paper").toInt(), static_cast<int>(QPageSize::A5));
+  Form1 again(MOHENG_DATA_DIR, std::make_unique<mh::testing::ScriptedDialogs>());
+  EXPECT_EQ(again.printer().pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(again.printer().pageLayout().pageSize().id(), QPageSize::A5);
+}
+
+TEST(PrintDialogs, PrintAcceptedPrintsEveryPageAndPreviewShowsThem) {
+  Fixture f;
+  f.loadThreePages();
+  const GText before = f.form->doc.doctext;
+  QPrinter& printer = f.form->printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+
+  // 打印 cancelled: nothing printed.
+  printer.setOutputFileName(QString::fromStdString(f.path("cancelled.pdf")));
+  bool seen = false;
+  whenModal<QPrintDialog>([](QPrintDialog&) { return false; }, &seen);
+  f.form->menuItem("nFP")->trigger();
+  ASSERT_TRUE(seen) << "打印 opened no print dialog";
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(f.path("cancelled.pdf"))));
+
+  // 打印 accepted, printing to a PDF file: every page.
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(f.path("dialog.pdf")));
+  seen = false;
+  whenModal<QPrintDialog>([](QPrintDialog&) { return true; }, &seen);
+  f.form->menuItem("nFP")->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(pdfPages(f.path("dialog.pdf")), 3);
+  EXPECT_TRUE(f.dialogs->warnings.empty());
+
+  // 打印预览: the preview holds the three pages.
+  int previewPages = -1;
+  seen = false;
+  whenModal<QPrintPreviewDialog>([&previewPages](QPrintPreviewDialog& d) {
+    if (auto* w = d.findChild<QPrintPreviewWidget*>()) previewPages = w->pageCount();
+    return false;
+  }, &seen);
+  f.form->menuItem("nFV")->trigger();
+  ASSERT_TRUE(seen) << "打印预览 opened no preview";
+  EXPECT_EQ(previewPages, 3);
+  EXPECT_EQ(f.form->doc.doctext, before);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace mh;
@@ -147,4 +148,130 @@ TEST(Surface, RecordingMovesThePenAsDrawingDoesAndLeavesThePixels) {
   EXPECT_EQ(recorded.drawCalls, 9);
   EXPECT_EQ(changes, 11) << "a window showing it still hears of every call";
   EXPECT_EQ(drawn.drawCalls, 0);
+}
+
+// ---- the fine picture of a denser screen ----
+
+namespace {
+// The fine picture's pixel in its own pixels.
+bool fineDark(const Surface& s, int x, int y) { return (s.finePixel(x, y) & 0xFF) < 0x80; }
+
+// Grey pixels (neither near white nor near black) among the inked ones, in a rectangle of the
+// fine picture; or of the surface's pixels enlarged by ratio when fine is false.
+double greyShare(const Surface& s, int ratio, bool fine) {
+  int grey = 0, inked = 0;
+  for (int y = 0; y < s.height() * ratio; ++y)
+    for (int x = 0; x < s.width() * ratio; ++x) {
+      const int v = static_cast<int>((fine ? s.finePixel(x, y) : s.pixel(x / ratio, y / ratio)) & 0xFF);
+      inked += v < 224;
+      grey += v >= 32 && v < 224;
+    }
+  return inked ? double(grey) / inked : 0;
+}
+}  // namespace
+
+TEST(FinePicture, EveryDrawingCallLandsOnTheSamePlaceAtTwiceTheResolution) {
+  // The surface's own pixels are those of a surface with no fine picture; the fine picture of
+  // aliased drawing is those pixels enlarged, pixel for pixel, in retained and direct mode.
+  struct Case {
+    const char* what;
+    void (*draw)(Surface&);
+  } cases[] = {
+      {"fillRect", [](Surface& s) { s.fillRect({3, 4, 7, 5}, kBlack); }},
+      {"line", [](Surface& s) { s.line(2, 10, 25, 10); s.line(12, 1, 12, 20); }},
+      {"invertRect", [](Surface& s) { s.fillRect({0, 0, 10, 30}, kBlack); s.invertRect({5, 5, 12, 7}); }},
+      {"direct invert", [](Surface& s) { s.setRetained(false); s.invertRect({4, 2, 9, 9}); }},
+      {"cleared", [](Surface& s) { s.fillRect({0, 0, 30, 30}, kBlack); s.clear(); s.fillRect({1, 1, 2, 2}, kBlack); }},
+  };
+  for (const Case& c : cases) {
+    Surface plain(30, 24), fine(30, 24);
+    fine.setPixelRatio(2);
+    c.draw(plain);
+    c.draw(fine);
+    int differ = 0, fineDiffer = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 30; ++x) {
+        differ += plain.pixel(x, y) != fine.pixel(x, y) || plain.screenPixel(x, y) != fine.screenPixel(x, y);
+        for (int d = 0; d < 4; ++d)
+          fineDiffer += fine.finePixel(2 * x + d % 2, 2 * y + d / 2) != fine.screenPixel(x, y);
+      }
+    EXPECT_EQ(differ, 0) << c.what << ": the pixels changed under a fine picture";
+    EXPECT_EQ(fineDiffer, 0) << c.what << ": the fine picture is not the pixels at twice the size";
+  }
+}
+
+TEST(FinePicture, DirectDrawingIsDiscardedByRetainedModeThereToo) {
+  Surface s(10, 10);
+  s.setPixelRatio(2);
+  s.setRetained(false);
+  s.invertRect({0, 0, 4, 4});
+  EXPECT_TRUE(fineDark(s, 7, 7));
+  s.setRetained(true);
+  EXPECT_FALSE(fineDark(s, 7, 7));
+}
+
+TEST(FinePicture, TextIsDrawnAtTheFineResolutionNotEnlarged) {
+  Surface s(120, 40);
+  s.setPixelRatio(2);
+  s.setFontSize(15);
+  s.penX = 10;
+  s.penY = 5;
+  s.print(gbk("汉字墨"));
+  // The same ink in the same place: the fine ink's extent is the pixels' extent doubled.
+  auto extent = [&](bool fine) {
+    RectI r{1 << 20, 1 << 20, 0, 0};
+    int right = -1, bottom = -1;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const bool ink = fine ? fineDark(s, x, y) : (s.pixel(x / 2, y / 2) & 0xFF) < 0x80;
+        if (!ink) continue;
+        r.x = std::min(r.x, x), r.y = std::min(r.y, y);
+        right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+    r.w = right - r.x + 1, r.h = bottom - r.y + 1;
+    return r;
+  };
+  const RectI coarse = extent(false), fine = extent(true);
+  EXPECT_NEAR(fine.x, coarse.x, 3);
+  EXPECT_NEAR(fine.y, coarse.y, 3);
+  EXPECT_NEAR(fine.x + fine.w, coarse.x + coarse.w, 3);
+  EXPECT_NEAR(fine.y + fine.h, coarse.y + coarse.h, 3);
+  // Enlarged pixels keep their grey edges at twice the width; glyphs drawn fine have edges one
+  // fine pixel wide, so fewer of their inked pixels are grey.
+  const double fineGrey = greyShare(s, 2, true), coarseGrey = greyShare(s, 2, false);
+  EXPECT_LT(fineGrey, coarseGrey * 0.8) << "fine " << fineGrey << ", enlarged " << coarseGrey;
+}
+
+TEST(FinePicture, CopiesComeFromTheSourcesFinePictureWhereItHasOne) {
+  // A source whose fine picture holds a one-fine-pixel line that its pixels cannot show.
+  Surface src(10, 10), dst(20, 20), plainDst(20, 20);
+  src.setPixelRatio(2);
+  dst.setPixelRatio(2);
+  plainDst.setPixelRatio(2);
+  Surface detail(2, 2);  // a fine picture made elsewhere: black in its top-left fine pixel only
+  detail.fillRect({0, 0, 1, 1}, kBlack);
+  src.drawFine(detail, RectF{4, 4, 1, 1});
+  EXPECT_TRUE(fineDark(src, 8, 8));
+  EXPECT_FALSE(fineDark(src, 9, 9));
+  EXPECT_EQ(src.pixel(4, 4), kWhite) << "drawFine touches the fine picture only";
+  dst.copyFrom(src, {0, 0, 10, 10}, {5, 5, 10, 10}, RasterOp::And);
+  EXPECT_TRUE(fineDark(dst, 18, 18));
+  EXPECT_FALSE(fineDark(dst, 19, 19));
+  EXPECT_FALSE(fineDark(dst, 19, 18));
+  // With fine drawing off only the pixels are drawn.
+  plainDst.setFineDrawing(false);
+  plainDst.fillRect({0, 0, 5, 5}, kBlack);
+  EXPECT_EQ(plainDst.pixel(2, 2), kBlack);
+  EXPECT_FALSE(fineDark(plainDst, 4, 4));
+}
+
+TEST(FinePicture, RatioOneKeepsNoneAndAFreshRatioStartsFromThePixels) {
+  Surface s(10, 10);
+  s.fillRect({2, 2, 3, 3}, kBlack);
+  EXPECT_EQ(s.finePixel(3, 3), kBlack) << "with no fine picture its pixel is the surface's";
+  s.setPixelRatio(2);
+  EXPECT_TRUE(fineDark(s, 5, 5));
+  EXPECT_FALSE(fineDark(s, 11, 11));
+  s.setPixelRatio(1);
+  EXPECT_EQ(s.finePixel(12, 12), kWhite) << "out of the surface";
 }
