@@ -1,5 +1,6 @@
 #include "surface_qt.h"
 
+#include "glyph_cache.h"
 #include "output_qt.h"
 
 #include <QFontMetricsF>
@@ -112,6 +113,18 @@ QFont mirrorFont(const QFont& font, QPainter& p) {
   f.setPointSizeF(font.pointSizeF() * 96.0 / p.device()->logicalDpiY());
   return f;
 }
+// Text on a mirror: as text, or a sign as outlines.
+void mirrorText(QPainter& m, const QFont& font, QPointF at, const QString& s, bool sign) {
+  if (sign) {
+    QPainterPath outline;
+    outline.addText(at, mirrorFont(font, m), s);
+    m.fillPath(outline, Qt::black);
+  } else {
+    m.setFont(mirrorFont(font, m));
+    m.setPen(Qt::black);
+    m.drawText(at, s);
+  }
+}
 }  // namespace
 
 void Surface::setMirror(PageOutput* out) { d_->mirror = out; }
@@ -129,6 +142,23 @@ void Surface::printSign(const GText& text) { printText(text, false, true); }
 void Surface::printText(const GText& text, bool newline, bool sign) {
   // A recording surface has no screen image; its metrics come from the retained one.
   QImage& img = d_->recording ? d_->retained : target(*d_);
+  if (text.size() == 1 && !newline) {
+    // One character, as the page prints them: drawn from the glyph cache, not shaped again.
+    GlyphCache& cache = GlyphCache::shared();
+    const CachedGlyph& g = cache.glyph(d_->fontName, d_->fontSize, d_->font, img, text[0]);
+    const QPointF at(penX, penY + cache.baseline(d_->fontName, d_->fontSize, d_->font, img));
+    if (d_->recording) {
+      ++drawCalls;
+    } else {
+      QPainter p(&img);
+      p.setPen(Qt::black);
+      GlyphCache::draw(p, g, at);
+    }
+    if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, at, g.text, sign);
+    penX += g.advance;
+    if (changed) changed();
+    return;
+  }
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
   if (d_->recording) {
@@ -139,18 +169,7 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     p.setPen(Qt::black);
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
   }
-  if (QPainter* m = mirrored(*d_)) {
-    const QPointF at(penX, penY + baselineOffset(d_->font, fm));
-    if (sign) {
-      QPainterPath outline;
-      outline.addText(at, mirrorFont(d_->font, *m), s);
-      m->fillPath(outline, Qt::black);
-    } else {
-      m->setFont(mirrorFont(d_->font, *m));
-      m->setPen(Qt::black);
-      m->drawText(at, s);
-    }
-  }
+  if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, QPointF(penX, penY + baselineOffset(d_->font, fm)), s, sign);
   if (newline) {
     penX = 0;
     penY += fm.height();
@@ -162,17 +181,26 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
 
 void Surface::printWithin(const GText& text, double width) {
   QImage& img = d_->recording ? d_->retained : target(*d_);
-  const QString s = toQString(text);
-  QFontMetricsF fm(d_->font, &img);
-  const double advance = fm.horizontalAdvance(s);
+  double advance = 0;
   // The ink may reach past the advance (a wide serif, an overhang): the glyph's bounds count.
-  const QRectF ink = fm.boundingRect(s);
+  QRectF ink;
+  if (text.size() == 1) {
+    const CachedGlyph& g = GlyphCache::shared().glyph(d_->fontName, d_->fontSize, d_->font, img, text[0]);
+    advance = g.advance;
+    ink = g.ink;
+  } else {
+    QFontMetricsF fm(d_->font, &img);
+    advance = fm.horizontalAdvance(toQString(text));
+    ink = fm.boundingRect(toQString(text));
+  }
   const double right = std::max(advance, ink.right());
   const double left = std::min(0.0, ink.left());
   if (right - left <= width || width <= 0) {
     print(text, false);
     return;
   }
+  const QString s = toQString(text);
+  QFontMetricsF fm(d_->font, &img);
   if (d_->recording) {
     ++drawCalls;
   } else {
