@@ -27,6 +27,24 @@ QImage blank(int w, int h, const QColor& bg) {
 
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// A drawing call reaches rows [top, bottom).
+void reach(Surface::Impl& d, double top, double bottom) {
+  if (!d.inked) {
+    d.inkTop = top;
+    d.inkBottom = bottom;
+    d.inked = true;
+    return;
+  }
+  d.inkTop = std::min(d.inkTop, top);
+  d.inkBottom = std::max(d.inkBottom, bottom);
+}
+// Keeps a painter within the limited rows, if any.
+void limit(QPainter& p, const Surface::Impl& d) {
+  if (d.limitTop < d.limitBottom) p.setClipRect(QRect(0, d.limitTop, p.device()->width(), d.limitBottom - d.limitTop));
+}
+// Anti-aliased glyph edges may reach a pixel past the ink box the metrics give.
+constexpr double kInkMargin = 2;
+
 }  // namespace
 
 // Where the baseline lies below the top of printed text. A CJK face's ideographic em box runs
@@ -60,6 +78,14 @@ void Surface::setBackground(Rgb c) { d_->background = QColor::fromRgb(c); }
 void Surface::clear() {
   if (d_->recording) {
     ++drawCalls;
+  } else if (d_->limitTop < d_->limitBottom) {
+    for (QImage* img : {&d_->retained, &d_->screen}) {
+      if (img->isNull() || (img == &d_->screen && d_->retainedMode)) continue;
+      QPainter p(img);
+      limit(p, *d_);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(img->rect(), d_->background);
+    }
   } else {
     d_->retained.fill(d_->background);
     if (!d_->retainedMode) d_->screen.fill(d_->background);
@@ -147,10 +173,12 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     GlyphCache& cache = GlyphCache::shared();
     const CachedGlyph& g = cache.glyph(d_->fontName, d_->fontSize, d_->font, img, text[0]);
     const QPointF at(penX, penY + cache.baseline(d_->fontName, d_->fontSize, d_->font, img));
+    reach(*d_, at.y() + g.ink.top() - kInkMargin, at.y() + g.ink.bottom() + kInkMargin);
     if (d_->recording) {
       ++drawCalls;
     } else {
       QPainter p(&img);
+      limit(p, *d_);
       p.setPen(Qt::black);
       GlyphCache::draw(p, g, at);
     }
@@ -161,10 +189,16 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
   }
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
+  {
+    const double base = penY + baselineOffset(d_->font, fm);
+    const QRectF ink = fm.boundingRect(s);
+    reach(*d_, base + std::min(ink.top(), -fm.ascent()) - kInkMargin, base + std::max(ink.bottom(), fm.descent()) + kInkMargin);
+  }
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&img);
+    limit(p, *d_);
     p.setFont(d_->font);
     p.setPen(Qt::black);
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
@@ -201,10 +235,15 @@ void Surface::printWithin(const GText& text, double width) {
   }
   const QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
+  {
+    const double base = penY + baselineOffset(d_->font, fm);
+    reach(*d_, base + ink.top() - kInkMargin, base + ink.bottom() + kInkMargin);
+  }
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&img);
+    limit(p, *d_);
     p.setFont(d_->font);
     p.setPen(Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
@@ -226,10 +265,12 @@ void Surface::printWithin(const GText& text, double width) {
 }
 
 void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
+  reach(*d_, std::min(y1, y2) - kInkMargin, std::max(y1, y2) + kInkMargin);
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    limit(p, *d_);
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
   }
@@ -246,10 +287,12 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
   QImage& img = target(*d_);
+  reach(*d_, y0, y1);
   if (d_->recording) {
     ++drawCalls;
   } else if (op == RasterOp::InvertDest) {
     QPainter p(&img);
+    limit(p, *d_);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     p.fillRect(QRect(x0, y0, w, h), Qt::black);
   } else {
@@ -261,6 +304,7 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
     if (part.width() != w || part.height() != h)
       part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter p(&img);
+    limit(p, *d_);
     if (op == RasterOp::And) p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.drawImage(QPoint(x0, y0), part);
     if (mirrored(*d_)) {
@@ -282,10 +326,12 @@ void Surface::invertRect(RectF r) {
 }
 
 void Surface::fillRect(RectI r, Rgb colour) {
+  reach(*d_, r.y, r.y + r.h);
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    limit(p, *d_);
     p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   }
   if (QPainter* m = mirrored(*d_)) m->fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
@@ -296,10 +342,15 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
   if (n < 3) return;
   QPolygon poly(n);
   for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
+  {
+    const QRect box = poly.boundingRect();
+    reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
+  }
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    limit(p, *d_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(colour));

@@ -19,6 +19,11 @@ struct Surface::Impl {
   Pointer pointer = Pointer::Arrow;
   PageOutput* mirror = nullptr;
   bool recording = false;
+  // Rows that drawing may change (a page drawn again in part): none limited when top >= bottom.
+  int limitTop = 0, limitBottom = 0;
+  // Rows drawing has reached since the last resetInk().
+  double inkTop = 0, inkBottom = 0;
+  bool inked = false;
 };
 
 // The screen image: what a window showing this surface paints.

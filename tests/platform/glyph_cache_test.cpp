@@ -83,3 +83,31 @@ TEST(GlyphCache, ThePenAdvancesByTheTextsWidth) {
     }
   }
 }
+
+TEST(GlyphCache, LimitedRowsDrawTheSamePixelsWithinThem) {
+  for (const char* name : {"宋体", "楷体_GB2312", "黑体", "隶书"}) {
+    for (double size : {15.0, 22.5, 33.75, 50.625}) {
+      Surface whole(600, 120), part(600, 120);
+      for (Surface* s : {&whole, &part}) {
+        s->setFontName(gbk(name));
+        s->setFontSize(size);
+      }
+      part.limitRows(0, 120);
+      const GText text = GText(u"Plain Latin Wg") + gbk("白日↙");
+      for (Surface* s : {&whole, &part}) {
+        s->penX = 20.25;
+        s->penY = 12.5;
+        for (Code c : text) {
+          const double x = s->penX;
+          if (isDoubleByte(c)) s->print(GText(1, c));
+          else s->printWithin(GText(1, c), size * 1.5 / 2);
+          s->penX = x + (isDoubleByte(c) ? size * 1.5 : size * 0.75);
+        }
+      }
+      int diff = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 600; ++x) diff += whole.pixel(x, y) != part.pixel(x, y);
+      EXPECT_EQ(diff, 0) << name << " " << size;
+    }
+  }
+}
