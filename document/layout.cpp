@@ -42,6 +42,15 @@ const GText& paragraphMark() {
 
 void forgetDrawnPage(LayoutState& lay) { lay.drawn = DrawnPage{}; }
 
+void drawnOver(LayoutState& lay, const Surface& file, long long before, double top, double bottom) {
+  DrawnPage& d = lay.drawn;
+  if (d.file != &file || d.revision != before || file.imageRevision() == before) return;
+  d.overTop = d.overdrawn ? std::min(d.overTop, top) : top;
+  d.overBottom = d.overdrawn ? std::max(d.overBottom, bottom) : bottom;
+  d.overdrawn = true;
+  d.revision = file.imageRevision();
+}
+
 namespace {
 
 // The fonts in force: the canvas's name and size and the work surface's name.
@@ -157,7 +166,7 @@ bool sameDrawing(const DrawnLine& was, const GText& wasText, int wasFirst, const
 // Draws the lines of the page whose drawing differs from the page the canvas shows, within the
 // rows they reach. Every line that reaches those rows is drawn again in them, in page order, so
 // they end as a drawing of the whole page would leave them; the rows outside are kept.
-void redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& canvas, std::vector<DrawnLine>& lines) {
+int redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& canvas, std::vector<DrawnLine>& lines) {
   const DrawnPage& was = lay.drawn;
   const size_t n = std::max(lines.size(), was.lines.size());
   std::vector<bool> changed(n, true);
@@ -184,9 +193,11 @@ void redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& can
     if (i < was.lines.size() && was.lines[i].inked) widen(was.lines[i].inkTop, was.lines[i].inkBottom);
     if (i < lines.size()) widen(lines[i].top, i + 1 < lines.size() ? lines[i + 1].top : lines[i].top + lines[i].lineh);
   }
-  if (!any) return;
+  if (was.overdrawn) widen(was.overTop, was.overBottom);
+  if (!any) return 0;
 
   Surface& file = canvas.file;
+  int drawn = 0;
   const int height = file.height();
   int rowTop = std::max(0, static_cast<int>(std::floor(top)));
   int rowBottom = std::min(height, static_cast<int>(std::ceil(bottom)));
@@ -200,6 +211,7 @@ void redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& can
       const bool overlaps = l.inked && l.inkTop < rowBottom && l.inkBottom > rowTop;
       if (!changed[i] && !overlaps) continue;
       drawLine(text, len, lay, canvas, l);
+      ++drawn;
       if (changed[i] && l.inked) {
         reachTop = std::min(reachTop, l.inkTop);
         reachBottom = std::max(reachBottom, l.inkBottom);
@@ -214,6 +226,7 @@ void redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& can
     rowBottom = std::max(rowBottom, newBottom);
   }
   file.limitRows(0, 0);
+  return drawn;
 }
 
 }  // namespace
@@ -296,12 +309,14 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
   const double finalCurx = lay.curx, finalCury = lay.cury, finalLineh = lay.lineh;
   const std::array<int, kHzSlots> finalHzlist = lay.hzlist;
   const int finalZgnum = lay.zgnum;
+  int linesDrawn = 0;
   if (keep) {
-    redrawChanged(text, len, lay, canvas, lines);
+    linesDrawn = redrawChanged(text, len, lay, canvas, lines);
   } else {
     file.limitRows(0, 0);
     file.clear();
     for (DrawnLine& l : lines) drawLine(text, len, lay, canvas, l);
+    linesDrawn = static_cast<int>(lines.size());
   }
   applyFonts(canvas, pass.fonts);
   lay.scanpos = finalScanpos;
@@ -320,6 +335,8 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
     lay.drawn.text = lines.empty() ? GText() : text.substr(static_cast<size_t>(lines.front().first - 1),
                                                            static_cast<size_t>(lines.back().end - lines.front().first));
     lay.drawn.lines = std::move(lines);
+    lay.drawn.overdrawn = false;
+    lay.drawn.linesDrawn = linesDrawn;
   }
 
   highlight(doc, lay, file);

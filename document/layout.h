@@ -56,6 +56,11 @@ struct DrawnPage {
   int textFirst = 0;
   GText text;
   std::vector<DrawnLine> lines;
+  // How many lines the layout that drew this page drew, whole or in part.
+  int linesDrawn = 0;
+  // Rows drawn over since (the caret bar), to be drawn again by the next layout.
+  bool overdrawn = false;
+  double overTop = 0, overBottom = 0;
 };
 
 struct LayoutState {
@@ -105,6 +110,11 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
 // canvas is kept. Call this when something a line's drawing depends on changes unseen by the
 // layout (the atlas pictures, the tables), so that the next layout draws the whole page.
 void forgetDrawnPage(LayoutState& lay);
+
+// Something drew over the page on the canvas in rows [top, bottom) (the caret bar), changing
+// the canvas's image from revision `before`. When the canvas showed the kept page before, the
+// page stays kept, and the next layout draws those rows again; otherwise nothing changes.
+void drawnOver(LayoutState& lay, const Surface& file, long long before, double top, double bottom);
 
 // The text printed at a paragraph break.
 const GText& paragraphMark();

@@ -2,6 +2,7 @@
 // and foreign drawing on the canvas, the canvas a layout leaves is pixel for pixel the canvas a
 // layout of the same state on a fresh canvas leaves, and so are the stops, the index and the
 // layout's own state. And an edit of one line draws that line again, not the page.
+#include "document/caret.h"
 #include "document/layout.h"
 #include "platform/surface_qt.h"
 
@@ -191,7 +192,7 @@ TEST(IncrementalRedraw, AnyEditSequenceLeavesTheCanvasOfAFreshLayout) {
   for (int step = 0; step < 600; ++step) {
     const int len = static_cast<int>(doc.doctext.size());
     std::string what;
-    switch (pick(16)) {
+    switch (pick(18)) {
       case 0: case 1: case 2: case 3: case 4: {  // type a character
         const int at = pagePos();
         const GText typed = pick(3) ? gbk("字") : GText(1, static_cast<Code>('a' + pick(26)));
@@ -254,6 +255,18 @@ TEST(IncrementalRedraw, AnyEditSequenceLeavesTheCanvasOfAFreshLayout) {
         what = "atlas";
         break;
       }
+      case 15: {  // the caret blinks, on the page or (with a selection shown) on the screen
+        for (int k = 1 + pick(3); k > 0; --k) blinkCaret(lay, caret, page.file);
+        what = "blink";
+        break;
+      }
+      case 16: {  // the caret is erased where the pen stands
+        page.file.penX = lay.stop(1 + pick(3), pick(5)).x;
+        page.file.penY = lay.top(pick(5));
+        eraseCaret(lay, page.file);
+        what = "erase caret";
+        break;
+      }
       default: {  // a redraw with nothing changed
         what = "redraw";
         break;
@@ -288,6 +301,12 @@ TEST(IncrementalRedraw, TypingIntoOneLineDrawsThatLineAgainOnly) {
   dispfile(doc, lay, caret, page.canvas, 1);
   ASSERT_EQ(page.handed, 26) << "26 lines of the page are drawn, each with its composed character";
 
+  // The caret blinks on line 12 and is erased before the edit, as in the window.
+  caret.curline = 12;
+  caret.curcol = 3;
+  for (int k = 0; k < 3; ++k) blinkCaret(lay, caret, page.file);
+  penToCaret(lay, caret, page.file);
+  eraseCaret(lay, page.file);
   page.handed = 0;
   page.handedTops.clear();
   const int line12 = lay.stop(1, 12).pos;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace mh;
@@ -147,4 +148,82 @@ TEST(Surface, RecordingMovesThePenAsDrawingDoesAndLeavesThePixels) {
   EXPECT_EQ(recorded.drawCalls, 9);
   EXPECT_EQ(changes, 11) << "a window showing it still hears of every call";
   EXPECT_EQ(drawn.drawCalls, 0);
+}
+
+// Drawing in part: the rows a drawing may change, the rows it reached, and the image's revision
+// that tells a kept drawing whether the image is still what it left.
+namespace {
+struct DrawingCall {
+  const char* what;
+  std::function<void(Surface&)> draw;
+};
+std::vector<DrawingCall> drawingCalls() {
+  static Surface picture(8, 8);
+  picture.fillRect({0, 0, 8, 8}, kBlack);
+  return {
+      {"print", [](Surface& s) { s.penX = 10; s.penY = 30; s.setFontSize(20); s.print(gbk("字")); }},
+      {"print a string", [](Surface& s) { s.penX = 10; s.penY = 30; s.print(gbk("字字")); }},
+      {"print within", [](Surface& s) { s.penX = 10; s.penY = 30; s.setFontSize(30); s.printWithin(u"W", 6); }},
+      {"line", [](Surface& s) { s.line(5, 28, 60, 70); }},
+      {"fill", [](Surface& s) { s.fillRect({4, 33, 30, 20}, kBlack); }},
+      {"copy", [](Surface& s) { s.copyFrom(picture, {0, 0, 8, 8}, {3.5, 31.25, 40, 30}, RasterOp::And); }},
+      {"invert", [](Surface& s) { s.invertRect({2, 35, 50, 10}); }},
+      {"polygon", [](Surface& s) {
+         const PointI pts[] = {{5, 29}, {70, 40}, {20, 75}};
+         s.fillPolygon(pts, 3);
+       }},
+  };
+}
+}  // namespace
+
+TEST(Surface, EveryDrawingCallStaysInItsReportedRowsAndWithinTheLimit) {
+  for (const auto& call : drawingCalls()) {
+    Surface whole(100, 100), part(100, 100);
+    whole.resetInk();
+    call.draw(whole);
+    ASSERT_TRUE(whole.inked()) << call.what;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (whole.pixel(x, y) != kWhite) {
+          EXPECT_GE(y, whole.inkTop()) << call.what;
+          EXPECT_LT(y, whole.inkBottom()) << call.what;
+        }
+    // Limited to rows 40..50 the call changes those rows as it does unlimited, and no others.
+    part.limitRows(40, 50);
+    call.draw(part);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        ASSERT_EQ(part.pixel(x, y), y >= 40 && y < 50 ? whole.pixel(x, y) : kWhite) << call.what << " at " << x << "," << y;
+    // clear() clears only the limited rows.
+    whole.limitRows(40, 50);
+    whole.clear();
+    EXPECT_EQ(inkCount(whole, {0, 40, 100, 10}), 0) << call.what;
+  }
+}
+
+TEST(Surface, TheRevisionChangesWithEveryChangeOfTheRetainedImageOnly) {
+  for (const auto& call : drawingCalls()) {
+    Surface s(100, 100);
+    long long before = s.imageRevision();
+    call.draw(s);
+    EXPECT_NE(s.imageRevision(), before) << call.what;
+    // Drawing on the screen only leaves the retained image as it was.
+    s.setRetained(false);
+    before = s.imageRevision();
+    call.draw(s);
+    EXPECT_EQ(s.imageRevision(), before) << call.what << " in direct mode";
+    s.setRetained(true);
+    EXPECT_EQ(s.imageRevision(), before) << call.what << " back in retained mode";
+  }
+  Surface s(10, 10);
+  long long before = s.imageRevision();
+  s.clear();
+  EXPECT_NE(s.imageRevision(), before) << "clear";
+  before = s.imageRevision();
+  s.resize(20, 20);
+  EXPECT_NE(s.imageRevision(), before) << "resize";
+  before = s.imageRevision();
+  (void)s.pixel(1, 1);
+  (void)s.screenPixel(1, 1);
+  EXPECT_EQ(s.imageRevision(), before) << "reading";
 }
