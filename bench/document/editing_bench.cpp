@@ -89,13 +89,17 @@ void BM_BackspaceOnAFullPage(benchmark::State& state) {
 BENCHMARK(BM_BackspaceOnAFullPage)->Unit(benchmark::kMillisecond);
 
 // Page Down through a file of 2,000 lines of Chinese verse, from its first page to its last and
-// round again; the time is per page.
+// round again; the time is per page. Every line differs from the lines around it (its number and
+// the verse rotated), so that every page is drawn whole.
 void BM_PageDown2000Lines(benchmark::State& state) {
   QTemporaryDir dir;
   const std::string path = (std::filesystem::path(dir.path().toStdString()) / "long.txt").string();
   std::string bytes;
-  const std::string line = textToBytes(gbk("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。")) + "\r\n";
-  for (int i = 0; i < 2000; ++i) bytes += line;
+  const GText verse = gbk("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。");
+  for (int i = 0; i < 2000; ++i) {
+    const size_t r = static_cast<size_t>(i) % verse.size();
+    bytes += std::to_string(i + 1) + " " + textToBytes(verse.substr(r) + verse.substr(0, r)) + "\r\n";
+  }
   writeFileBytes(path, bytes);
 
   Page page(true);
@@ -120,6 +124,7 @@ void BM_PageDown2000Lines(benchmark::State& state) {
     }
   }
   state.counters["pages"] = pages;
+  state.counters["lines drawn"] = page.lay.drawn.linesDrawn;
 }
 BENCHMARK(BM_PageDown2000Lines)->Unit(benchmark::kMillisecond);
 
