@@ -33,26 +33,6 @@ void highlight(const DocumentState& doc, LayoutState& lay, Surface& file) {
   }
 }
 
-}  // namespace
-
-const GText& paragraphMark() {
-  static const GText mark = gbk("↙");
-  return mark;
-}
-
-void forgetDrawnPage(LayoutState& lay) { lay.drawn = DrawnPage{}; }
-
-void drawnOver(LayoutState& lay, const Surface& file, long long before, double top, double bottom) {
-  DrawnPage& d = lay.drawn;
-  if (d.file != &file || d.revision != before || file.imageRevision() == before) return;
-  d.overTop = d.overdrawn ? std::min(d.overTop, top) : top;
-  d.overBottom = d.overdrawn ? std::max(d.overBottom, bottom) : bottom;
-  d.overdrawn = true;
-  d.revision = file.imageRevision();
-}
-
-namespace {
-
 // The fonts in force: the canvas's name and size and the work surface's name.
 struct Fonts {
   GText name, bghzName;
@@ -231,6 +211,22 @@ int redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& canv
 
 }  // namespace
 
+const GText& paragraphMark() {
+  static const GText mark = gbk("↙");
+  return mark;
+}
+
+void forgetDrawnPage(LayoutState& lay) { lay.drawn = DrawnPage{}; }
+
+void drawnOver(LayoutState& lay, const Surface& file, long long before, double top, double bottom) {
+  DrawnPage& d = lay.drawn;
+  if (d.file != &file || d.revision != before || file.imageRevision() == before) return;
+  d.overTop = d.overdrawn ? std::min(d.overTop, top) : top;
+  d.overBottom = d.overdrawn ? std::max(d.overBottom, bottom) : bottom;
+  d.overdrawn = true;
+  d.revision = file.imageRevision();
+}
+
 void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start) {
   Surface& file = canvas.file;
   const GText& text = doc.doctext;
@@ -239,8 +235,9 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
 
   file.setPointer(Pointer::Hourglass);
   file.setRetained(true);
-  // The canvas keeps the page drawn last when nothing else has drawn on it since, it is not
-  // being mirrored onto a page of output, and it draws at all.
+  // The canvas still shows the page drawn last when nothing else has drawn on it since (the
+  // caret bar excepted, see drawnOver); a canvas mirrored onto a page of output, or one that
+  // only records, is drawn whole.
   const bool keep = lay.drawn.file == &file && lay.drawn.revision == file.imageRevision() && !file.recording() &&
                     !file.mirror();
 
