@@ -288,7 +288,7 @@ TEST(IncrementalRedraw, AnyEditSequenceLeavesTheCanvasOfAFreshLayout) {
 // One line per paragraph, a composed character on each: a character typed into one line draws
 // that line again, and the lines above and below it only where their glyphs' edges may reach
 // into its rows; nothing else on the page.
-TEST(IncrementalRedraw, TypingIntoOneLineDrawsThatLineAgainOnly) {
+TEST(IncrementalRedraw, TypingIntoOneLineDrawsItAndTheLinesReachingItsRowsOnly) {
   const Atlas atlas;
   Canvas page(atlas);
   page.reachOut = false;
