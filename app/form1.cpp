@@ -281,6 +281,7 @@ bool Form1::Form_Load() {
     return false;
   }
   composeCache.clear();  // pictures of the atlas and tables just loaded
+  forgetDrawnPage(lay);   // and the page drawn with the ones before
   Timer1.setInterval(500);
   return true;
 }

@@ -32,10 +32,20 @@ void drawCaret(Surface& file, double x, double y, double h, bool show) {
   file.line(x, y + h, x, y, show ? kBlack : kWhite);
 }
 
+namespace {
+// The bar drawn over the page: the page kept for the next layout learns the rows it changed.
+void caretOverPage(LayoutState& lay, Surface& file, bool show) {
+  const long long before = file.imageRevision();
+  file.resetInk();
+  drawCaret(file, lay.curx, lay.cury, lay.lineh, show);
+  if (file.inked()) drawnOver(lay, file, before, file.inkTop(), file.inkBottom());
+}
+}  // namespace
+
 void eraseCaret(LayoutState& lay, Surface& file) {
   lay.curx = file.penX;
   lay.cury = file.penY;
-  drawCaret(file, lay.curx, lay.cury, lay.lineh, false);
+  caretOverPage(lay, file, false);
 }
 
 void penToCaret(const LayoutState& lay, const CaretState& caret, Surface& file) {
@@ -51,7 +61,7 @@ void blinkCaret(LayoutState& lay, CaretState& caret, Surface& file) {
   const double h = lineTop(lay, caret.curline + 1) - lay.cury;
   if (caret.curcol >= 1 && lay.cury > 0 && h > 0) {
     lay.lineh = h;
-    drawCaret(file, lay.curx, lay.cury, lay.lineh, caret.caretvis);
+    caretOverPage(lay, file, caret.caretvis);
   }
   caret.caretvis = !caret.caretvis;
   file.penX = lay.curx;

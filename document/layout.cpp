@@ -1,6 +1,7 @@
 #include "document/layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mh {
 
@@ -32,6 +33,182 @@ void highlight(const DocumentState& doc, LayoutState& lay, Surface& file) {
   }
 }
 
+// The fonts in force: the canvas's name and size and the work surface's name.
+struct Fonts {
+  GText name, bghzName;
+  double size = 0;
+};
+
+// One walk over characters of the page: laying out only (no canvas), or drawing as well.
+struct Pass {
+  const GText& text;
+  int len;
+  LayoutState& lay;
+  Fonts fonts;
+  PageCanvas* canvas = nullptr;
+  Code at(int p) const { return text[static_cast<size_t>(p - 1)]; }
+};
+
+// Lays out the character at scanpos (with the characters a marker takes with it) and, in a
+// drawing pass, draws it. Moves curx past it and leaves scanpos on the last character it took.
+Kind layChar(Pass& pass, double& lineHeight) {
+  LayoutState& lay = pass.lay;
+  Surface* file = pass.canvas ? &pass.canvas->file : nullptr;
+  const Code ch = pass.at(lay.scanpos);
+  if (ch == LF) return Kind::NoStop;
+  if (ch == CR) {
+    if (file) {
+      file->penX = lay.curx;
+      file->penY = lay.cury;
+      file->printSign(paragraphMark());
+    }
+    // The next line's first stop means the position after the CR LF pair.
+    if (pass.at(lay.scanpos + 1) == LF) ++lay.scanpos;
+    return Kind::Break;
+  }
+  if (ch == kMarker) {
+    ++lay.scanpos;  // still within the text: the layout runs while scanpos < len
+    const Code m = pass.at(lay.scanpos);
+    if (m >= '0' && m <= '9') {
+      const int d = m - '0';
+      pass.fonts.size = stepFontSize(d);
+      if (file) file->setFontSize(pass.fonts.size);
+      lay.lineh = stepLineHeight(d);
+      lineHeight = std::max(lineHeight, lay.lineh);
+      return Kind::NoStop;
+    }
+    if (m >= 'A' && m <= 'D') {
+      pass.fonts.name = pass.fonts.bghzName = fontNameOfLetter(m);
+      if (file) {
+        file->setFontName(fontNameOfLetter(m));
+        pass.canvas->bghz.setFontName(fontNameOfLetter(m));
+      }
+      return Kind::NoStop;
+    }
+    // A composed character: its elements run up to the closing marker, or up to the last
+    // character of the text when none follows. Elements past the last slot are skipped.
+    lay.zgnum = 0;
+    while (lay.scanpos < pass.len && pass.at(lay.scanpos) != kMarker) {
+      if (lay.zgnum < kHzSlots) lay.hzlist[static_cast<size_t>(lay.zgnum++)] = elementOf(pass.at(lay.scanpos));
+      ++lay.scanpos;
+    }
+    if (file && pass.canvas->disphz) pass.canvas->disphz(lay, *file);
+    lay.curx += lay.lineh;
+    return Kind::Stop;
+  }
+  if (file) {
+    file->penX = lay.curx;
+    file->penY = lay.cury;
+    if (isDoubleByte(ch)) file->print(GText(1, ch));
+    else file->printWithin(GText(1, ch), lay.lineh / 2);
+  }
+  lay.curx += isDoubleByte(ch) ? lay.lineh : lay.lineh / 2;
+  return Kind::Stop;
+}
+
+void applyFonts(PageCanvas& canvas, const Fonts& f) {
+  if (canvas.file.fontName() != f.name) canvas.file.setFontName(f.name);
+  if (canvas.file.fontSize() != f.size) canvas.file.setFontSize(f.size);
+  if (canvas.bghz.fontName() != f.bghzName) canvas.bghz.setFontName(f.bghzName);
+}
+
+// Draws one line of the page from the state it begins with, and keeps the rows its drawing
+// reached.
+void drawLine(const GText& text, int len, LayoutState& lay, PageCanvas& canvas, DrawnLine& line) {
+  Pass pass{text, len, lay, Fonts{line.fontName, line.bghzFontName, line.fontSize}, &canvas};
+  applyFonts(canvas, pass.fonts);
+  lay.scanpos = line.first;
+  lay.curx = kLeftMargin;
+  lay.cury = line.top;
+  lay.lineh = line.lineh;
+  double lineHeight = lay.lineh;
+  canvas.file.resetInk();
+  while (lay.scanpos < line.end) {
+    layChar(pass, lineHeight);
+    ++lay.scanpos;
+  }
+  line.inked = canvas.file.inked();
+  line.inkTop = canvas.file.inkTop();
+  line.inkBottom = canvas.file.inkBottom();
+}
+
+// Whether a line draws exactly what a line drawn before drew: the same top, fonts, line height
+// and characters (its positions may have moved).
+bool sameDrawing(const DrawnLine& was, const GText& wasText, int wasFirst, const DrawnLine& now, const GText& text) {
+  if (was.top != now.top || was.lineh != now.lineh || was.fontSize != now.fontSize || was.fontName != now.fontName ||
+      was.bghzFontName != now.bghzFontName || was.end - was.first != now.end - now.first)
+    return false;
+  const auto a = wasText.begin() + (was.first - wasFirst);
+  const auto b = text.begin() + (now.first - 1);
+  return std::equal(a, a + (was.end - was.first), b);
+}
+
+// Draws the lines of the page whose drawing differs from the page the canvas shows, within the
+// rows they reach. Every line that reaches those rows is drawn again in them, in page order, so
+// they end as a drawing of the whole page would leave them; the rows outside are kept.
+int redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& canvas, std::vector<DrawnLine>& lines) {
+  const DrawnPage& was = lay.drawn;
+  const size_t n = std::max(lines.size(), was.lines.size());
+  std::vector<bool> changed(n, true);
+  double top = 0, bottom = 0;
+  bool any = false;
+  auto widen = [&](double t, double b) {
+    if (!any) {
+      top = t;
+      bottom = b;
+      any = true;
+    }
+    top = std::min(top, t);
+    bottom = std::max(bottom, b);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (i < lines.size() && i < was.lines.size())
+      changed[i] = !sameDrawing(was.lines[i], was.text, was.textFirst, lines[i], text);
+    if (!changed[i]) {
+      lines[i].inked = was.lines[i].inked;
+      lines[i].inkTop = was.lines[i].inkTop;
+      lines[i].inkBottom = was.lines[i].inkBottom;
+      continue;
+    }
+    if (i < was.lines.size() && was.lines[i].inked) widen(was.lines[i].inkTop, was.lines[i].inkBottom);
+    if (i < lines.size()) widen(lines[i].top, i + 1 < lines.size() ? lines[i + 1].top : lines[i].top + lines[i].lineh);
+  }
+  if (was.overdrawn) widen(was.overTop, was.overBottom);
+  if (!any) return 0;
+
+  Surface& file = canvas.file;
+  int drawn = 0;
+  const int height = file.height();
+  int rowTop = std::max(0, static_cast<int>(std::floor(top)));
+  int rowBottom = std::min(height, static_cast<int>(std::ceil(bottom)));
+  for (;;) {
+    if (rowTop >= rowBottom) break;
+    file.limitRows(rowTop, rowBottom);
+    file.clear();
+    double reachTop = rowTop, reachBottom = rowBottom;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      DrawnLine& l = lines[i];
+      const bool overlaps = l.inked && l.inkTop < rowBottom && l.inkBottom > rowTop;
+      if (!changed[i] && !overlaps) continue;
+      drawLine(text, len, lay, canvas, l);
+      ++drawn;
+      if (changed[i] && l.inked) {
+        reachTop = std::min(reachTop, l.inkTop);
+        reachBottom = std::max(reachBottom, l.inkBottom);
+      }
+    }
+    // A changed line that reached rows outside the ones drawn: draw again over all the rows it
+    // reached. The rows only grow, so this ends, at the latest with the whole canvas.
+    const int newTop = std::max(0, static_cast<int>(std::floor(reachTop)));
+    const int newBottom = std::min(height, static_cast<int>(std::ceil(reachBottom)));
+    if (newTop >= rowTop && newBottom <= rowBottom) break;
+    rowTop = std::min(rowTop, newTop);
+    rowBottom = std::max(rowBottom, newBottom);
+  }
+  file.limitRows(0, 0);
+  return drawn;
+}
+
 }  // namespace
 
 const GText& paragraphMark() {
@@ -39,17 +216,35 @@ const GText& paragraphMark() {
   return mark;
 }
 
+void forgetDrawnPage(LayoutState& lay) { lay.drawn = DrawnPage{}; }
+
+void drawnOver(LayoutState& lay, const Surface& file, long long before, double top, double bottom) {
+  DrawnPage& d = lay.drawn;
+  if (d.file != &file || d.revision != before || file.imageRevision() == before) return;
+  d.overTop = d.overdrawn ? std::min(d.overTop, top) : top;
+  d.overBottom = d.overdrawn ? std::max(d.overBottom, bottom) : bottom;
+  d.overdrawn = true;
+  d.revision = file.imageRevision();
+}
+
 void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start) {
   Surface& file = canvas.file;
   const GText& text = doc.doctext;
   const int len = static_cast<int>(text.size());
-  auto at = [&](int p) { return text[static_cast<size_t>(p - 1)]; };
   if (start < 1) start = 1;
 
   file.setPointer(Pointer::Hourglass);
-  lay.scanpos = start;
   file.setRetained(true);
-  file.clear();
+  // The canvas still shows the page drawn last when nothing else has drawn on it since (the
+  // caret bar excepted, see drawnOver); a canvas mirrored onto a page of output, or one that
+  // only records, is drawn whole.
+  const bool keep = lay.drawn.file == &file && lay.drawn.revision == file.imageRevision() && !file.recording() &&
+                    !file.mirror();
+
+  // Lay out the page without drawing: the stops, the lines and what each line's drawing
+  // depends on.
+  Pass pass{text, len, lay, Fonts{file.fontName(), canvas.bghz.fontName(), file.fontSize()}, nullptr};
+  lay.scanpos = start;
   lay.lineh = 1.5 * file.fontSize();
   double lineHeight = lay.lineh;  // the largest lineh met on the current line
 
@@ -61,55 +256,20 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
   lay.cury = kFirstTop;
   lay.pagegrid[0][0].x = kFirstTop;
   lay.curx = kLeftMargin;
+  std::vector<DrawnLine> lines;
+  auto beginLine = [&] {
+    if (!lines.empty()) lines.back().end = lay.scanpos;
+    lines.push_back(DrawnLine{lay.scanpos, lay.scanpos, lay.cury, pass.fonts.name, pass.fonts.bghzName,
+                              pass.fonts.size, lay.lineh, false, 0, 0});
+  };
 
   if (start <= len) {
     lay.stop(1, 0).pos = start;
+    beginLine();
     // The last character of the text is never laid out by itself: in a document that ends with
     // its final paragraph break it is that break's LF.
     while (lay.scanpos < len) {
-      Kind kind = Kind::Stop;
-      const Code ch = at(lay.scanpos);
-      if (ch == LF) {
-        kind = Kind::NoStop;
-      } else if (ch == CR) {
-        kind = Kind::Break;
-        file.penX = lay.curx;
-        file.penY = lay.cury;
-        file.printSign(paragraphMark());
-        // The next line's first stop means the position after the CR LF pair.
-        if (at(lay.scanpos + 1) == LF) ++lay.scanpos;
-      } else if (ch == kMarker) {
-        ++lay.scanpos;  // still within the text: the loop runs while scanpos < len
-        const Code m = at(lay.scanpos);
-        if (m >= '0' && m <= '9') {
-          const int d = m - '0';
-          file.setFontSize(stepFontSize(d));
-          lay.lineh = stepLineHeight(d);
-          lineHeight = std::max(lineHeight, lay.lineh);
-          kind = Kind::NoStop;
-        } else if (m >= 'A' && m <= 'D') {
-          file.setFontName(fontNameOfLetter(m));
-          canvas.bghz.setFontName(fontNameOfLetter(m));
-          kind = Kind::NoStop;
-        } else {
-          // A composed character: its elements run up to the closing marker, or up to the last
-          // character of the text when none follows. Elements past the last slot are skipped.
-          lay.zgnum = 0;
-          while (lay.scanpos < len && at(lay.scanpos) != kMarker) {
-            if (lay.zgnum < kHzSlots) lay.hzlist[static_cast<size_t>(lay.zgnum++)] = elementOf(at(lay.scanpos));
-            ++lay.scanpos;
-          }
-          if (canvas.disphz) canvas.disphz(lay, file);
-          lay.curx += lay.lineh;
-        }
-      } else {
-        file.penX = lay.curx;
-        file.penY = lay.cury;
-        if (isDoubleByte(ch)) file.print(GText(1, ch));
-        else file.printWithin(GText(1, ch), lay.lineh / 2);
-        lay.curx += isDoubleByte(ch) ? lay.lineh : lay.lineh / 2;
-      }
-
+      const Kind kind = layChar(pass, lineHeight);
       ++lay.scanpos;
       // A character that passes x 900, or whose stop would take the last column, stays on its
       // line; the next one starts a new line.
@@ -121,6 +281,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
         lay.curx = kLeftMargin;
         lineHeight = lay.lineh;
         col = 0;
+        beginLine();
       }
       if (kind != Kind::NoStop) {
         ++col;
@@ -130,12 +291,49 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
       // last one a page can hold.
       if (lay.cury > kPageEndY || line >= kPageLines) break;
     }
+    lines.back().end = lay.scanpos;
 
     for (int i = 0; i < line; ++i) {
       const int entry = doc.toppara + i;
       if (entry < 0 || entry > kParaLast) continue;
       doc.paratab[static_cast<size_t>(entry)] = ParaEntry{lay.top(i + 1) - lay.top(i), static_cast<double>(lay.stop(1, i).pos)};
     }
+  }
+
+  // Draw: the whole page, or only the lines whose drawing differs from what the canvas shows.
+  // Drawing walks the lines again; the layout's own results are put back afterwards.
+  const int finalScanpos = lay.scanpos;
+  const double finalCurx = lay.curx, finalCury = lay.cury, finalLineh = lay.lineh;
+  const std::array<int, kHzSlots> finalHzlist = lay.hzlist;
+  const int finalZgnum = lay.zgnum;
+  int linesDrawn = 0;
+  if (keep) {
+    linesDrawn = redrawChanged(text, len, lay, canvas, lines);
+  } else {
+    file.limitRows(0, 0);
+    file.clear();
+    for (DrawnLine& l : lines) drawLine(text, len, lay, canvas, l);
+    linesDrawn = static_cast<int>(lines.size());
+  }
+  applyFonts(canvas, pass.fonts);
+  lay.scanpos = finalScanpos;
+  lay.curx = finalCurx;
+  lay.cury = finalCury;
+  lay.lineh = finalLineh;
+  lay.hzlist = finalHzlist;
+  lay.zgnum = finalZgnum;
+
+  if (file.recording()) {
+    lay.drawn = DrawnPage{};
+  } else {
+    lay.drawn.file = &file;
+    lay.drawn.revision = file.imageRevision();
+    lay.drawn.textFirst = lines.empty() ? 1 : lines.front().first;
+    lay.drawn.text = lines.empty() ? GText() : text.substr(static_cast<size_t>(lines.front().first - 1),
+                                                           static_cast<size_t>(lines.back().end - lines.front().first));
+    lay.drawn.lines = std::move(lines);
+    lay.drawn.overdrawn = false;
+    lay.drawn.linesDrawn = linesDrawn;
   }
 
   highlight(doc, lay, file);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace mh {
 
@@ -35,6 +36,33 @@ struct GridCell {
   int pos = 0;
 };
 
+// One line as the latest layout drew it: what its drawing depends on (its top, the fonts and
+// line height in force where it begins, and its characters) and the rows its drawing reached.
+struct DrawnLine {
+  int first = 0, end = 0;  // positions of its characters: first <= p < end
+  double top = 0;
+  GText fontName, bghzFontName;
+  double fontSize = 0, lineh = 0;
+  bool inked = false;      // whether its drawing reached any row
+  double inkTop = 0, inkBottom = 0;
+};
+
+// What the latest layout left on the canvas, so that the next one draws again only the lines
+// that differ: the canvas and its image revision after drawing, the lines, and the characters
+// they hold (text[i] is the character at position textFirst + i).
+struct DrawnPage {
+  const Surface* file = nullptr;
+  long long revision = 0;
+  int textFirst = 0;
+  GText text;
+  std::vector<DrawnLine> lines;
+  // How many lines the layout that drew this page drew, whole or in part.
+  int linesDrawn = 0;
+  // Rows drawn over since (the caret bar), to be drawn again by the next layout.
+  bool overdrawn = false;
+  double overTop = 0, overBottom = 0;
+};
+
 struct LayoutState {
   std::array<std::array<GridCell, kGridLines>, kGridCols> pagegrid{};
   int scanpos = 0;                     // position of the character being laid out
@@ -43,6 +71,10 @@ struct LayoutState {
   double curx = 0, cury = 0;           // where the next character goes; top of the line
   double lineh = 22;                   // line height and double-byte advance of the current size
   double cellw = 0, cellh = 0;         // the rectangle being inverted by the highlight
+
+  // The page last drawn. What dispfile cannot see change (the composition's atlas and tables)
+  // must forget it: see forgetDrawnPage.
+  DrawnPage drawn;
 
   GridCell& stop(int col, int line) { return pagegrid[col][line]; }
   const GridCell& stop(int col, int line) const { return pagegrid[col][line]; }
@@ -72,6 +104,17 @@ struct PageCanvas {
 // lie past kParaLast are not recorded; a composed character keeps its first kHzSlots elements.
 // A start below 1 is taken as 1.
 void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start);
+
+// dispfile draws again only the lines of the page whose drawing differs from what the canvas
+// shows (and, within the rows those lines reach, the lines overlapping them); the rest of the
+// canvas is kept. Call this when something a line's drawing depends on changes unseen by the
+// layout (the atlas pictures, the tables), so that the next layout draws the whole page.
+void forgetDrawnPage(LayoutState& lay);
+
+// Something drew over the page on the canvas in rows [top, bottom) (the caret bar), changing
+// the canvas's image from revision `before`. When the canvas showed the kept page before, the
+// page stays kept, and the next layout draws those rows again; otherwise nothing changes.
+void drawnOver(LayoutState& lay, const Surface& file, long long before, double top, double bottom);
 
 // The text printed at a paragraph break.
 const GText& paragraphMark();

@@ -1,5 +1,6 @@
 #include "surface_qt.h"
 
+#include "glyph_cache.h"
 #include "output_qt.h"
 
 #include <QFontMetricsF>
@@ -54,6 +55,23 @@ QRect fineRect(double ratio, int x, int y, int w, int h) {
 
 // A painter on a fine image that speaks in the image's own pixels.
 void deviceCoordinates(QPainter& p, double ratio) { p.scale(1 / ratio, 1 / ratio); }
+// A drawing call reaches rows [top, bottom).
+void reach(Surface::Impl& d, double top, double bottom) {
+  if (!d.inked) {
+    d.inkTop = top;
+    d.inkBottom = bottom;
+    d.inked = true;
+    return;
+  }
+  d.inkTop = std::min(d.inkTop, top);
+  d.inkBottom = std::max(d.inkBottom, bottom);
+}
+// Keeps a painter within the limited rows, if any.
+void limit(QPainter& p, const Surface::Impl& d) {
+  if (d.limitTop < d.limitBottom) p.setClipRect(QRect(0, d.limitTop, p.device()->width(), d.limitBottom - d.limitTop));
+}
+// Anti-aliased glyph edges may reach a pixel past the ink box the metrics give.
+constexpr double kInkMargin = 2;
 
 }  // namespace
 
@@ -90,6 +108,17 @@ void Surface::setBackground(Rgb c) { d_->background = QColor::fromRgb(c); }
 void Surface::clear() {
   if (d_->recording) {
     ++drawCalls;
+  } else if (d_->limitTop < d_->limitBottom) {
+    QImage* fine = fineTarget(*d_);
+    for (QImage* img : {&d_->retained, &d_->screen, &d_->fineRetained, &d_->fineScreen}) {
+      if (img->isNull() || (img == &d_->screen && d_->retainedMode)) continue;
+      if ((img == &d_->fineRetained || img == &d_->fineScreen) && (!fine || (img == &d_->fineScreen && d_->retainedMode)))
+        continue;
+      QPainter p(img);
+      limit(p, *d_);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(QRect(0, 0, img->width(), img->height()), d_->background);
+    }
   } else {
     d_->retained.fill(d_->background);
     if (!d_->retainedMode) d_->screen.fill(d_->background);
@@ -149,6 +178,18 @@ QFont mirrorFont(const QFont& font, QPainter& p) {
   f.setPointSizeF(font.pointSizeF() * 96.0 / p.device()->logicalDpiY());
   return f;
 }
+// Text on a mirror: as text, or a sign as outlines.
+void mirrorText(QPainter& m, const QFont& font, QPointF at, const QString& s, bool sign) {
+  if (sign) {
+    QPainterPath outline;
+    outline.addText(at, mirrorFont(font, m), s);
+    m.fillPath(outline, Qt::black);
+  } else {
+    m.setFont(mirrorFont(font, m));
+    m.setPen(Qt::black);
+    m.drawText(at, s);
+  }
+}
 }  // namespace
 
 void Surface::setMirror(PageOutput* out) { d_->mirror = out; }
@@ -166,34 +207,57 @@ void Surface::printSign(const GText& text) { printText(text, false, true); }
 void Surface::printText(const GText& text, bool newline, bool sign) {
   // A recording surface has no screen image; its metrics come from the retained one.
   QImage& img = d_->recording ? d_->retained : target(*d_);
+  if (text.size() == 1 && !newline) {
+    // One character, as the page prints them: drawn from the glyph cache, not shaped again.
+    GlyphCache& cache = GlyphCache::shared();
+    const CachedGlyph& g = cache.glyph(d_->fontName, d_->fontSize, d_->font, img, text[0]);
+    const QPointF at(penX, penY + cache.baseline(d_->fontName, d_->fontSize, d_->font, img));
+    reach(*d_, at.y() + g.ink.top() - kInkMargin, at.y() + g.ink.bottom() + kInkMargin);
+    if (d_->recording) {
+      ++drawCalls;
+    } else {
+      QPainter p(&img);
+      limit(p, *d_);
+      p.setPen(Qt::black);
+      GlyphCache::draw(p, g, at);
+    }
+    // The fine picture draws the character anew at its resolution: the cache holds canvas pixels.
+    if (QImage* f = fineTarget(*d_)) {
+      QPainter p(f);
+      limit(p, *d_);
+      p.setFont(d_->font);
+      p.setPen(Qt::black);
+      p.drawText(at, g.text);
+    }
+    if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, at, g.text, sign);
+    penX += g.advance;
+    if (changed) changed();
+    return;
+  }
   QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
+  {
+    const double base = penY + baselineOffset(d_->font, fm);
+    const QRectF ink = fm.boundingRect(s);
+    reach(*d_, base + std::min(ink.top(), -fm.ascent()) - kInkMargin, base + std::max(ink.bottom(), fm.descent()) + kInkMargin);
+  }
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&img);
+    limit(p, *d_);
     p.setFont(d_->font);
     p.setPen(Qt::black);
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
   }
   if (QImage* f = fineTarget(*d_)) {
     QPainter p(f);
+    limit(p, *d_);
     p.setFont(d_->font);
     p.setPen(Qt::black);
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
   }
-  if (QPainter* m = mirrored(*d_)) {
-    const QPointF at(penX, penY + baselineOffset(d_->font, fm));
-    if (sign) {
-      QPainterPath outline;
-      outline.addText(at, mirrorFont(d_->font, *m), s);
-      m->fillPath(outline, Qt::black);
-    } else {
-      m->setFont(mirrorFont(d_->font, *m));
-      m->setPen(Qt::black);
-      m->drawText(at, s);
-    }
-  }
+  if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, QPointF(penX, penY + baselineOffset(d_->font, fm)), s, sign);
   if (newline) {
     penX = 0;
     penY += fm.height();
@@ -205,21 +269,35 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
 
 void Surface::printWithin(const GText& text, double width) {
   QImage& img = d_->recording ? d_->retained : target(*d_);
-  const QString s = toQString(text);
-  QFontMetricsF fm(d_->font, &img);
-  const double advance = fm.horizontalAdvance(s);
+  double advance = 0;
   // The ink may reach past the advance (a wide serif, an overhang): the glyph's bounds count.
-  const QRectF ink = fm.boundingRect(s);
+  QRectF ink;
+  if (text.size() == 1) {
+    const CachedGlyph& g = GlyphCache::shared().glyph(d_->fontName, d_->fontSize, d_->font, img, text[0]);
+    advance = g.advance;
+    ink = g.ink;
+  } else {
+    QFontMetricsF fm(d_->font, &img);
+    advance = fm.horizontalAdvance(toQString(text));
+    ink = fm.boundingRect(toQString(text));
+  }
   const double right = std::max(advance, ink.right());
   const double left = std::min(0.0, ink.left());
   if (right - left <= width || width <= 0) {
     print(text, false);
     return;
   }
+  const QString s = toQString(text);
+  QFontMetricsF fm(d_->font, &img);
+  {
+    const double base = penY + baselineOffset(d_->font, fm);
+    reach(*d_, base + ink.top() - kInkMargin, base + ink.bottom() + kInkMargin);
+  }
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&img);
+    limit(p, *d_);
     p.setFont(d_->font);
     p.setPen(Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
@@ -229,6 +307,7 @@ void Surface::printWithin(const GText& text, double width) {
   }
   if (QImage* f = fineTarget(*d_)) {
     QPainter p(f);
+    limit(p, *d_);
     p.setFont(d_->font);
     p.setPen(Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
@@ -250,10 +329,12 @@ void Surface::printWithin(const GText& text, double width) {
 }
 
 void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
+  reach(*d_, std::min(y1, y2) - kInkMargin, std::max(y1, y2) + kInkMargin);
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    limit(p, *d_);
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
   }
@@ -261,6 +342,7 @@ void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
     // An unsmoothed line of width 1 covers the pixels to the right of and below its path; the
     // same line ratio pixels wide covers them when its path runs through their middle.
     QPainter p(f);
+    limit(p, *d_);
     p.translate(0.5, 0.5);
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -278,14 +360,17 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
   QImage& img = target(*d_);
+  reach(*d_, y0, y1);
   if (d_->recording) {
     ++drawCalls;
   } else if (op == RasterOp::InvertDest) {
     QPainter p(&img);
+    limit(p, *d_);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     p.fillRect(QRect(x0, y0, w, h), Qt::black);
     if (QImage* f = fineTarget(*d_)) {
       QPainter q(f);
+      limit(q, *d_);
       deviceCoordinates(q, d_->ratio);
       q.setCompositionMode(QPainter::RasterOp_NotDestination);
       q.fillRect(fineRect(d_->ratio, x0, y0, w, h), Qt::black);
@@ -299,6 +384,7 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
     if (part.width() != w || part.height() != h)
       part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter p(&img);
+    limit(p, *d_);
     if (op == RasterOp::And) p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.drawImage(QPoint(x0, y0), part);
     if (QImage* f = fineTarget(*d_)) {
@@ -315,6 +401,7 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
         fine = fine.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       fine.setDevicePixelRatio(1);
       QPainter q(f);
+      limit(q, *d_);
       deviceCoordinates(q, d_->ratio);
       if (op == RasterOp::And) q.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
       q.drawImage(to.topLeft(), fine);
@@ -338,14 +425,17 @@ void Surface::invertRect(RectF r) {
 }
 
 void Surface::fillRect(RectI r, Rgb colour) {
+  reach(*d_, r.y, r.y + r.h);
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    limit(p, *d_);
     p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   }
   if (QImage* f = fineTarget(*d_)) {
     QPainter p(f);
+    limit(p, *d_);
     deviceCoordinates(p, d_->ratio);
     p.fillRect(fineRect(d_->ratio, r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
   }
@@ -357,10 +447,15 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
   if (n < 3) return;
   QPolygon poly(n);
   for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
+  {
+    const QRect box = poly.boundingRect();
+    reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
+  }
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    limit(p, *d_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(colour));
@@ -368,6 +463,7 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
   }
   if (QImage* f = fineTarget(*d_)) {
     QPainter p(f);
+    limit(p, *d_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(colour));
@@ -396,14 +492,20 @@ void Surface::fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, 
     p.setBrush(QColor::fromRgb(colour));
     p.drawPolygon(poly, Qt::WindingFill);
   };
+  {
+    const QRectF box = map.mapRect(QRectF(poly.boundingRect()));
+    reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
+  }
   if (d_->recording) {
     ++drawCalls;
   } else {
     QPainter p(&target(*d_));
+    limit(p, *d_);
     fill(p);
   }
   if (QImage* f = fineTarget(*d_)) {
     QPainter p(f);
+    limit(p, *d_);
     fill(p);
   }
   if (QPainter* m = mirrored(*d_)) {
@@ -452,6 +554,7 @@ Rgb Surface::screenPixel(int x, int y) const {
 void Surface::setPixelRatio(double ratio) {
   if (!(ratio > 0)) ratio = 1;
   d_->ratio = ratio;
+  ++d_->ratioChanges;
   d_->fineScreen = QImage();
   if (ratio == 1) {
     d_->fineRetained = QImage();
@@ -484,11 +587,13 @@ void Surface::drawFine(const Surface& picture, RectF dst) {
   const int x0 = roundEven(dst.x * k), y0 = roundEven(dst.y * k);
   const int w = roundEven(dst.w * k), h = roundEven(dst.h * k);
   if (w <= 0 || h <= 0) return;
+  reach(*d_, dst.y, dst.y + dst.h);
   QImage part = picture.impl().retained;
   if (part.width() != w || part.height() != h)
     part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   part.setDevicePixelRatio(1);
   QPainter p(&f);
+  limit(p, *d_);
   deviceCoordinates(p, k);
   p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
   p.drawImage(QPoint(x0, y0), part);

@@ -116,6 +116,20 @@ class Surface {
   // The fine picture's pixel at (x, y) in its own pixels (the screen image's, as the window shows
   // it); the surface's pixel when there is no fine picture.
   Rgb finePixel(int x, int y) const;
+  // Drawing in part (a page drawn again from the lines an edit changed). While rows are limited,
+  // drawing changes only the rows top <= y < bottom of the image it draws on, and clear() clears
+  // only them; limitRows(0, 0) lifts the limit.
+  void limitRows(int top, int bottom);
+  // The rows the drawing calls since resetInk() reached or, outside a limit, would have reached:
+  // every pixel they changed lies in rows [inkTop, inkBottom). Nothing reached: inked() is false.
+  void resetInk();
+  bool inked() const;
+  double inkTop() const;
+  double inkBottom() const;
+  // A number that changes whenever the retained image changes (drawing, clearing, loading,
+  // resizing) or the pixel ratio does, so that a drawing kept from before can tell whether it is
+  // still what is shown.
+  long long imageRevision() const;
 
   void setPointer(Pointer p);
   Pointer pointer() const;

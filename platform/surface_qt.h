@@ -25,6 +25,14 @@ struct Surface::Impl {
   QImage fineRetained;
   QImage fineScreen;
   bool fineOn = true;
+  // Counts changes of the pixel ratio: the fine picture is then new, so a page kept from before
+  // is no longer what is shown.
+  long long ratioChanges = 0;
+  // Rows that drawing may change (a page drawn again in part): none limited when top >= bottom.
+  int limitTop = 0, limitBottom = 0;
+  // Rows drawing has reached since the last resetInk().
+  double inkTop = 0, inkBottom = 0;
+  bool inked = false;
 };
 
 // The screen image: what a window showing this surface paints.

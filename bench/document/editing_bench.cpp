@@ -1,10 +1,16 @@
-// One keystroke on a full page: the character goes into the document at the caret, the whole
-// page is laid out and drawn again, and the caret goes to the stop after it.
+// One keystroke on a full page: the character goes into the document at the caret, the page is
+// laid out and drawn again where the keystroke changed it, and the caret goes to the stop after
+// it. Beside it, the same page laid out and drawn whole, as a layout on a fresh canvas does, and
+// Page Down through a long document (every page a new one, drawn whole).
 #include "document/editkey.h"
 #include "document/entry.h"
+#include "document/readfile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
+
+#include <filesystem>
 
 using namespace mh;
 
@@ -47,11 +53,24 @@ void BM_KeystrokeOnAFullPage(benchmark::State& state) {
     page.doc.selstart = page.doc.selend = page.doc.selstart - 1;
     page.caret.curcol = col;
     page.caret.curline = line;
+    dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
     state.ResumeTiming();
   }
   state.SetLabel(chinese ? "chinese" : "ascii");
 }
 BENCHMARK(BM_KeystrokeOnAFullPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same page laid out and drawn whole: what every keystroke cost before the page was kept.
+void BM_FullRedraw(benchmark::State& state) {
+  const bool chinese = state.range(0) != 0;
+  Page page(chinese);
+  for (auto _ : state) {
+    forgetDrawnPage(page.lay);
+    dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
+  }
+  state.SetLabel(chinese ? "chinese" : "ascii");
+}
+BENCHMARK(BM_FullRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BackspaceOnAFullPage(benchmark::State& state) {
   Page page(true);
@@ -68,5 +87,45 @@ void BM_BackspaceOnAFullPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BackspaceOnAFullPage)->Unit(benchmark::kMillisecond);
+
+// Page Down through a file of 2,000 lines of Chinese verse, from its first page to its last and
+// round again; the time is per page. Every line differs from the lines around it (its number and
+// the verse rotated), so that every page is drawn whole.
+void BM_PageDown2000Lines(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string path = (std::filesystem::path(dir.path().toStdString()) / "long.txt").string();
+  std::string bytes;
+  const GText verse = gbk("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。");
+  for (int i = 0; i < 2000; ++i) {
+    const size_t r = static_cast<size_t>(i) % verse.size();
+    bytes += std::to_string(i + 1) + " " + textToBytes(verse.substr(r) + verse.substr(0, r)) + "\r\n";
+  }
+  writeFileBytes(path, bytes);
+
+  Page page(true);
+  auto open = [&] {
+    TextReader in;
+    in.open(path);
+    readfile(page.doc, page.lay, page.caret, page.canvas, in);
+    page.doc.selstart = page.doc.selend = 1;
+    page.caret = CaretState{};
+    page.caret.curcol = 1;
+  };
+  open();
+  const int len = static_cast<int>(page.doc.doctext.size());
+  int pages = 0;
+  for (auto _ : state) {
+    editkey(page.ed, key::PageDown);
+    ++pages;
+    if (page.doc.pagestart + 2000 >= len) {
+      state.PauseTiming();
+      open();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["pages"] = pages;
+  state.counters["lines drawn"] = page.lay.drawn.linesDrawn;
+}
+BENCHMARK(BM_PageDown2000Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

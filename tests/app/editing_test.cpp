@@ -5,6 +5,7 @@
 #include "document/readfile.h"
 #include "document/selection.h"
 #include "platform/controls_qt.h"
+#include "platform/surface_qt.h"
 #include "platform/textfile.h"
 #include "../support/fixture_data.h"
 #include "../support/form_window.h"
@@ -283,6 +284,27 @@ TEST(DirectEntry, TextArrivingInText1IsInsertedWholeAndTheCaretFollows) {
     EXPECT_EQ(w.caretStop(), std::make_pair(c.col, 0)) << c.typed;
     EXPECT_TRUE(w.f.Text1.text().empty()) << c.typed;
   }
+}
+
+// A character typed in the window, with the caret blinking before it, draws the typed line
+// again (and the lines whose glyphs reach into its rows), not the page; the page left is the
+// page a whole layout draws.
+TEST(DirectEntry, TypingDrawsTheChangedLinesAndLeavesTheWholePage) {
+  Window w;
+  std::string text;
+  for (int p = 0; p < 40; ++p) text += "白日依山尽，黄河入海流。Plain words gjpqy\r\n";
+  w.open(text);
+  w.at(5, 12);
+  for (int k = 0; k < 3; ++k) w.f.Timer1_Timer();
+  w.f.Text1.setText(gbk("字"));
+  ASSERT_EQ(w.text().substr(0, 3), gbk("白日依"));
+  EXPECT_GE(w.f.lay.drawn.linesDrawn, 1);
+  EXPECT_LE(w.f.lay.drawn.linesDrawn, 3);
+  const QImage kept = retainedImage(w.f.file.surface()).copy();
+  forgetDrawnPage(w.f.lay);
+  w.f.redrawPage();
+  EXPECT_EQ(w.f.lay.drawn.linesDrawn, 27);
+  EXPECT_TRUE(kept == retainedImage(w.f.file.surface()));
 }
 
 TEST(DirectEntry, TextCommittedByThePlatformInputMethodIsInsertedWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace mh;
@@ -274,4 +275,111 @@ TEST(FinePicture, RatioOneKeepsNoneAndAFreshRatioStartsFromThePixels) {
   EXPECT_FALSE(fineDark(s, 11, 11));
   s.setPixelRatio(1);
   EXPECT_EQ(s.finePixel(12, 12), kWhite) << "out of the surface";
+}
+
+// Drawing in part: the rows a drawing may change, the rows it reached, and the image's revision
+// that tells a kept drawing whether the image is still what it left.
+namespace {
+struct DrawingCall {
+  const char* what;
+  std::function<void(Surface&)> draw;
+};
+std::vector<DrawingCall> drawingCalls() {
+  static Surface picture(8, 8);
+  picture.fillRect({0, 0, 8, 8}, kBlack);
+  return {
+      {"print", [](Surface& s) { s.penX = 10; s.penY = 30; s.setFontSize(20); s.print(gbk("字")); }},
+      {"print a string", [](Surface& s) { s.penX = 10; s.penY = 30; s.print(gbk("字字")); }},
+      {"print within", [](Surface& s) { s.penX = 10; s.penY = 30; s.setFontSize(30); s.printWithin(u"W", 6); }},
+      {"line", [](Surface& s) { s.line(5, 28, 60, 70); }},
+      {"fill", [](Surface& s) { s.fillRect({4, 33, 30, 20}, kBlack); }},
+      {"copy", [](Surface& s) { s.copyFrom(picture, {0, 0, 8, 8}, {3.5, 31.25, 40, 30}, RasterOp::And); }},
+      {"invert", [](Surface& s) { s.invertRect({2, 35, 50, 10}); }},
+      {"polygon", [](Surface& s) {
+         const PointI pts[] = {{5, 29}, {70, 40}, {20, 75}};
+         s.fillPolygon(pts, 3);
+       }},
+  };
+}
+}  // namespace
+
+TEST(Surface, EveryDrawingCallStaysInItsReportedRowsAndWithinTheLimit) {
+  for (const auto& call : drawingCalls()) {
+    Surface whole(100, 100), part(100, 100);
+    whole.resetInk();
+    call.draw(whole);
+    ASSERT_TRUE(whole.inked()) << call.what;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (whole.pixel(x, y) != kWhite) {
+          EXPECT_GE(y, whole.inkTop()) << call.what;
+          EXPECT_LT(y, whole.inkBottom()) << call.what;
+        }
+    // Limited to rows 40..50 the call changes those rows as it does unlimited, and no others.
+    part.limitRows(40, 50);
+    call.draw(part);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        ASSERT_EQ(part.pixel(x, y), y >= 40 && y < 50 ? whole.pixel(x, y) : kWhite) << call.what << " at " << x << "," << y;
+    // clear() clears only the limited rows.
+    whole.limitRows(40, 50);
+    whole.clear();
+    EXPECT_EQ(inkCount(whole, {0, 40, 100, 10}), 0) << call.what;
+  }
+}
+
+TEST(Surface, TheRevisionChangesWithEveryChangeOfTheRetainedImageOnly) {
+  for (const auto& call : drawingCalls()) {
+    Surface s(100, 100);
+    long long before = s.imageRevision();
+    call.draw(s);
+    EXPECT_NE(s.imageRevision(), before) << call.what;
+    // Drawing on the screen only leaves the retained image as it was.
+    s.setRetained(false);
+    before = s.imageRevision();
+    call.draw(s);
+    EXPECT_EQ(s.imageRevision(), before) << call.what << " in direct mode";
+    s.setRetained(true);
+    EXPECT_EQ(s.imageRevision(), before) << call.what << " back in retained mode";
+  }
+  Surface s(10, 10);
+  long long before = s.imageRevision();
+  s.clear();
+  EXPECT_NE(s.imageRevision(), before) << "clear";
+  before = s.imageRevision();
+  s.resize(20, 20);
+  EXPECT_NE(s.imageRevision(), before) << "resize";
+  before = s.imageRevision();
+  (void)s.pixel(1, 1);
+  (void)s.screenPixel(1, 1);
+  EXPECT_EQ(s.imageRevision(), before) << "reading";
+}
+
+TEST(FinePicture, DrawingInPartStaysInTheLimitedRowsThereToo) {
+  // A page drawn again in part on a denser screen: the fine picture changes in the limited rows
+  // exactly as unlimited drawing changes them, and nowhere else; clear() clears only them.
+  for (const auto& call : drawingCalls()) {
+    Surface whole(100, 100), part(100, 100);
+    whole.setPixelRatio(2);
+    part.setPixelRatio(2);
+    call.draw(whole);
+    part.limitRows(40, 50);
+    call.draw(part);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        ASSERT_EQ(part.finePixel(x, y), y >= 80 && y < 100 ? whole.finePixel(x, y) : kWhite)
+            << call.what << " at " << x << "," << y;
+    whole.limitRows(40, 50);
+    whole.clear();
+    for (int y = 80; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) ASSERT_EQ(whole.finePixel(x, y), kWhite) << call.what << " cleared";
+  }
+}
+
+TEST(FinePicture, ANewRatioCountsAsAChangeOfTheImage) {
+  // A page kept from before must be drawn again at the new resolution.
+  Surface s(10, 10);
+  const long long before = s.imageRevision();
+  s.setPixelRatio(2);
+  EXPECT_NE(s.imageRevision(), before);
 }

@@ -1,0 +1,113 @@
+// Printing a character from the glyph cache draws the same pixels as drawing its text, in every
+// font name the documents use, at the sizes the size markers set and at fractional pens.
+#include "platform/surface_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
+#include <string>
+
+using namespace mh;
+
+namespace {
+
+// What printing drew before the cache: the text itself, its em box's top at the pen.
+QImage drawnAsText(const QFont& font, const QString& s, double x, double y, int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.setDotsPerMeterX(3780);
+  img.setDotsPerMeterY(3780);
+  img.fill(Qt::white);
+  QFontMetricsF fm(font, &img);
+  QPainter p(&img);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(QPointF(x, y + baselineOffset(font, fm)), s);
+  return img;
+}
+
+QString unicodeOf(Code c) {
+  const char32_t u = toUnicode(c);
+  return QString::fromUcs4(&u, 1);
+}
+
+}  // namespace
+
+TEST(GlyphCache, PrintedCharactersMatchTheDrawnText) {
+  // Latin letters (a proportional fallback face), punctuation, the paragraph mark, common and
+  // rare ideographs, full-width forms, and characters some faces lack (drawn by a fallback).
+  const GText chars = GText(u"Wgjq|@%") + gbk("↙春眠觉龘鬱，。（「※①ⅷ丂亐乛");
+  const char* names[] = {"宋体", "楷体_GB2312", "隶书", "黑体"};
+  const double sizes[] = {10, 15, 22.5, 50.625, 9 * 1.5};
+  const double pens[] = {20, 31.25, 42.5, 53.7, 20.1};
+  int compared = 0;
+  for (const char* name : names) {
+    for (double size : sizes) {
+      Surface s(160, 120);
+      s.setFontName(gbk(name));
+      s.setFontSize(size);
+      for (Code c : chars) {
+        for (double x : pens) {
+          const double y = 10.5 + std::fmod(x, 3.0);
+          s.clear();
+          s.penX = x;
+          s.penY = y;
+          s.print(GText(1, c));
+          const QImage want = drawnAsText(fontFor(gbk(name), size), unicodeOf(c), x, y, 160, 120);
+          ASSERT_EQ(retainedImage(s), want) << name << " " << size << " pt, character " << std::hex << int(c) << std::dec
+                                            << " at x " << x;
+          // A second print of the same character comes from the cache and draws the same.
+          s.clear();
+          s.penX = x;
+          s.penY = y;
+          s.print(GText(1, c));
+          ASSERT_EQ(retainedImage(s), want) << name << " " << size << " pt, character " << std::hex << int(c) << " again";
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(compared, 4 * 5 * static_cast<int>(chars.size()) * 5);
+}
+
+TEST(GlyphCache, ThePenAdvancesByTheTextsWidth) {
+  Surface s(400, 60);
+  for (const char* name : {"宋体", "黑体"}) {
+    s.setFontName(gbk(name));
+    s.setFontSize(15);
+    for (Code c : GText(u"iWm.") + gbk("字↙")) {
+      s.penX = 20;
+      s.print(GText(1, c));
+      EXPECT_DOUBLE_EQ(s.penX - 20, s.textWidth(GText(1, c))) << name << " " << std::hex << int(c);
+    }
+  }
+}
+
+TEST(GlyphCache, LimitedRowsDrawTheSamePixelsWithinThem) {
+  for (const char* name : {"宋体", "楷体_GB2312", "黑体", "隶书"}) {
+    for (double size : {15.0, 22.5, 33.75, 50.625}) {
+      Surface whole(600, 120), part(600, 120);
+      for (Surface* s : {&whole, &part}) {
+        s->setFontName(gbk(name));
+        s->setFontSize(size);
+      }
+      part.limitRows(0, 120);
+      const GText text = GText(u"Plain Latin Wg") + gbk("白日↙");
+      for (Surface* s : {&whole, &part}) {
+        s->penX = 20.25;
+        s->penY = 12.5;
+        for (Code c : text) {
+          const double x = s->penX;
+          if (isDoubleByte(c)) s->print(GText(1, c));
+          else s->printWithin(GText(1, c), size * 1.5 / 2);
+          s->penX = x + (isDoubleByte(c) ? size * 1.5 : size * 0.75);
+        }
+      }
+      int diff = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 600; ++x) diff += whole.pixel(x, y) != part.pixel(x, y);
+      EXPECT_EQ(diff, 0) << name << " " << size;
+    }
+  }
+}
