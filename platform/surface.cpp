@@ -293,10 +293,9 @@ void Surface::printWithin(const GText& text, double width) {
     const double base = penY + baselineOffset(d_->font, fm);
     reach(*d_, base + ink.top() - kInkMargin, base + ink.bottom() + kInkMargin);
   }
-  if (d_->recording) {
-    ++drawCalls;
-  } else {
-    QPainter p(&img);
+  // Narrowed to the width: on the image and, at its own resolution, on the fine picture.
+  auto narrowed = [&](QImage& on) {
+    QPainter p(&on);
     limit(p, *d_);
     p.setFont(d_->font);
     p.setPen(Qt::black);
@@ -304,17 +303,10 @@ void Surface::printWithin(const GText& text, double width) {
     p.translate(penX, 0);
     p.scale(width / (right - left), 1.0);
     p.drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
-  }
-  if (QImage* f = fineTarget(*d_)) {
-    QPainter p(f);
-    limit(p, *d_);
-    p.setFont(d_->font);
-    p.setPen(Qt::black);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(penX, 0);
-    p.scale(width / (right - left), 1.0);
-    p.drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
-  }
+  };
+  if (d_->recording) ++drawCalls;
+  else narrowed(img);
+  if (QImage* f = fineTarget(*d_)) narrowed(*f);
   if (QPainter* m = mirrored(*d_)) {
     m->save();
     m->setFont(mirrorFont(d_->font, *m));

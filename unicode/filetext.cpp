@@ -418,17 +418,29 @@ std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& com
 
 }  // namespace
 
-const char* encodingName(Encoding e) {
-  switch (e) {
-    case Encoding::Gbk: return "GBK";
-    case Encoding::Gb18030: return "GB18030";
-    case Encoding::Utf8: return "UTF-8";
-    case Encoding::Utf8Bom: return "UTF-8 BOM";
-    case Encoding::Utf16Le: return "UTF-16 LE";
-    case Encoding::Utf16Be: return "UTF-16 BE";
-  }
-  return "GBK";
+namespace {
+
+struct EncodingNames {
+  Encoding encoding;
+  const char* name;  // shown to the user
+  const char* key;   // taken by moheng-tool
+};
+constexpr EncodingNames kEncodings[] = {
+    {Encoding::Gbk, "GBK", "gbk"},          {Encoding::Gb18030, "GB18030", "gb18030"},
+    {Encoding::Utf8, "UTF-8", "utf8"},      {Encoding::Utf8Bom, "UTF-8 BOM", "utf8-bom"},
+    {Encoding::Utf16Le, "UTF-16 LE", "utf16le"}, {Encoding::Utf16Be, "UTF-16 BE", "utf16be"},
+};
+
+const EncodingNames& namesOf(Encoding e) {
+  for (const EncodingNames& n : kEncodings)
+    if (n.encoding == e) return n;
+  return kEncodings[0];
 }
+
+}  // namespace
+
+const char* encodingName(Encoding e) { return namesOf(e).name; }
+const char* encodingKey(Encoding e) { return namesOf(e).key; }
 
 const char* lineEndName(LineEnd e) {
   switch (e) {
@@ -439,22 +451,9 @@ const char* lineEndName(LineEnd e) {
   return "CR LF";
 }
 
-const char* encodingKey(Encoding e) {
-  switch (e) {
-    case Encoding::Gbk: return "gbk";
-    case Encoding::Gb18030: return "gb18030";
-    case Encoding::Utf8: return "utf8";
-    case Encoding::Utf8Bom: return "utf8-bom";
-    case Encoding::Utf16Le: return "utf16le";
-    case Encoding::Utf16Be: return "utf16be";
-  }
-  return "gbk";
-}
-
 std::optional<Encoding> encodingFromKey(std::string_view key) {
-  for (Encoding e : {Encoding::Gbk, Encoding::Gb18030, Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16Le,
-                     Encoding::Utf16Be})
-    if (key == encodingKey(e)) return e;
+  for (const EncodingNames& n : kEncodings)
+    if (key == n.key) return n.encoding;
   return std::nullopt;
 }
 
