@@ -38,7 +38,7 @@ echo "Exec resolves to $path"
 # Only for the check: a display server and a window lister, installed after the package so that
 # the package's own dependencies alone had to carry it this far.
 apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils x11-apps >/dev/null 2>&1
-Xvfb :42 -screen 0 1280x900x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+Xvfb :42 -noreset -screen 0 1280x900x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 xvfb=$!
 sleep 2
 echo "== DISPLAY=:42 $path"

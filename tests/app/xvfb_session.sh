@@ -30,7 +30,9 @@ start_editor() {
   fi
 
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: the server must not reset when its last client goes (an editor killed on purpose,
+  # an xdotool call that ended), or an editor started in that moment cannot connect.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$work/display")"
