@@ -443,24 +443,18 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
     const QRect box = poly.boundingRect();
     reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
   }
-  if (d_->recording) {
-    ++drawCalls;
-  } else {
-    QPainter p(&target(*d_));
+  // Unsmoothed, on the image and at its own resolution on the fine picture.
+  auto fill = [&](QImage& on) {
+    QPainter p(&on);
     limit(p, *d_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(colour));
     p.drawPolygon(poly, Qt::WindingFill);
-  }
-  if (QImage* f = fineTarget(*d_)) {
-    QPainter p(f);
-    limit(p, *d_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgb(colour));
-    p.drawPolygon(poly, Qt::WindingFill);
-  }
+  };
+  if (d_->recording) ++drawCalls;
+  else fill(target(*d_));
+  if (QImage* f = fineTarget(*d_)) fill(*f);
   if (QPainter* m = mirrored(*d_)) {
     m->setPen(Qt::NoPen);
     m->setBrush(QColor::fromRgb(colour));

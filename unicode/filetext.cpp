@@ -128,11 +128,17 @@ class LineBuilder {
   }
 
   void code(Code c) { line_.push_back(c); }
-  void cr() { end(); }
-  void crlf() { end(); }
-  void lf() {
+  // A line end at c (CR LF when c is CR and nextIsLf): ends the paragraph and returns the units it
+  // takes; 0 when c ends nothing. A lone LF that stays inside its line is taken as a character.
+  size_t lineEnd(char32_t c, bool nextIsLf) {
+    if (c == U'\r') {
+      end();
+      return nextIsLf ? 2 : 1;
+    }
+    if (c != U'\n') return 0;
     if (lfEnds_) end();
     else line_.push_back(LF);
+    return 1;
   }
 
   // A Unicode character read from the file.
@@ -185,19 +191,8 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == '\r') {
-      if (i + 1 < n && bytes[i + 1] == '\n') {
-        lines.crlf();
-        i += 2;
-      } else {
-        lines.cr();
-        ++i;
-      }
-      continue;
-    }
-    if (b == '\n') {
-      lines.lf();
-      ++i;
+    if (const size_t k = lines.lineEnd(b, i + 1 < n && bytes[i + 1] == '\n')) {
+      i += k;
       continue;
     }
     if (gb18030 && fourByte(bytes, i)) {
@@ -261,19 +256,8 @@ void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer&
   for (qsizetype i = 0; i < n;) {
     qsizetype w = 1;
     const char32_t u = at(i, &w);
-    if (u == U'\r') {
-      if (i + 1 < n && d[i + 1] == QLatin1Char('\n')) {
-        lines.crlf();
-        i += 2;
-      } else {
-        lines.cr();
-        ++i;
-      }
-      continue;
-    }
-    if (u == U'\n') {
-      lines.lf();
-      ++i;
+    if (const size_t k = lines.lineEnd(u, i + 1 < n && d[i + 1] == QLatin1Char('\n'))) {
+      i += static_cast<qsizetype>(k);
       continue;
     }
     if (u == kMarkChar && i + 1 < n && markLetter(d[i + 1].unicode())) {
