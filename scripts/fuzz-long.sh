@@ -2,8 +2,11 @@
 # The long fuzz run: builds the fuzz targets as scripts/fuzz.sh does and runs every target in turn
 # for the given number of hours each (default 0.5), keeping each target's corpus in
 # build-fuzz/corpus/<target> between runs, so that a later run goes on from where this one stopped.
-# A finding is kept as build-fuzz/findings/<target>/crash-…; the run goes on with the next target
-# and the script exits non-zero at the end. A summary line per target (executions, executions a
+# A finding is kept as build-fuzz/findings/<target>/crash-…; the target is started again for the
+# rest of its time (one long-lived process, not libFuzzer's fork mode, whose jobs each pay the
+# target's start-up and ran several times slower), and the script exits non-zero at the end.
+# FUZZ_FLAGS adds libFuzzer flags to every run, e.g. FUZZ_FLAGS=-entropic=0 (the entropic
+# schedule's bookkeeping took half of fuzz_filetext's time; without it that target runs 3× faster). A summary line per target (executions, executions a
 # second, corpus size, findings) is printed at the end and appended to build-fuzz/fuzz-long.log.
 # usage: scripts/fuzz-long.sh [HOURS] [TARGET...]
 set -uo pipefail
@@ -35,16 +38,34 @@ for t in $targets; do
   for dict in fuzz/"$dir"/*.dict; do [ -f "$dict" ] && args+=(-dict="$dict"); done
   seeds=()
   [ -d "fuzz/$dir/corpus" ] && seeds=("fuzz/$dir/corpus")
-  before=$(find "$findings" -type f | wc -l)
+  # Findings: crashes, timeouts, running out of memory, leaks. Inputs that took more than ten
+  # seconds (slow-unit-…) are kept beside them and counted apart.
+  count() { find "$findings" -type f -name "$1" | wc -l; }
+  before=$(($(count '*') - $(count 'slow-unit-*')))
+  slow_before=$(count 'slow-unit-*')
   echo "== $name for ${seconds}s (log: $log)"
-  # -fork keeps going after a finding; every finding lands in $findings.
-  QT_QPA_PLATFORM=offscreen "$t" "${args[@]}" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 \
-    -ignore_ooms=1 "$corpus" "${seeds[@]}" >"$log" 2>&1
-  after=$(find "$findings" -type f | wc -l)
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
-  [ -n "$execs" ] || execs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
-  execs=${execs:-0}
-  line="$name: ${execs} executions in ${seconds}s ($((execs / seconds))/s), corpus $(ls "$corpus" | wc -l) inputs, $((after - before)) new findings"
+  # A finding ends the process (its input lands in $findings); it is started again, with the corpus
+  # grown so far, until the time is up. Executions are summed over the starts.
+  start=$(date +%s)
+  execs=0
+  while :; do
+    left=$((start + seconds - $(date +%s)))
+    [ "$left" -ge 5 ] || break
+    # shellcheck disable=SC2086
+    QT_QPA_PLATFORM=offscreen "$t" "${args[@]/#-max_total_time=*/-max_total_time=$left}" \
+      ${FUZZ_FLAGS:-} "$corpus" "${seeds[@]}" >"$log.part" 2>&1
+    rc=$?
+    n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log.part" | tail -1 | grep -o '[0-9]*$')
+    [ -n "$n" ] || n=$(grep -o '^#[0-9]*' "$log.part" | tail -1 | tr -d '#')
+    n=${n:-0}
+    execs=$((execs + n))
+    cat "$log.part" >>"$log"
+    rm -f "$log.part"
+    echo "== exit $rc after $n executions" >>"$log"
+    [ "$rc" -ne 0 ] && [ "$n" -eq 0 ] && { echo "$name stops at start-up (exit $rc), see $log"; break; }
+  done
+  after=$(($(count '*') - $(count 'slow-unit-*')))
+  line="$name: ${execs} executions in ${seconds}s ($((execs / seconds))/s), corpus $(ls "$corpus" | wc -l) inputs, $((after - before)) new findings, $(($(count 'slow-unit-*') - slow_before)) slow inputs"
   echo "$line"
   summary+=("$line")
   [ "$after" -gt "$before" ] && found=1
