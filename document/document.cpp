@@ -29,6 +29,11 @@ void insertText(GText& doctext, int p, const GText& s) {
   doctext.insert(static_cast<size_t>(p - 1), s);
 }
 
+void shiftIndexAfterInsert(DocumentState& doc, int p, int n) {
+  for (ParaEntry& e : doc.paratab)
+    if (e.start > p) e.start += n;
+}
+
 void removeText(GText& doctext, int p, int q) {
   const int len = static_cast<int>(doctext.size());
   p = std::clamp(p, 1, len + 1);

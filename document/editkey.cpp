@@ -73,6 +73,11 @@ void removeCell(Editor& ed, int from, int to, bool lineGone) {
   removeText(doc.doctext, from, to);
   const int delta = to - from;
   ed.caret.sello = from;
+  // A line that began inside the removed cell or right after it now begins where the cell was:
+  // left as it was, its start would name a character delta places further on, which may be the
+  // LF of a paragraph break (a page shown from there, typed into, splits the break).
+  for (ParaEntry& e : doc.paratab)
+    if (e.start > from && e.start <= to) e.start = from;
 
   ed.caret.afterpara = 0;
   for (int i = 1; i <= kParaLast; ++i) {

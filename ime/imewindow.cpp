@@ -101,6 +101,7 @@ void writeList(ImeWindow& w) {
   if (!hasDocument(ed)) return;
   const GText expr = listExpression(w.ime);
   insertText(ed.doc.doctext, ed.doc.selstart, expr);
+  shiftIndexAfterInsert(ed.doc, ed.doc.selstart, static_cast<int>(expr.size()));
   ed.doc.selstart += static_cast<int>(expr.size());
   ed.doc.selend = ed.doc.selstart;
   redisplayAtInsertion(ed, 1);
@@ -137,6 +138,7 @@ void keyb(ImeWindow& w, int key) {
     w.file.setFocus();
     eraseCaret(ed.lay, ed.file());
     insertText(ed.doc.doctext, ed.doc.selstart, GText{CR, LF});
+    shiftIndexAfterInsert(ed.doc, ed.doc.selstart, 2);
     ed.doc.selstart += 2;
     ed.doc.selend = ed.doc.selstart;
     w.file2.surface().clear();

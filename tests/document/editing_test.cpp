@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,86 @@ TEST(DirectEntry, AnEmptyDocumentGetsItsParagraphBreakWithTheFirstCharacters) {
   EXPECT_EQ(p.doc.selstart, 3);
   EXPECT_EQ(p.caret.curcol, 3);
   EXPECT_EQ(p.caret.curline, 0);
+}
+
+
+// Where a CR LF pair is split: the first CR not followed by LF or LF not after CR, else 0.
+int splitPair(const GText& t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == CR && (i + 1 >= t.size() || t[i + 1] != LF)) return static_cast<int>(i) + 1;
+    if (t[i] == LF && (i == 0 || t[i - 1] != CR)) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+// A seeded run of the window's editing: caret and page keys, typing, Enter, Backspace, clicks and
+// drags, cut, copy, paste and clear. Nothing of that may split a paragraph break, and no page may
+// begin between the CR and the LF of one (typing at its first stop would split it).
+TEST(EditingInvariants, NoSequenceOfEditsSplitsAParagraphBreak) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    Page p;
+    std::vector<std::string> paras;
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 60; ++i) paras.push_back(i % 7 == 3 ? "" : std::string(1 + rng() % 90, static_cast<char>('a' + i % 26)));
+    p.load(paras);
+    const int keys[] = {key::Left, key::Right, key::Up, key::Down, key::Home, key::End,
+                        key::PageUp, key::PageDown, key::Back, key::Delete};
+    std::string trail;
+    for (int step = 0; step < 400; ++step) {
+      Editor e = p.ed();
+      const int kind = static_cast<int>(rng() % 10);
+      switch (kind) {
+        case 0: case 1: case 2: {
+          const int k = keys[rng() % std::size(keys)];
+          trail += " key" + std::to_string(k);
+          editkey(e, k);
+          break;
+        }
+        case 3:
+          trail += " type";
+          entertext(e, gbk(rng() % 2 ? "x" : "字y"));
+          break;
+        case 4:
+          trail += " enter";
+          entrykey(e, 13);
+          break;
+        case 5: {  // a click, or a drag, on the page
+          const double x0 = rng() % 1133, y0 = rng() % 709, x1 = rng() % 1133, y1 = rng() % 709;
+          trail += " drag";
+          selectdown(e, 0, x0, y0);
+          if (rng() % 2) selectmove(e, MouseButton::Left, x1, y1);
+          selectup(e);
+          break;
+        }
+        case 6:
+          trail += " cut";
+          cutsel(e);
+          break;
+        case 7:
+          trail += " copy-paste";
+          copysel(e);
+          pastesel(e);
+          break;
+        case 8:
+          trail += " clear";
+          clearsel(e);
+          break;
+        default: {  // the click at the top of the page and a typed character, as a user resumes
+          trail += " top#";
+          selectdown(e, 0, 21, 30);
+          selectup(e);
+          Editor again = p.ed();
+          entertext(again, gbk("#"));
+          break;
+        }
+      }
+      const int top = p.lay.stop(1, 0).pos;
+      ASSERT_EQ(splitPair(p.doc.doctext), 0) << "seed " << seed << ", after" << trail;
+      if (top >= 2 && top <= static_cast<int>(p.doc.doctext.size()))
+        ASSERT_FALSE(p.doc.doctext[static_cast<size_t>(top - 1)] == LF && p.doc.doctext[static_cast<size_t>(top - 2)] == CR)
+            << "the page begins inside a paragraph break, seed " << seed << ", after" << trail;
+    }
+  }
 }
 
 }  // namespace
