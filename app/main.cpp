@@ -4,6 +4,7 @@
 #include "tables/shipped.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -86,14 +87,23 @@ int main(int argc, char** argv) {
                           ? qEnvironmentVariableIntValue("MOHENG_RECOVERY_SECONDS")
                           : 30);
 
+  // Set when SIGTERM or SIGHUP came. One that comes while a message of the start is open (the
+  // report on a file opened at start, the offer of a recovery copy) closes the message; the start
+  // must then not go on into the main loop.
+  bool ending = false;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&form] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&form, &ending] {
       char c = 0;
       [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
+      ending = true;
       // The copy stays: the next start offers it.
       form.saveRecoveryNow();
       QApplication::exit(0);
+      // Before the main loop runs, exit() does nothing: a dialog open then is closed here, as
+      // exit() closes one that is open in the main loop.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
     });
     struct sigaction sa {};
     sa.sa_handler = onEndSignal;
@@ -113,6 +123,7 @@ int main(int argc, char** argv) {
 
   form.show();
   if (!fileArg.empty()) form.openAtStart(fileArg);
-  form.offerRecovery();
+  if (!ending) form.offerRecovery();
+  if (ending) return 0;
   return app.exec();
 }

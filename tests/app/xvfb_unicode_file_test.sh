@@ -52,4 +52,17 @@ click $((64 + 304 + 16)) $((168 + 360 + 8))
 for _ in $(seq 30); do [ -s "$work/new.txt" ] && break; sleep 0.1; done
 [ "$(od -An -c "$work/new.txt" | tr -d ' ')" = '\r\n' ] || fail "a new document is not GBK with CR LF"
 kill -0 "$app" || fail "the editor ended by itself"
+
+# The session ends (SIGTERM) while the message of opening a file at start is still open: the
+# editor ends too, instead of closing the message and going on.
+stop_editor_only
+launch_editor u.txt
+for _ in $(seq 50); do
+  [ -n "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" || true)" ] && break
+  sleep 0.1
+done
+kill -TERM "$app"
+for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the editor went on after SIGTERM during the message of opening"
+wait "$app" 2>/dev/null || true
 echo "the UTF-8 file opened composed, copied as real characters and saved back unchanged; screenshots in $artifacts"

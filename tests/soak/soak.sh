@@ -3,8 +3,10 @@
 # and cursor keys, paging, clicks and drags, the editing shortcuts (undo, redo, cut, copy, paste,
 # select all), the component input method and saves, for SECONDS (default 600). After every
 # burst the editor must still run and answer: a typed character and 保存 must turn the caption
-# back to the saved state within 2 seconds. Every saved file is kept; at the end each of the last
-# few is reopened in a fresh editor, touched and saved again, and must come back byte for byte.
+# back to the saved state within 2 seconds. Every saved file is kept; at the end every save must
+# hold whole paragraph breaks only, and each of the last few is reopened in a fresh editor (without
+# any message), touched and saved again, and must come back byte for byte; SIGTERM must end the
+# editor each time.
 # usage: soak.sh MOHENG_BINARY DATA_DIR ARTIFACT_DIR [SECONDS] [SEED]
 # A failure names the burst, the seed and the keys sent; the screenshot and the editor's log are
 # kept in ARTIFACT_DIR.
@@ -35,6 +37,16 @@ caption_is() {
   return 1
 }
 pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
+# SIGTERM must end the editor within 5 s.
+end_editor() {
+  kill "$app" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app" 2>/dev/null; then
+    kill -9 "$app" 2>/dev/null
+    fail "the editor did not end on SIGTERM ($1)"
+  fi
+  wait "$app" 2>/dev/null
+}
 
 xdotool key --clearmodifiers ctrl+n
 sleep 0.5
@@ -126,8 +138,17 @@ echo "$bursts bursts in ${seconds}s, $saves saves, $(wc -c <"$work/soak.txt") by
 
 # Every one of the last saves reopens to the same document: opened, a character typed and taken
 # back, and saved again, the file is unchanged byte for byte.
-kill "$app" 2>/dev/null
-wait "$app" 2>/dev/null
+end_editor "after the bursts"
+
+# Nothing the bursts do writes a CR or an LF on its own: in every save each CR is followed by LF
+# and each LF follows a CR (a split paragraph break reads back as another document).
+for n in $(seq 1 "$saves"); do
+  if ! perl -0777 -ne 'exit(/\r(?!\n)|(?<!\r)\n/ ? 1 : 0)' "$work/saves/$n.txt"; then
+    cp "$work/saves/$n.txt" "$artifacts/soak-saved-$n.txt"
+    echo "the bursts before save $n:"; sed -n "$((n > 3 ? n - 3 : 1)),${n}p" "$journal"
+    fail "save $n holds a split paragraph break (kept in $artifacts)"
+  fi
+done
 reopened=0
 for n in $(seq $((saves > 3 ? saves - 2 : 1)) "$saves"); do
   file="$work/reopen-$n.txt"
@@ -135,6 +156,14 @@ for n in $(seq $((saves > 3 ? saves - 2 : 1)) "$saves"); do
   export XDG_DATA_HOME="$work/xdg-data-$n"
   launch_editor "$file"
   caption_is "reopen-$n.txt — $title" || fail "save $n did not reopen"
+  # A file the editor wrote opens without a word (a message would tell of mixed line ends or
+  # bytes that are no character: the editor wrote something it does not read back as written).
+  sleep 0.5
+  if [ -n "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" || true)" ]; then
+    import -window root "$artifacts/soak-reopen-message-$n.png" 2>/dev/null || true
+    cp "$work/saves/$n.txt" "$artifacts/soak-saved-$n.txt"
+    fail "save $n reopens with a message (picture and file kept in $artifacts)"
+  fi
   xdotool type --delay 20 "x"
   sleep 0.3
   xdotool key --clearmodifiers BackSpace
@@ -147,8 +176,7 @@ for n in $(seq $((saves > 3 ? saves - 2 : 1)) "$saves"); do
     cmp "$work/saves/$n.txt" "$file"
     fail "save $n does not reopen to the same document (both kept in $artifacts)"
   }
-  kill "$app" 2>/dev/null
-  wait "$app" 2>/dev/null
+  end_editor "after reopening save $n"
   reopened=$((reopened + 1))
 done
 echo "$reopened saves reopened to the same document"
