@@ -210,8 +210,9 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
         i += 4;
         continue;
       }
-      dec.resetState();
-      // No character: the bytes stay as they are, one code each.
+      // No character: the bytes stay as they are, one code each. A new decoder: resetState()
+      // leaves this one's error set, and every later four-byte character would fail too.
+      dec = QStringDecoder("GB18030");
     }
     // A composed character held as its expression is written to GB18030 as its character or
     // description, so a GB18030 file holding one does not come back byte for byte.
@@ -220,6 +221,10 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
       lines.code(static_cast<Code>(b * 256 + static_cast<unsigned char>(bytes[i + 1])));
       i += 2;
     } else {
+      // In a GBK file a stray byte is kept as it always was. In a GB18030 file it is no
+      // character, and written back beside a composed character that becomes a four-byte one it
+      // could pair with that character's first byte: the user is told, and asked before saving.
+      if (gb18030 && b >= 0x80 && b != kMarker) ++out.invalid;
       lines.code(static_cast<Code>(b));
       ++i;
     }

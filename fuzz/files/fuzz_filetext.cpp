@@ -48,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.invalid == 0 && !report.changes()) {
     const mh::ReadText again = mh::readText(saved, composer);
     check(again.format == r.format, "what was saved reads back in the same format");
+    if (again.lines != r.lines) {
+      auto dump = [](const char* what, const std::vector<mh::GText>& lines) {
+        std::fprintf(stderr, "%s:", what);
+        for (const mh::GText& l : lines) {
+          for (mh::Code c : l) std::fprintf(stderr, " %04X", static_cast<unsigned>(c));
+          std::fprintf(stderr, " |");
+        }
+        std::fprintf(stderr, "\n");
+      };
+      dump("read", r.lines);
+      dump("again", again.lines);
+    }
     check(again.lines == r.lines, "what was saved reads back to the same document");
   }
   return 0;

@@ -121,6 +121,24 @@ TEST_F(FileTextTest, InvalidBytesInAUnicodeFileAreCountedAndMakeTheReadInexact) 
   EXPECT_FALSE(r.exact);
 }
 
+// Two faults the fuzz target found in GB18030 files: after four bytes that are no character, every
+// later four-byte character was read as stray bytes; and a stray lead byte written back before a
+// composed character (saved as its four-byte character) paired with that character's first byte.
+TEST_F(FileTextTest, Gb18030StrayBytesAreCountedAndSpoilNothingAfterThem) {
+  const std::string noChar = "\x8C\x32\x8C\x32";      // four-byte form in an unassigned range
+  const std::string ext = "\x95\x32\x82\x36";         // U+20000 in GB18030
+  const ReadText r = readText("\xBC\xD7" + noChar + ext + "\r\n", composer);
+  EXPECT_EQ(r.format.encoding, Encoding::Gb18030);
+  EXPECT_EQ(r.composed, 1) << "the character after the bad bytes is read as itself";
+  EXPECT_EQ(utf8(unicodeTextOf(joined(r.lines), composer, &r.origins)), utf8(U"甲\uFFFD2\uFFFD2𠀀\n"));
+  EXPECT_EQ(r.invalid, 2);  // the two 0x8C, each without a partner
+
+  // A stray 0xA8 before the composed character of component A8D2: counted, so a save asks first.
+  const ReadText s = readText(ext + "\xA8\xFF\xA8\xD2\xFF\r\n", composer);
+  EXPECT_EQ(s.format.encoding, Encoding::Gb18030);
+  EXPECT_EQ(s.invalid, 1);
+}
+
 TEST_F(FileTextTest, TheTangPoemsInUtf8OpenToTheSameDocumentAsInGbk) {
   const std::string gbkBytes = fixture("tang_poems_gbk.txt", "../commands/data");
   const std::string utf8Bytes = fixture("tang_poems_utf8_lf.txt", "../commands/data");
