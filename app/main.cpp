@@ -124,6 +124,5 @@ int main(int argc, char** argv) {
   form.show();
   if (!fileArg.empty()) form.openAtStart(fileArg);
   if (!ending) form.offerRecovery();
-  if (ending) return 0;
-  return app.exec();
+  return ending ? 0 : app.exec();
 }

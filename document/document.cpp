@@ -29,9 +29,11 @@ void insertText(GText& doctext, int p, const GText& s) {
   doctext.insert(static_cast<size_t>(p - 1), s);
 }
 
-void shiftIndexAfterInsert(DocumentState& doc, int p, int n) {
+void insertInDocument(DocumentState& doc, int p, const GText& s) {
+  p = std::clamp(p, 1, static_cast<int>(doc.doctext.size()) + 1);
+  insertText(doc.doctext, p, s);
   for (ParaEntry& e : doc.paratab)
-    if (e.start > p) e.start += n;
+    if (e.start > p) e.start += static_cast<double>(s.size());
 }
 
 void removeText(GText& doctext, int p, int q) {

@@ -52,11 +52,12 @@ void insertText(GText& doctext, int p, const GText& s);
 // Remove the characters at p to q - 1. Nothing happens when p >= q; the range is cut to the text.
 void removeText(GText& doctext, int p, int q);
 
-// After n characters were inserted at p: the entries of lines that begin after p move with their
-// text. Without it an entry beyond the page (the page's own lines are recorded again by the next
-// layout) names a position n characters too early, and End or Page Up could begin a page between
-// the CR and the LF of a paragraph break, where typing would split it.
-void shiftIndexAfterInsert(DocumentState& doc, int p, int n);
+// Inserts s into the document before position p (taken as insertText takes it); the entries of
+// lines that begin after p move with their text. Without that an entry beyond the page (the page's
+// own lines are recorded again by the next layout) would name a position too early, and End or
+// Page Up could begin a page between the CR and the LF of a paragraph break, where typing would
+// split it.
+void insertInDocument(DocumentState& doc, int p, const GText& s);
 
 // Clears every entry of paratab.
 void clearParatab(DocumentState& doc);

@@ -15,8 +15,7 @@ int textLimit(const GText& doctext) {
 void insertAtSelstart(DocumentState& doc, const GText& s) {
   if (doc.doctext.empty()) doc.doctext = GText{CR, LF};
   doc.selstart = std::clamp(doc.selstart, 1, textLimit(doc.doctext));
-  insertText(doc.doctext, doc.selstart, s);
-  shiftIndexAfterInsert(doc, doc.selstart, static_cast<int>(s.size()));
+  insertInDocument(doc, doc.selstart, s);
   doc.selstart += static_cast<int>(s.size());
   doc.selend = doc.selstart;
 }

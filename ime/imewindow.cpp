@@ -100,8 +100,7 @@ void writeList(ImeWindow& w) {
   Editor& ed = w.ed;
   if (!hasDocument(ed)) return;
   const GText expr = listExpression(w.ime);
-  insertText(ed.doc.doctext, ed.doc.selstart, expr);
-  shiftIndexAfterInsert(ed.doc, ed.doc.selstart, static_cast<int>(expr.size()));
+  insertInDocument(ed.doc, ed.doc.selstart, expr);
   ed.doc.selstart += static_cast<int>(expr.size());
   ed.doc.selend = ed.doc.selstart;
   redisplayAtInsertion(ed, 1);
@@ -137,8 +136,7 @@ void keyb(ImeWindow& w, int key) {
     if (!hasDocument(ed)) return;
     w.file.setFocus();
     eraseCaret(ed.lay, ed.file());
-    insertText(ed.doc.doctext, ed.doc.selstart, GText{CR, LF});
-    shiftIndexAfterInsert(ed.doc, ed.doc.selstart, 2);
+    insertInDocument(ed.doc, ed.doc.selstart, GText{CR, LF});
     ed.doc.selstart += 2;
     ed.doc.selend = ed.doc.selstart;
     w.file2.surface().clear();

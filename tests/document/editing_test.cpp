@@ -287,9 +287,10 @@ TEST(EditingInvariants, NoSequenceOfEditsSplitsAParagraphBreak) {
       }
       const int top = p.lay.stop(1, 0).pos;
       ASSERT_EQ(splitPair(p.doc.doctext), 0) << "seed " << seed << ", after" << trail;
-      if (top >= 2 && top <= static_cast<int>(p.doc.doctext.size()))
+      if (top >= 2 && top <= static_cast<int>(p.doc.doctext.size())) {
         ASSERT_FALSE(p.doc.doctext[static_cast<size_t>(top - 1)] == LF && p.doc.doctext[static_cast<size_t>(top - 2)] == CR)
             << "the page begins inside a paragraph break, seed " << seed << ", after" << trail;
+      }
     }
   }
 }
