@@ -26,36 +26,24 @@ EditView currentView(const Form1& f) {
   return v;
 }
 
-ChangeScope::ChangeScope(Form1& f, ChangeKind kind) : f_(f), kind_(kind), outer_(f.changeDepth == 0) {
-  ++f_.changeDepth;
-  if (!outer_) return;
-  if (f_.historyGeneration != f_.doc.generation) f_.documentReplaced();
-  before_ = f_.doc.doctext;
-  view_ = currentView(f_);
+ChangeScope::ChangeScope(Form1& f, ChangeKind kind) : f_(f), kind_(kind), outer_(!f.doc.history.grouping()) {
+  if (outer_) view_ = currentView(f_);
+  f_.doc.history.open(view_, kind_);
 }
 
 ChangeScope::~ChangeScope() {
-  --f_.changeDepth;
-  if (!outer_) return;
-  if (f_.historyGeneration != f_.doc.generation) {
-    // The handler replaced the document (a file was read): a new history.
-    f_.documentReplaced();
+  if (!outer_) {
+    f_.doc.history.close({}, 0);
     return;
   }
   const EditView after = currentView(f_);
-  if (f_.doc.doctext == before_) {
-    if (after.caretpos != view_.caretpos) f_.file.caretMoved();
-    if (after.selstart != view_.selstart || after.selend != view_.selend || after.caretpos != view_.caretpos)
-      f_.history.breakRun();
+  if (f_.doc.history.close(after, f_.clock())) {
+    f_.file.caretMoved();
     return;
   }
-  f_.history.record({diffEdit(before_, f_.doc.doctext)}, view_, after, kind_, f_.clock());
-  f_.file.caretMoved();
-}
-
-void Form1::documentReplaced() {
-  history.clear();
-  historyGeneration = doc.generation;
+  if (after.caretpos != view_.caretpos) f_.file.caretMoved();
+  if (after.selstart != view_.selstart || after.selend != view_.selend || after.caretpos != view_.caretpos)
+    f_.doc.history.breakRun();
 }
 
 namespace {
@@ -74,18 +62,17 @@ QString u8(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-void Form1::nEU_Click() {
-  Editor ed = editor();
-  if (!documentReady(ed)) return;
-  if (historyGeneration != doc.generation) documentReplaced();
-  if (auto v = history.undo(doc.doctext)) showView(*this, *v);
-}
+void Form1::nEU_Click() { replayHistory(true); }
+void Form1::nER_Click() { replayHistory(false); }
 
-void Form1::nER_Click() {
+void Form1::replayHistory(bool back) {
   Editor ed = editor();
-  if (!documentReady(ed)) return;
-  if (historyGeneration != doc.generation) documentReplaced();
-  if (auto v = history.redo(doc.doctext)) showView(*this, *v);
+  if (!documentReady(ed) || doc.history.grouping()) return;
+  EditView v;
+  const Replay r = back ? doc.history.undo(doc.doctext, &v) : doc.history.redo(doc.doctext, &v);
+  if (r == Replay::Done) showView(*this, v);
+  if (r == Replay::Refused)
+    dialogs().messageBox(gbk("文档已在撤消记录之外被改动，无法再撤消或重复。撤消记录已清除，文档保持现状。"));
 }
 
 void Form1::nEA_Click() {
@@ -97,7 +84,7 @@ void Form1::nEA_Click() {
 void Form1::nEL_Click() {
   Editor ed = editor();
   selectall(ed);
-  history.breakRun();
+  doc.history.breakRun();
 }
 
 // ---- the system clipboard ----
@@ -184,7 +171,7 @@ std::optional<Found> Form1::findText(const GText& needle, bool forward, FindOpti
   const int from = forward ? std::max(doc.selstart, doc.selend) : std::min(doc.selstart, doc.selend);
   const auto found = findFrom(doc.doctext, needle, from, forward, true, opt);
   if (!found) return std::nullopt;
-  history.breakRun();
+  doc.history.breakRun();
   eraseCaret(lay, file.surface());
   // The hit selected, the caret after it, on a page that shows it.
   showSelection(ed, found->hit.start, found->hit.end, found->hit.end);
@@ -199,7 +186,7 @@ bool Form1::replaceText(const GText& needle, const GText& replacement, FindOptio
   if (std::find(hits.begin(), hits.end(), selected) != hits.end()) {
     ChangeScope change(*this, ChangeKind::Other);
     const Edit e = replacementEdit(doc.doctext, selected, replacement);
-    applyEdit(doc.doctext, e);
+    replaceInDocument(doc, e.pos, e.pos + static_cast<int>(e.removed.size()), e.inserted);
     const int end = e.pos + static_cast<int>(e.inserted.size());
     eraseCaret(lay, file.surface());
     showSelection(ed, end, end, end);
@@ -210,11 +197,19 @@ bool Form1::replaceText(const GText& needle, const GText& replacement, FindOptio
 
 int Form1::replaceAllText(const GText& needle, const GText& replacement, FindOptions opt) {
   Editor ed = editor();
-  if (!documentReady(ed) || needle.empty() || changeDepth > 0) return 0;
-  if (historyGeneration != doc.generation) documentReplaced();
+  if (!documentReady(ed) || needle.empty()) return 0;
+  std::vector<Edit> wanted;
+  for (const Hit& h : findAll(doc.doctext, needle, opt)) wanted.push_back(replacementEdit(doc.doctext, h, replacement));
+  if (wanted.empty()) return 0;
+  // Each edit at its position in the text as the ones before it leave it.
+  int shift = 0;
+  for (Edit& e : wanted) {
+    e.pos += shift;
+    shift += static_cast<int>(e.inserted.size()) - static_cast<int>(e.removed.size());
+  }
+  ChangeScope change(*this, ChangeKind::Other);
   const EditView before = currentView(*this);
-  const std::vector<Edit> edits = replaceAll(doc.doctext, needle, replacement, opt);
-  if (edits.empty()) return 0;
+  const std::vector<Edit> edits = applyEditsInDocument(doc, std::move(wanted));
   // The page keeps its first paragraph; the caret stays by its text.
   int top = std::max(before.pagestart, 1), caretpos = before.caretpos;
   for (const Edit& e : edits) {
@@ -225,7 +220,6 @@ int Form1::replaceAllText(const GText& needle, const GText& replacement, FindOpt
   reindexAt(doc, pagestart);
   eraseCaret(lay, file.surface());
   showSelection(ed, caretpos, caretpos, caretpos, pagestart, doc.toppara);
-  history.record(edits, before, currentView(*this), ChangeKind::Other, clock());
   return static_cast<int>(edits.size());
 }
 
@@ -234,7 +228,7 @@ int Form1::replaceAllText(const GText& needle, const GText& replacement, FindOpt
 void Form1::file_MouseWheel(int notches) {
   Editor ed = editor();
   if (!documentReady(ed) || notches == 0) return;
-  history.breakRun();
+  doc.history.breakRun();
   const int steps = 3 * (notches < 0 ? -notches : notches);
   if (notches < 0) {
     // Down: a later line of the page comes to the top, never past the page's last complete one.

@@ -8,9 +8,10 @@ namespace mh {
 // What the window shows now: selection, caret position and page.
 EditView currentView(const Form1& f);
 
-// Put at the top of a handler that may change the document: when the outermost such handler
-// ends, the change it made (if any) becomes one step of the history (typing may join the step
-// before it). A handler that only moves the caret ends a run of typing.
+// Put at the top of a handler that may change the document: the edits the document's pipeline
+// records while the outermost such handler runs become one step of the history, seen with the
+// selection, caret and page before and after it (typing may join the step before it). A handler
+// that only moves the caret ends a run of typing.
 class ChangeScope {
  public:
   ChangeScope(Form1& f, ChangeKind kind);
@@ -22,7 +23,6 @@ class ChangeScope {
   Form1& f_;
   ChangeKind kind_;
   bool outer_;
-  GText before_;
   EditView view_;
 };
 

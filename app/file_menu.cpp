@@ -53,7 +53,6 @@ void Form1::nNEW_Click() {
     ime.inmode = false;
     auto c = fileContext();
     fileNew(c);
-    documentReplaced();
     fileStateChanged();
   });
 }
@@ -122,14 +121,17 @@ void Form1::noteUserEvent(QEvent* event) {
 
 void Form1::fileStateChanged() {
   refreshCaption();
-  if (recovery && !isModified(doc, files)) {
+  if (recovery && !isModified(doc)) {
     recovery->remove();
     copiedText_.clear();
   }
 }
 
 void Form1::leave() {
+  // The program ends without unwinding: the store goes first, so that this run's lock file goes
+  // with it.
   if (recovery) recovery->remove();
+  recovery.reset();
   endProgram(0);
 }
 
@@ -154,7 +156,7 @@ void Form1::enableRecovery(const std::string& folder, int seconds) {
 
 void Form1::recoveryTick() {
   if (!recovery) return;
-  if (!isModified(doc, files)) {
+  if (!isModified(doc)) {
     if (!copiedText_.empty()) fileStateChanged();
     return;
   }
@@ -164,7 +166,7 @@ void Form1::recoveryTick() {
 }
 
 void Form1::saveRecoveryNow() {
-  if (!recovery || !isModified(doc, files)) return;
+  if (!recovery || !isModified(doc)) return;
   recovery->finish();
   copiedText_ = doc.doctext;
   recovery->write(files.docpath, textToBytes(doc.doctext));

@@ -297,17 +297,21 @@ void Form1::nVR_Click() {
   ruler1.setVisible(show);
 }
 
+// With nothing selected, copy and cut leave the system clipboard as it was: what the user copied
+// last, here or elsewhere, is still there to paste.
 void Form1::nEC_Click() {
   Editor ed = editor();
+  const bool selected = doc.selstart != doc.selend;
   copysel(ed);
-  if (documentReady(ed)) putDocumentClipboard();
+  if (documentReady(ed) && selected) putDocumentClipboard();
 }
 
 void Form1::nET_Click() {
   ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
+  const bool selected = doc.selstart != doc.selend;
   cutsel(ed);
-  if (documentReady(ed)) putDocumentClipboard();
+  if (documentReady(ed) && selected) putDocumentClipboard();
 }
 
 void Form1::nEP_Click() {
@@ -452,7 +456,7 @@ void Form1::keyb(int keyCode) {
 }
 
 void Form1::file_MouseDown(MouseButton, int shift, double x, double y) {
-  history.breakRun();
+  doc.history.breakRun();
   Editor ed = editor();
   selectdown(ed, shift, x, y);
   // Typing after a click goes through Text1, which stands at the caret, so that the platform's

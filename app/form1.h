@@ -197,15 +197,14 @@ class Form1 : public QMainWindow {
  public:
   // ---- undo and redo, 清除, 全选, find and replace, the system clipboard, the wheel
   //      (app/editing_actions.cpp) ----
-  History history;
+  // The history itself is the document's (doc.history); the window says where steps begin and end.
   // Milliseconds of a steady clock; typing paused longer than a second starts a new step.
   std::function<std::int64_t()> clock;
-  int changeDepth = 0;      // handlers running that may change the document (nested ones count)
-  int historyGeneration = -1;  // the document the history belongs to (DocumentState::generation)
-  // Opening or creating a document: the history starts again.
-  void documentReplaced();
   void nEU_Click();  // 撤消
   void nER_Click();  // 重复
+  // Undo (back) or redo; when the text no longer holds what the step expects, nothing changes and
+  // a message says the history is gone.
+  void replayHistory(bool back);
   void nEA_Click();  // 清除
   void nEL_Click();  // 全选
   void nEF_Click();  // 查找: the find bar

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   // The desktop session ends: the unsaved text is copied first, then the user is asked.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager& manager) {
     form.saveRecoveryNow();
-    if (!mh::isModified(form.doc, form.files) || !manager.allowsInteraction()) return;
+    if (!mh::isModified(form.doc) || !manager.allowsInteraction()) return;
     auto c = form.fileContext();
     if (!mh::guardChanges(c, [] {})) manager.cancel();
     manager.release();

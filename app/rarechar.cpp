@@ -1,5 +1,6 @@
 #include "app/rarechar.h"
 
+#include "app/editing_actions.h"
 #include "app/form1.h"
 #include "document/entry.h"
 #include "platform/surface_qt.h"
@@ -148,8 +149,11 @@ void RareCharDialog::inputChanged() {
 
 void RareCharDialog::insert() {
   if (!current_) return;
-  Editor ed = form_.editor();
-  entertext(ed, current_->expression);
+  {
+    ChangeScope change(form_, ChangeKind::Other);
+    Editor ed = form_.editor();
+    entertext(ed, current_->expression);
+  }
   accept();
 }
 

@@ -99,22 +99,22 @@ std::string chosenPath(const FileContext& ctx) {
   return (std::filesystem::path(ctx.files.dirpath) / utf8).string();
 }
 
-bool isModified(const DocumentState& doc, const FileState& files) { return doc.doctext != files.savedText; }
+bool isModified(const DocumentState& doc) { return !doc.history.atSavedPoint(); }
 
 std::string windowCaption(const DocumentState& doc, const FileState& files) {
   const std::string app = "墨衡汉字编辑系统";
   if (files.docpath.empty() && doc.doctext.empty()) return app;
   std::string name = files.docpath.empty() ? "无标题" : fs::path(files.docpath).filename().string();
-  if (isModified(doc, files)) name += "*";
+  if (isModified(doc)) name += "*";
   if (files.format.encoding != Encoding::Gbk || files.format.lineEnd != LineEnd::CrLf)
     name += std::string(" (") + encodingName(files.format.encoding) + ", " + lineEndName(files.format.lineEnd) + ")";
   return name + " — " + app;
 }
 
-void markSaved(FileContext& ctx) { ctx.files.savedText = ctx.doc.doctext; }
+void markSaved(FileContext& ctx) { ctx.doc.history.markSaved(); }
 
 bool guardChanges(FileContext& ctx, const std::function<void()>& next) {
-  if (!isModified(ctx.doc, ctx.files)) {
+  if (!isModified(ctx.doc)) {
     next();
     return true;
   }
@@ -136,8 +136,7 @@ bool guardChanges(FileContext& ctx, const std::function<void()>& next) {
 
 void fileNew(FileContext& ctx) {
   ctx.canvas.file.clear();
-  ctx.doc.doctext = GText{CR, LF};
-  ctx.files.savedText = ctx.doc.doctext;
+  replaceDocumentText(ctx.doc, GText{CR, LF});
   ctx.files.format = FileFormat{};
   ctx.files.origins.clear();
   ctx.files.invalidRead = 0;
@@ -243,7 +242,7 @@ bool writeDocument(FileContext& ctx, const std::string& path, FileFormat format)
     return false;
   }
   ctx.files.docpath = path;
-  ctx.files.savedText = ctx.doc.doctext;
+  ctx.doc.history.markSaved();
   ctx.files.format = format;
   ctx.files.invalidRead = 0;  // the file now holds what the document shows
   return true;
@@ -288,7 +287,6 @@ bool openDocument(FileContext& ctx, const std::string& path) {
   in.openLines(std::move(r.lines));
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
   ctx.files.docpath = path;
-  ctx.files.savedText = ctx.doc.doctext;
   ctx.files.format = r.format;
   ctx.files.origins = std::move(r.origins);
   ctx.files.invalidRead = r.invalid;
@@ -301,7 +299,7 @@ void loadDocumentBytes(FileContext& ctx, const std::string& bytes, const std::st
   in.openBytes(bytes);
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
   ctx.files.docpath = docpath;
-  ctx.files.savedText.clear();
+  bool sameAsFile = false;
   ctx.files.format = FileFormat{};
   ctx.files.origins.clear();
   ctx.files.invalidRead = 0;
@@ -316,8 +314,10 @@ void loadDocumentBytes(FileContext& ctx, const std::string& bytes, const std::st
     disk.openLines(std::move(r.lines));
     DocumentState probe;
     loadDocument(probe, disk);
-    ctx.files.savedText = probe.doctext;
+    sameAsFile = probe.doctext == ctx.doc.doctext;
   }
+  // The copy is the saved text only when the file on disk reads as the same.
+  if (!sameAsFile) ctx.doc.history.markUnsaved();
 }
 
 void Drive1_Change(FileContext& ctx) {

@@ -16,8 +16,6 @@ struct FileState {
   std::string dirpath;  // the folder of Dir1, whose files File1 lists
   GText fileop = gbk("打开");  // FileOp's caption, the pending action: "打开" reads, "保存" writes
   std::string docpath;  // the file the document was last read from or saved to; empty: none yet
-  // The text as last opened, created or saved: the document is modified while its text differs.
-  GText savedText;
   // The encoding and line ends the document is saved in: those of the file it was read from, or
   // those chosen in 保存为; GBK with CR LF for a new document.
   FileFormat format;
@@ -98,9 +96,10 @@ bool saveDocumentAs(FileContext& ctx, const std::string& path, const FileFormat&
 // message box tells why and the document stays as it was. Returns true when read.
 bool openDocument(FileContext& ctx, const std::string& path);
 
-// The document has changes that are in no file: its text differs from the text last opened,
-// created or saved (typing a character and deleting it again leaves it unmodified).
-bool isModified(const DocumentState& doc, const FileState& files);
+// The document has changes that are in no file: its history stands away from the text last
+// opened, created or saved (undoing back to that text leaves it unmodified again; typing a
+// character and deleting it is a change made and another).
+bool isModified(const DocumentState& doc);
 // The window's caption: "name* — 墨衡汉字编辑系统" with the file's name, "无标题" for a document
 // not yet saved, the star while modified; the plain caption before any document exists. A file
 // that is not GBK with CR LF shows its encoding and line ends: "name (UTF-8, LF) — …".

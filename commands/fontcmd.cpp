@@ -123,8 +123,13 @@ void fontCommand(DocumentState& doc, LayoutState& lay, const CaretState& caret, 
   if (selection && !letter) return;
 
   if (selection) {
-    doc.selend = markSelection(doc.doctext, doc.selstart, doc.selend, static_cast<int>(*size), letter,
-                               defaultSize, defaultLetter);
+    // The markers go in, and the inner ones out, through the document's edits: one span from
+    // the first change to the last.
+    GText marked = doc.doctext;
+    doc.selend = markSelection(marked, doc.selstart, doc.selend, static_cast<int>(*size), letter, defaultSize,
+                               defaultLetter);
+    const Edit e = diffEdit(doc.doctext, marked);
+    replaceInDocument(doc, e.pos, e.pos + static_cast<int>(e.removed.size()), e.inserted);
   } else {
     file.setFontSize(10 * std::pow(1.5, *size));
     lay.lineh = 15 * std::pow(1.5, *size);

@@ -90,6 +90,27 @@ RecoveryStore::RecoveryStore(std::string folder) : folder_(std::move(folder)) {
     ::close(lockFd_);
     lockFd_ = -1;
   }
+  if (lockFd_ >= 0) removeStaleLocks();
+}
+
+void RecoveryStore::removeStaleLocks() const {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string lock = it->path().string();
+    if (!endsWith(lock, ".lock") || lock == lockPath_) continue;
+    // A lock with a copy beside it waits for the copy to be offered.
+    std::error_code e2;
+    if (fs::exists(lock.substr(0, lock.size() - 5) + ".copy", e2)) continue;
+    // A run that is starting right now makes its lock file a moment before it holds it.
+    const auto written = fs::last_write_time(it->path(), e2);
+    if (e2 || now - written < std::chrono::seconds(10)) continue;
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Held: its run is alive. Free: its run is gone and left nothing to guard.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
+    ::close(fd);
+  }
 }
 
 RecoveryStore::~RecoveryStore() {

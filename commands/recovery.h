@@ -57,6 +57,9 @@ class RecoveryStore {
   bool hasCopy() const;
 
  private:
+  // Removes the lock files of runs that are gone and left no copy (a run that ended without
+  // unwinding, or one killed before it wrote any).
+  void removeStaleLocks() const;
   std::string folder_;
   std::string id_;
   std::string copyPath_;

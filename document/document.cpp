@@ -30,10 +30,88 @@ void insertText(GText& doctext, int p, const GText& s) {
 }
 
 void insertInDocument(DocumentState& doc, int p, const GText& s) {
+  if (s.empty()) return;
   p = std::clamp(p, 1, static_cast<int>(doc.doctext.size()) + 1);
   insertText(doc.doctext, p, s);
   for (ParaEntry& e : doc.paratab)
     if (e.start > p) e.start += static_cast<double>(s.size());
+  doc.history.add(Edit{p, {}, s});
+}
+
+void removeFromDocument(DocumentState& doc, int p, int q) {
+  const int len = static_cast<int>(doc.doctext.size());
+  p = std::clamp(p, 1, len + 1);
+  q = std::clamp(q, 1, len + 1);
+  if (p >= q) return;
+  Edit e{p, doc.doctext.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(q - p)), {}};
+  removeText(doc.doctext, p, q);
+  // A line that began inside the removed text or right after it now begins where it was: left as
+  // it was, its start would name a character further on, which may be the LF of a paragraph
+  // break (a page shown from there, typed into, splits the break).
+  const double delta = q - p;
+  for (ParaEntry& entry : doc.paratab) {
+    if (entry.start > q) entry.start -= delta;
+    else if (entry.start > p) entry.start = p;
+  }
+  doc.history.add(std::move(e));
+}
+
+void replaceInDocument(DocumentState& doc, int p, int q, const GText& s) {
+  removeFromDocument(doc, p, q);
+  insertInDocument(doc, std::clamp(p, 1, static_cast<int>(doc.doctext.size()) + 1), s);
+}
+
+std::vector<Edit> applyEditsInDocument(DocumentState& doc, std::vector<Edit> edits) {
+  const GText& text = doc.doctext;
+  std::vector<Edit> made;
+  made.reserve(edits.size());
+  GText out;
+  out.reserve(text.size());
+  std::size_t copied = 0;  // characters of the old text already in out
+  long shift = 0;          // out's length minus the old text's, so far
+  for (Edit& e : edits) {
+    // Where the edit stands in the old text.
+    const long at = static_cast<long>(e.pos) - 1 - shift;
+    if (at < static_cast<long>(copied) || static_cast<std::size_t>(at) + e.removed.size() > text.size() ||
+        text.compare(static_cast<std::size_t>(at), e.removed.size(), e.removed) != 0)
+      continue;
+    out.append(text, copied, static_cast<std::size_t>(at) - copied);
+    e.pos = static_cast<int>(out.size()) + 1;
+    out += e.inserted;
+    copied = static_cast<std::size_t>(at) + e.removed.size();
+    shift = static_cast<long>(out.size()) - static_cast<long>(copied);
+    made.push_back(std::move(e));
+  }
+  if (made.empty()) return made;
+  out.append(text, copied, GText::npos);
+  doc.doctext = std::move(out);
+  // Each entry moves with the text before it: by the length change of every edit that ends at or
+  // before it, to an edit's start when it began inside what the edit removed.
+  std::vector<long> oldEnd(made.size()), before(made.size());  // in the old text; shift before each
+  long sum = 0;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    before[i] = sum;
+    oldEnd[i] = made[i].pos - sum + static_cast<long>(made[i].removed.size());
+    sum += static_cast<long>(made[i].inserted.size()) - static_cast<long>(made[i].removed.size());
+  }
+  for (ParaEntry& entry : doc.paratab) {
+    if (entry.start <= 0) continue;
+    const long old = std::lround(entry.start);
+    const std::size_t k = static_cast<std::size_t>(std::upper_bound(oldEnd.begin(), oldEnd.end(), old) - oldEnd.begin());
+    const long moved = k < made.size() ? before[k] : sum;
+    long now = old + moved;
+    if (k < made.size() && made[k].pos - before[k] < old) now = made[k].pos;
+    entry.start = static_cast<double>(now);
+  }
+  for (const Edit& e : made) doc.history.add(e);
+  return made;
+}
+
+void replaceDocumentText(DocumentState& doc, GText text) {
+  doc.doctext = std::move(text);
+  indexParagraphs(doc);
+  doc.toppara = 0;
+  doc.history.clear();
 }
 
 void removeText(GText& doctext, int p, int q) {

@@ -1,9 +1,11 @@
-// The document buffer: one GBK code per character, the paragraph index, the two edits and the
-// reading of composed characters' elements.
+// The document buffer: one GBK code per character, the paragraph index, the edit pipeline with
+// its undo history, and the reading of composed characters' elements.
 #pragma once
+#include "document/history.h"
 #include "platform/gbk.h"
 
 #include <array>
+#include <vector>
 
 namespace mh {
 
@@ -26,7 +28,9 @@ struct DocumentState {
   int selstart = 0;   // selection start and insertion position
   int selend = 0;     // selection end (exclusive)
   GText cliptext;     // the internal clipboard
-  int generation = 0;  // counts the documents read or created; the undo history follows it
+  // Every edit of doctext since the document was read or created, made by the pipeline below;
+  // its saved point tells whether the document is modified.
+  History history;
 };
 
 // The font name of a font marker's letter: A 宋体, B 楷体_GB2312, C 隶书, D 黑体 (A for any
@@ -52,12 +56,29 @@ void insertText(GText& doctext, int p, const GText& s);
 // Remove the characters at p to q - 1. Nothing happens when p >= q; the range is cut to the text.
 void removeText(GText& doctext, int p, int q);
 
+// ---- the edit pipeline: every change of a document's text goes through these ----
+// Each keeps the paragraph index in step and adds the edit to the document's history (a command
+// of the window groups its edits into one undo step with History::open and close).
+
 // Inserts s into the document before position p (taken as insertText takes it); the entries of
 // lines that begin after p move with their text. Without that an entry beyond the page (the page's
 // own lines are recorded again by the next layout) would name a position too early, and End or
 // Page Up could begin a page between the CR and the LF of a paragraph break, where typing would
 // split it.
 void insertInDocument(DocumentState& doc, int p, const GText& s);
+// Removes the characters at p to q - 1 (taken as removeText takes them). An entry of a line that
+// began inside them or right after them now begins at p; entries after them move back.
+void removeFromDocument(DocumentState& doc, int p, int q);
+// Replaces the characters at p to q - 1 by s: a removal and an insertion.
+void replaceInDocument(DocumentState& doc, int p, int q, const GText& s);
+// Makes edits given in the order they apply, each at a position of the text as the ones before
+// left it and after the end of the one before (as replace-all makes them), in one pass over the
+// text. An edit whose removed text is not what stands at its position is left out. Returns the
+// edits made.
+std::vector<Edit> applyEditsInDocument(DocumentState& doc, std::vector<Edit> edits);
+// A new text for the document (a new or restored document): the index rebuilt, the history
+// started again with this text as the saved one.
+void replaceDocumentText(DocumentState& doc, GText text);
 
 // Clears every entry of paratab.
 void clearParatab(DocumentState& doc);

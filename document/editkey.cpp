@@ -70,36 +70,22 @@ void refreshToppara(DocumentState& doc) {
 
 void removeCell(Editor& ed, int from, int to, bool lineGone) {
   DocumentState& doc = ed.doc;
-  removeText(doc.doctext, from, to);
-  const int delta = to - from;
+  removeFromDocument(doc, from, to);
   ed.caret.sello = from;
-  // A line that began inside the removed cell or right after it now begins where the cell was:
-  // left as it was, its start would name a character delta places further on, which may be the
-  // LF of a paragraph break (a page shown from there, typed into, splits the break).
-  for (ParaEntry& e : doc.paratab)
-    if (e.start > from && e.start <= to) e.start = from;
-
   ed.caret.afterpara = 0;
   for (int i = 1; i <= kParaLast; ++i) {
-    if (doc.paratab[static_cast<size_t>(i)].start > to) {
+    if (doc.paratab[static_cast<size_t>(i)].start > from) {
       ed.caret.afterpara = i;
       break;
     }
   }
   const int after = ed.caret.afterpara;
-  if (after == 0) return;
-  auto& tab = doc.paratab;
-  if (!lineGone) {
-    for (int i = after; i <= kParaLast && tab[static_cast<size_t>(i)].start > 0; ++i) tab[static_cast<size_t>(i)].start -= delta;
-    return;
-  }
+  if (after == 0 || !lineGone) return;
   // A display line has gone: every entry from afterpara on takes the one after it, and the last
   // entry in use is no longer in use.
+  auto& tab = doc.paratab;
   int i = after;
-  for (; i < kParaLast && tab[static_cast<size_t>(i) + 1].start > 0; ++i) {
-    tab[static_cast<size_t>(i)] = tab[static_cast<size_t>(i) + 1];
-    tab[static_cast<size_t>(i)].start -= delta;
-  }
+  for (; i < kParaLast && tab[static_cast<size_t>(i) + 1].start > 0; ++i) tab[static_cast<size_t>(i)] = tab[static_cast<size_t>(i) + 1];
   tab[static_cast<size_t>(i)] = ParaEntry{};
 }
 

@@ -13,7 +13,7 @@ int textLimit(const GText& doctext) {
 }
 
 void insertAtSelstart(DocumentState& doc, const GText& s) {
-  if (doc.doctext.empty()) doc.doctext = GText{CR, LF};
+  if (doc.doctext.empty()) insertInDocument(doc, 1, GText{CR, LF});
   doc.selstart = std::clamp(doc.selstart, 1, textLimit(doc.doctext));
   insertInDocument(doc, doc.selstart, s);
   doc.selstart += static_cast<int>(s.size());

@@ -18,15 +18,23 @@ Edit diffEdit(const GText& before, const GText& after) {
   return e;
 }
 
-void applyEdit(GText& text, const Edit& e) {
-  const std::size_t at = std::min(static_cast<std::size_t>(std::max(e.pos - 1, 0)), text.size());
-  text.replace(at, e.removed.size(), e.inserted);
+namespace {
+
+// Replaces `from` by `to` at position pos when the text holds `from` there.
+bool replaceChecked(GText& text, int pos, const GText& from, const GText& to) {
+  if (pos < 1) return false;
+  const std::size_t at = static_cast<std::size_t>(pos - 1);
+  if (at > text.size() || text.size() - at < from.size()) return false;
+  if (text.compare(at, from.size(), from) != 0) return false;
+  text.replace(at, from.size(), to);
+  return true;
 }
 
-void revertEdit(GText& text, const Edit& e) {
-  const std::size_t at = std::min(static_cast<std::size_t>(std::max(e.pos - 1, 0)), text.size());
-  text.replace(at, e.inserted.size(), e.removed);
-}
+}  // namespace
+
+bool applyEdit(GText& text, const Edit& e) { return replaceChecked(text, e.pos, e.removed, e.inserted); }
+
+bool revertEdit(GText& text, const Edit& e) { return replaceChecked(text, e.pos, e.inserted, e.removed); }
 
 int mapThrough(const Edit& e, int pos) {
   const int removedEnd = e.pos + static_cast<int>(e.removed.size());
@@ -101,31 +109,94 @@ void History::trim() {
   }
 }
 
-std::optional<EditView> History::undo(GText& text) {
-  if (done_.empty()) return std::nullopt;
-  HistoryStep s = std::move(done_.back());
-  done_.pop_back();
-  for (auto it = s.edits.rbegin(); it != s.edits.rend(); ++it) revertEdit(text, *it);
-  const EditView v = s.before;
-  undone_.push_back(std::move(s));
-  runBroken_ = true;
-  return v;
+void History::open(const EditView& before, ChangeKind kind) {
+  if (depth_++ > 0) return;
+  groupBefore_ = before;
+  groupKind_ = kind;
+  group_.clear();
 }
 
-std::optional<EditView> History::redo(GText& text) {
-  if (undone_.empty()) return std::nullopt;
-  HistoryStep s = std::move(undone_.back());
-  undone_.pop_back();
-  for (const Edit& e : s.edits) applyEdit(text, e);
-  const EditView v = s.after;
-  done_.push_back(std::move(s));
+bool History::close(const EditView& after, std::int64_t nowMs) {
+  if (depth_ == 0 || --depth_ > 0) return false;
+  if (group_.empty()) return false;
+  std::vector<Edit> edits = std::move(group_);
+  group_.clear();
+  record(std::move(edits), groupBefore_, after, groupKind_, nowMs);
+  return true;
+}
+
+void History::add(Edit e, std::int64_t nowMs) {
+  if (e.removed.empty() && e.inserted.empty()) return;
+  if (depth_ > 0) {
+    // Typing one character after another inside one command: one edit.
+    if (!group_.empty()) {
+      Edit& last = group_.back();
+      if (e.removed.empty() && last.removed.empty() && last.pos + static_cast<int>(last.inserted.size()) == e.pos) {
+        last.inserted += e.inserted;
+        return;
+      }
+    }
+    group_.push_back(std::move(e));
+    return;
+  }
+  // A change outside any command: a step of its own, seen with the caret at its end.
+  EditView before, after;
+  before.selstart = before.selend = before.caretpos = e.pos;
+  after.selstart = after.selend = after.caretpos = e.pos + static_cast<int>(e.inserted.size());
+  record({std::move(e)}, before, after, ChangeKind::Other, nowMs);
+}
+
+namespace {
+
+// Replays edits on text (each through step), all or none: when one finds the text not as it
+// expects, those already made are taken back (through undoStep) and false is returned.
+template <class It, class Step, class UndoStep>
+bool replayAll(GText& text, It first, It last, Step step, UndoStep undoStep) {
+  for (It it = first; it != last; ++it) {
+    if (step(text, *it)) continue;
+    while (it != first) {
+      --it;
+      undoStep(text, *it);
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Replay History::undo(GText& text, EditView* view) {
+  if (done_.empty()) return Replay::Nothing;
+  const HistoryStep& s = done_.back();
+  if (!replayAll(text, s.edits.rbegin(), s.edits.rend(), revertEdit, applyEdit)) {
+    clear();
+    return Replay::Refused;
+  }
+  if (view) *view = s.before;
+  undone_.push_back(std::move(done_.back()));
+  done_.pop_back();
   runBroken_ = true;
-  return v;
+  return Replay::Done;
+}
+
+Replay History::redo(GText& text, EditView* view) {
+  if (undone_.empty()) return Replay::Nothing;
+  const HistoryStep& s = undone_.back();
+  if (!replayAll(text, s.edits.begin(), s.edits.end(), applyEdit, revertEdit)) {
+    clear();
+    return Replay::Refused;
+  }
+  if (view) *view = s.after;
+  done_.push_back(std::move(undone_.back()));
+  undone_.pop_back();
+  runBroken_ = true;
+  return Replay::Done;
 }
 
 void History::clear() {
   done_.clear();
   undone_.clear();
+  group_.clear();  // a command under way keeps its nesting, but nothing it did before counts
   dropped_ = 0;
   saved_ = 0;
   bytes_ = 0;

@@ -22,9 +22,11 @@ struct Edit {
 // The edit that turns before into after: everything between their common start and their common
 // end. Empty removed and inserted texts when the two are equal.
 Edit diffEdit(const GText& before, const GText& after);
-// Applies an edit, or takes it back. The text must be the one the edit was made on (or ends in).
-void applyEdit(GText& text, const Edit& e);
-void revertEdit(GText& text, const Edit& e);
+// Applies an edit, or takes it back. Each first checks that the text holds what the edit expects
+// at its position (its removed text, or its inserted text when taking it back) and changes nothing,
+// returning false, when it does not.
+bool applyEdit(GText& text, const Edit& e);
+bool revertEdit(GText& text, const Edit& e);
 // Where position pos of the text before an edit stands after it: moved by the length change
 // when it lies after the removed text, at the edit's start when it lay inside it.
 int mapThrough(const Edit& e, int pos);
@@ -39,6 +41,11 @@ struct EditView {
 // Typing merges with the typing just before it into one step; every other change is a step of
 // its own.
 enum class ChangeKind { Typing, Other };
+
+// What undo or redo did: nothing to do, the step replayed, or the text did not hold what the step
+// expects (it was changed by something the history did not see): then nothing was changed and the
+// history is gone.
+enum class Replay { Nothing, Done, Refused };
 
 struct HistoryStep {
   std::vector<Edit> edits;  // applied in this order
@@ -59,6 +66,16 @@ class History {
   History();
   explicit History(Limits limits);
 
+  // A command that may change the text begins: the edits added until the matching close become
+  // one step, seen as `before` and, at the close, as `after`. Nested opens join the outermost.
+  void open(const EditView& before, ChangeKind kind);
+  // The command ends; true when its edits became a step (or joined the typing before it).
+  bool close(const EditView& after, std::int64_t nowMs);
+  bool grouping() const { return depth_ > 0; }
+  // An edit the document has just made. Inside open/close it joins the command's step; outside
+  // any it becomes a step of its own at once, so that no change of the text is ever missing here.
+  void add(Edit e, std::int64_t nowMs = 0);
+
   // Records a change that has been made (edits in the order they were applied). Clears what
   // could be redone. Typing joins the step before it when that step was typing, nothing broke
   // the run since, it ended where this one begins (same insertion position, nothing removed) and
@@ -71,16 +88,19 @@ class History {
 
   bool canUndo() const { return !done_.empty(); }
   bool canRedo() const { return !undone_.empty(); }
-  // Takes back the last step on text and returns what was seen before it; nothing when there is
-  // nothing to undo.
-  std::optional<EditView> undo(GText& text);
-  // Makes the last undone step again and returns what was seen after it.
-  std::optional<EditView> redo(GText& text);
+  // Takes back the last step on text and sets view to what was seen before it. Refused, with the
+  // text unchanged and the history cleared, when the text no longer holds what the step made.
+  Replay undo(GText& text, EditView* view = nullptr);
+  // Makes the last undone step again and sets view to what was seen after it; refused as undo is.
+  Replay redo(GText& text, EditView* view = nullptr);
 
-  // Forgets every step; the text as it stands is the saved text.
+  // Forgets every step (and the edits of a command under way); the text as it stands is the saved
+  // text.
   void clear();
   // The text as it stands is the saved one (after saving, opening or creating a document).
   void markSaved();
+  // The text as it stands is not the saved one, and no undo leads there (a restored copy).
+  void markUnsaved() { saved_ = -1; }
   // True while undo and redo have brought the text back to the saved one.
   bool atSavedPoint() const { return saved_ == position(); }
 
@@ -102,6 +122,11 @@ class History {
   std::int64_t saved_ = 0;    // the position of the saved text (may be out of reach)
   std::size_t bytes_ = 0;
   bool runBroken_ = false;
+  // The command under way: how deep its opens are nested, what was seen before it, its edits.
+  int depth_ = 0;
+  EditView groupBefore_;
+  ChangeKind groupKind_ = ChangeKind::Other;
+  std::vector<Edit> group_;
 };
 
 }  // namespace mh

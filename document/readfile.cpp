@@ -21,7 +21,7 @@ void loadDocument(DocumentState& doc, TextReader& in) {
     doc.doctext.push_back(LF);
   }
   doc.toppara = 0;
-  ++doc.generation;
+  doc.history.clear();  // a new document: nothing to undo, and this text is the saved one
 }
 
 void readfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, TextReader& in) {

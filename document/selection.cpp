@@ -160,7 +160,7 @@ void cutsel(Editor& ed) {
   selectionRange(doc, from, to);
   to = std::max(from, std::min(to, textLimit(doc.doctext)));  // the final paragraph break stays
   doc.cliptext = doc.doctext.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
-  removeText(doc.doctext, from, to);
+  removeFromDocument(doc, from, to);
   doc.selstart = doc.selend = from;
   redisplayFrom(ed);
 }
@@ -171,7 +171,7 @@ void pastesel(Editor& ed) {
   int from = 0, to = 0;
   selectionRange(doc, from, to);
   to = std::max(from, std::min(to, textLimit(doc.doctext)));
-  removeText(doc.doctext, from, to);
+  removeFromDocument(doc, from, to);
   doc.selstart = from;
   insertAtSelstart(doc, doc.cliptext);
   doc.selstart = doc.selend = from;
@@ -189,7 +189,7 @@ void clearsel(Editor& ed) {
     return;
   }
   const int top = stopPos(ed.lay, 1, 0);
-  removeText(doc.doctext, from, to);
+  removeFromDocument(doc, from, to);
   eraseCaret(ed.lay, ed.file());
   // A selection that began above the page took the page's start with it.
   if (top >= 1 && from >= top) {

@@ -298,7 +298,7 @@ TEST(MainWindow, ACopyLeftByACrashIsRestoredAsAModifiedDocumentOrDiscarded) {
     if (answer == 0) {
       EXPECT_EQ(f.form->doc.doctext, fromUtf8("typed, never saved\r\n"));
       EXPECT_EQ(f.form->files.docpath, docpath);
-      EXPECT_TRUE(isModified(f.form->doc, f.form->files));
+      EXPECT_TRUE(isModified(f.form->doc));
       EXPECT_EQ(f.form->windowTitle().toStdString(), "a.txt* — 墨衡汉字编辑系统");
       EXPECT_TRUE(f.form->recovery->hasCopy());  // this run keeps the text safe now
       EXPECT_FALSE(oldCopyLeft);

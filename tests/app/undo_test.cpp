@@ -129,10 +129,10 @@ TEST(Undo, EveryKindOfChangeIsUndoneAndRedoneWithTextCaretAndSelection) {
     c.change(w);
     const Seen after = w.seen();
     ASSERT_NE(after.text, before.text) << c.what;
-    ASSERT_TRUE(w.f.history.canUndo()) << c.what;
+    ASSERT_TRUE(w.f.doc.history.canUndo()) << c.what;
     w.trigger("nEU");
     EXPECT_EQ(w.seen(), before) << c.what << ": undo";
-    EXPECT_FALSE(w.f.history.canUndo()) << c.what << ": one step";
+    EXPECT_FALSE(w.f.doc.history.canUndo()) << c.what << ": one step";
     w.trigger("nER");
     EXPECT_EQ(w.seen(), after) << c.what << ": redo";
     w.trigger("nEU");
@@ -181,13 +181,13 @@ TEST(Undo, KnowsTheSavedTextAndStartsAgainWithEachDocument) {
   Window w;
   w.open("ab\r\n");
   w.at(2, 0);
-  EXPECT_TRUE(w.f.history.atSavedPoint()) << "a document just read is the saved text";
+  EXPECT_TRUE(w.f.doc.history.atSavedPoint()) << "a document just read is the saved text";
   w.type("x");
-  EXPECT_FALSE(w.f.history.atSavedPoint());
+  EXPECT_FALSE(w.f.doc.history.atSavedPoint());
   w.trigger("nEU");
-  EXPECT_TRUE(w.f.history.atSavedPoint()) << "undone back to the saved text";
+  EXPECT_TRUE(w.f.doc.history.atSavedPoint()) << "undone back to the saved text";
   w.trigger("nER");
-  EXPECT_FALSE(w.f.history.atSavedPoint());
+  EXPECT_FALSE(w.f.doc.history.atSavedPoint());
 
   w.open("cd\r\n");
   w.trigger("nEU");
@@ -199,7 +199,7 @@ TEST(Undo, KnowsTheSavedTextAndStartsAgainWithEachDocument) {
   EXPECT_EQ(w.dialogs->saveAnswers.size(), 0u);
   w.trigger("nEU");
   EXPECT_EQ(w.f.doc.doctext, gbk("\r\n")) << "so does creating one";
-  EXPECT_FALSE(w.f.history.canUndo());
+  EXPECT_FALSE(w.f.doc.history.canUndo());
 }
 
 TEST(Undo, ShortcutsOfUndoRedoClearSelectAllFindAndReplace) {

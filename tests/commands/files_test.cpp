@@ -115,7 +115,7 @@ TEST(FileEncodings, AUtf8FileOpensComposedTellsWhatItDidAndSavesBackItsOwnBytes)
   EXPECT_NE(told.find("已自动组字 2 个"), std::string::npos) << told;
   EXPECT_NE(told.find("U+20000"), std::string::npos) << told;  // 𠀀 has no description: the box
   EXPECT_EQ(w.files.format, (FileFormat{Encoding::Utf8, LineEnd::Lf, true}));
-  EXPECT_FALSE(isModified(w.doc, w.files));
+  EXPECT_FALSE(isModified(w.doc));
   EXPECT_EQ(windowCaption(w.doc, w.files), "u.txt (UTF-8, LF) — 墨衡汉字编辑系统");
   // The document holds GBK codes and composed characters, paragraphs ended by CR LF.
   EXPECT_EQ(w.doc.doctext.substr(0, 6), gbk("汉字测试 U"));
@@ -333,7 +333,7 @@ TEST(FileCommands, SaveGoesToTheDocumentsOwnFileNotToANamePickedAndCancelled) {
   EXPECT_EQ(w.fil.text(), gbk("b.txt"));
   dirDel_Click(w.ctx);
   EXPECT_FALSE(w.dirFrame.visible());
-  insertText(w.doc.doctext, 1, u"more ");
+  insertInDocument(w.doc, 1, u"more ");
   fileSave(w.ctx);
   EXPECT_EQ(w.bytes("a.txt"), "more mine\r\n");
   EXPECT_EQ(w.bytes("b.txt"), "other\r\n");
@@ -499,7 +499,7 @@ TEST(FileChooser, DoubleClickOnAFileRunsThePendingAction) {
   EXPECT_EQ(w.doc.doctext, (GText{0xBABA, CR, LF}));
 
   // With 保存 pending, a double-click on a file saves over it (after asking).
-  insertText(w.doc.doctext, 1, u"x");
+  insertInDocument(w.doc, 1, u"x");
   w.files.docpath.clear();
   fileSaveAs(w.ctx);
   w.pick(w.File1, w.files.files, "a.txt");
@@ -523,22 +523,26 @@ TEST(FileCommands, ModifiedStateFollowsTheTextAndTheCaptionShowsIt) {
   const std::string app = "墨衡汉字编辑系统";
   EXPECT_EQ(windowCaption(w.doc, w.files), app);  // no document yet
   fileNew(w.ctx);
-  EXPECT_FALSE(isModified(w.doc, w.files));
+  EXPECT_FALSE(isModified(w.doc));
   EXPECT_EQ(windowCaption(w.doc, w.files), "无标题 — " + app);
-  insertText(w.doc.doctext, 1, u"ab");
-  EXPECT_TRUE(isModified(w.doc, w.files));
+  insertInDocument(w.doc, 1, u"ab");
+  EXPECT_TRUE(isModified(w.doc));
   EXPECT_EQ(windowCaption(w.doc, w.files), "无标题* — " + app);
   w.saveAs("诗经.txt");
-  EXPECT_FALSE(isModified(w.doc, w.files));
+  EXPECT_FALSE(isModified(w.doc));
   EXPECT_EQ(windowCaption(w.doc, w.files), "诗经.txt — " + app);
-  insertText(w.doc.doctext, 1, u"x");
+  insertInDocument(w.doc, 1, u"x");
   EXPECT_EQ(windowCaption(w.doc, w.files), "诗经.txt* — " + app);
-  // Taking the change back leaves nothing unsaved.
-  w.doc.doctext.erase(0, 1);
-  EXPECT_FALSE(isModified(w.doc, w.files));
-  insertText(w.doc.doctext, 1, u"y");
+  // Undoing the change leaves nothing unsaved; removing it by another edit is a change of its own.
+  ASSERT_EQ(w.doc.history.undo(w.doc.doctext), Replay::Done);
+  EXPECT_FALSE(isModified(w.doc));
+  ASSERT_EQ(w.doc.history.redo(w.doc.doctext), Replay::Done);
+  removeFromDocument(w.doc, 1, 2);
+  EXPECT_EQ(w.doc.doctext, gbk("ab\r\n"));
+  EXPECT_TRUE(isModified(w.doc));
+  insertInDocument(w.doc, 1, u"y");
   w.open("诗经.txt");
-  EXPECT_FALSE(isModified(w.doc, w.files));
+  EXPECT_FALSE(isModified(w.doc));
 }
 
 TEST(FileCommands, ChangesAreNeverThrownAwayWithoutAsking) {
@@ -563,9 +567,9 @@ TEST(FileCommands, ChangesAreNeverThrownAwayWithoutAsking) {
       w.open("a.txt");
     } else {
       fileNew(w.ctx);
-      insertText(w.doc.doctext, 1, u"old");
+      insertInDocument(w.doc, 1, u"old");
     }
-    insertText(w.doc.doctext, 1, u"new ");
+    insertInDocument(w.doc, 1, u"new ");
     w.dialogs.saveAnswers = c.answers;
     bool ran = false;
     EXPECT_EQ(guardChanges(w.ctx, [&] { ran = true; }), c.wentOn) << c.what;
@@ -589,7 +593,7 @@ TEST(FileCommands, AGuardedCommandWaitsForTheChoosersSaveAndOnlyASuccessfulOne) 
   {
     Window w;
     fileNew(w.ctx);
-    insertText(w.doc.doctext, 1, u"text");
+    insertInDocument(w.doc, 1, u"text");
     w.dialogs.saveAnswers = {SaveAnswer::Save};
     int ran = 0;
     guardChanges(w.ctx, [&] { ++ran; });
@@ -606,7 +610,7 @@ TEST(FileCommands, AGuardedCommandWaitsForTheChoosersSaveAndOnlyASuccessfulOne) 
   for (bool failing : {false, true}) {
     Window w;
     fileNew(w.ctx);
-    insertText(w.doc.doctext, 1, u"text");
+    insertInDocument(w.doc, 1, u"text");
     w.dialogs.saveAnswers = {SaveAnswer::Save};
     int ran = 0;
     guardChanges(w.ctx, [&] { ++ran; });
@@ -619,7 +623,7 @@ TEST(FileCommands, AGuardedCommandWaitsForTheChoosersSaveAndOnlyASuccessfulOne) 
       dirDel_Click(w.ctx);
     }
     EXPECT_EQ(ran, 0) << failing;
-    EXPECT_TRUE(isModified(w.doc, w.files));
+    EXPECT_TRUE(isModified(w.doc));
     w.saveAs("d.txt");
     EXPECT_EQ(ran, 0) << failing;
   }
@@ -645,7 +649,7 @@ TEST(FullDisk, SaveLeavesTheOldFileWholeAndSaysWhy) {
     ::close(fd);
   }
   // Four characters typed, then 保存.
-  insertText(w.doc.doctext, 1, gbk("四个汉字"));
+  insertInDocument(w.doc, 1, gbk("四个汉字"));
   const GText typed = w.doc.doctext;
   fileSave(w.ctx);
   const std::string bytes = w.bytes("a.txt");
@@ -657,5 +661,5 @@ TEST(FullDisk, SaveLeavesTheOldFileWholeAndSaysWhy) {
       << w.dialogs.warnings[0];
   EXPECT_EQ(left, QStringList({"a.txt", "filler"}));  // no temporary file left
   EXPECT_EQ(w.doc.doctext, typed);
-  EXPECT_TRUE(isModified(w.doc, w.files));
+  EXPECT_TRUE(isModified(w.doc));
 }

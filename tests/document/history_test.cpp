@@ -33,9 +33,9 @@ TEST(DiffEdit, KeepsOnlyWhatChangedAndAppliesBothWays) {
     EXPECT_EQ(e.removed, t(c.removed)) << c.before << " -> " << c.after;
     EXPECT_EQ(e.inserted, t(c.inserted)) << c.before << " -> " << c.after;
     GText x = t(c.before);
-    applyEdit(x, e);
+    EXPECT_TRUE(applyEdit(x, e));
     EXPECT_EQ(x, t(c.after));
-    revertEdit(x, e);
+    EXPECT_TRUE(revertEdit(x, e));
     EXPECT_EQ(x, t(c.before));
   }
 }
@@ -83,10 +83,10 @@ TEST(History, ARunOfTypingIsOneStepUntilAPauseACaretMoveOrAnotherChange) {
   // Undo goes back step by step, a whole run at a time.
   const char* back[] = {"abf\r\ncde\r\n", "abfcde\r\n", "abcde\r\n", "abcd\r\n", "abc\r\n", "\r\n"};
   for (const char* want : back) {
-    ASSERT_TRUE(h.undo(text));
+    ASSERT_EQ(h.undo(text), Replay::Done);
     EXPECT_EQ(text, t(want));
   }
-  EXPECT_FALSE(h.undo(text));
+  EXPECT_EQ(h.undo(text), Replay::Nothing);
   EXPECT_EQ(text, t("\r\n"));
 }
 
@@ -98,18 +98,17 @@ TEST(History, UndoAndRedoRestoreTextAndViewAndANewChangeClearsRedo) {
   applyEdit(text, cut);
   h.record({cut}, before, after, ChangeKind::Other, 0);
 
-  auto v = h.undo(text);
-  ASSERT_TRUE(v);
+  EditView v;
+  ASSERT_EQ(h.undo(text, &v), Replay::Done);
   EXPECT_EQ(text, t("one two\r\n"));
-  EXPECT_EQ(v->selstart, 5);
-  EXPECT_EQ(v->selend, 8);
-  EXPECT_EQ(v->caretpos, 8);
+  EXPECT_EQ(v.selstart, 5);
+  EXPECT_EQ(v.selend, 8);
+  EXPECT_EQ(v.caretpos, 8);
   EXPECT_TRUE(h.canRedo());
-  v = h.redo(text);
-  ASSERT_TRUE(v);
+  ASSERT_EQ(h.redo(text, &v), Replay::Done);
   EXPECT_EQ(text, t("one \r\n"));
-  EXPECT_EQ(v->selend, 5);
-  EXPECT_FALSE(h.redo(text));
+  EXPECT_EQ(v.selend, 5);
+  EXPECT_EQ(h.redo(text), Replay::Nothing);
 
   // Several edits in one step are taken back in reverse order.
   const Edit a{1, t("one"), t("1")}, b{3, {}, t("2")};
@@ -123,6 +122,101 @@ TEST(History, UndoAndRedoRestoreTextAndViewAndANewChangeClearsRedo) {
   type(h, text, 1, "x", 20);
   EXPECT_FALSE(h.canRedo()) << "a new change clears what could be redone";
   EXPECT_EQ(h.redoSteps(), 0u);
+}
+
+TEST(DiffEdit, AnEditIsMadeOrTakenBackOnlyWhereTheTextHoldsWhatItExpects) {
+  // A composed character's expression must never be cut by an edit replayed at a stale position.
+  const GText comp = GText{kMarker} + t("Z16") + GText{kMarker};
+  struct Case { const char* what; GText text; Edit e; bool apply; bool revert; };
+  const Case cases[] = {
+      // Taking back a removal puts the text back: nothing stands there to check.
+      {"the removed text stands there", t("ab") + comp, Edit{3, comp, {}}, true, true},
+      {"one character further on", t("xab") + comp, Edit{3, comp, {}}, false, true},
+      {"the inserted text stands there", t("ab") + comp, Edit{3, {}, comp}, true, true},
+      {"inserted text cut short by the end", t("abZ1"), Edit{3, {}, t("Z16")}, true, false},
+      {"past the end", t("ab"), Edit{4, {}, t("x")}, false, false},
+      {"before the start", t("ab"), Edit{0, {}, t("x")}, false, false},
+  };
+  for (const Case& c : cases) {
+    GText x = c.text;
+    EXPECT_EQ(applyEdit(x, c.e), c.apply) << c.what;
+    if (!c.apply) EXPECT_EQ(x, c.text) << c.what << ": refused, unchanged";
+    GText y = c.text;
+    EXPECT_EQ(revertEdit(y, c.e), c.revert) << c.what;
+    if (!c.revert) EXPECT_EQ(y, c.text) << c.what << ": refused, unchanged";
+  }
+}
+
+TEST(History, UndoOfATextChangedBehindItsBackChangesNothingAndForgetsTheHistory) {
+  History h;
+  GText text = t("abcd\r\n");
+  type(h, text, 5, "x", 0);
+  h.breakRun();
+  // A step of two edits: the first can be taken back, the second no longer.
+  const Edit a{1, {}, GText{kMarker} + t("Z16") + GText{kMarker}}, b{2, t("Z"), t("Y")};
+  applyEdit(text, a);
+  applyEdit(text, b);
+  h.record({a, b}, at(1), at(6), ChangeKind::Other, 10);
+  text[2] = u'7';  // something wrote the text without the history: "Y16" became "Y76"
+  const GText seen = text;
+  EXPECT_EQ(h.undo(text), Replay::Refused);
+  EXPECT_EQ(text, seen) << "nothing changed, not even the edit that could be taken back";
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_FALSE(h.canRedo());
+
+  // Redo is checked the same way.
+  History r;
+  GText u = t("abc\r\n");
+  const Edit cut{2, t("b"), {}};
+  applyEdit(u, cut);
+  r.record({cut}, at(2), at(2), ChangeKind::Other, 0);
+  ASSERT_EQ(r.undo(u), Replay::Done);
+  u = t("aXc\r\n");
+  EXPECT_EQ(r.redo(u), Replay::Refused);
+  EXPECT_EQ(u, t("aXc\r\n"));
+  EXPECT_EQ(r.redo(u), Replay::Nothing);
+}
+
+TEST(History, ACommandsEditsBecomeOneStepAndAnEditOutsideAnyCommandIsAStepOfItsOwn) {
+  History h;
+  GText text = t("abc\r\n");
+  auto edit = [&](Edit e) {
+    applyEdit(text, e);
+    h.add(e);
+  };
+  // A command (with one nested inside it) removing a selection and typing over it.
+  h.open(EditView{2, 3, 3, 1}, ChangeKind::Other);
+  edit(Edit{2, t("b"), {}});
+  h.open(EditView{}, ChangeKind::Typing);
+  edit(Edit{2, {}, t("x")});
+  edit(Edit{3, {}, t("y")});  // joins the insertion before it
+  EXPECT_FALSE(h.close(EditView{}, 5)) << "an inner close ends nothing";
+  EXPECT_TRUE(h.grouping());
+  EXPECT_TRUE(h.close(EditView{4, 4, 4, 1}, 5));
+  EXPECT_FALSE(h.grouping());
+  EXPECT_EQ(h.steps(), 1u);
+  EXPECT_EQ(text, t("axyc\r\n"));
+  // A command that changes nothing records nothing.
+  h.open(EditView{}, ChangeKind::Other);
+  EXPECT_FALSE(h.close(EditView{}, 6));
+  EXPECT_EQ(h.steps(), 1u);
+  // A road that forgot to say where its command begins is still in the history.
+  edit(Edit{1, {}, t("!")});
+  EXPECT_EQ(h.steps(), 2u);
+  EditView v;
+  ASSERT_EQ(h.undo(text, &v), Replay::Done);
+  EXPECT_EQ(text, t("axyc\r\n"));
+  EXPECT_EQ(v.caretpos, 1);
+  ASSERT_EQ(h.undo(text, &v), Replay::Done);
+  EXPECT_EQ(text, t("abc\r\n"));
+  EXPECT_EQ(v.selstart, 2);
+  EXPECT_EQ(v.selend, 3);
+  // Clearing the history in the middle of a command (a file read by it) drops what it did.
+  h.open(EditView{}, ChangeKind::Other);
+  edit(Edit{1, {}, t("q")});
+  h.clear();
+  EXPECT_FALSE(h.close(EditView{}, 7));
+  EXPECT_FALSE(h.canUndo());
 }
 
 TEST(History, KnowsWhenUndoAndRedoBringBackTheSavedText) {
@@ -164,7 +258,7 @@ TEST(History, DropsTheOldestStepsBeyondItsBounds) {
   }
   EXPECT_EQ(h.steps(), 3u);
   int undone = 0;
-  while (h.undo(text)) ++undone;
+  while (h.undo(text) == Replay::Done) ++undone;
   EXPECT_EQ(undone, 3);
   EXPECT_EQ(text, t("xx\r\n"));
   EXPECT_FALSE(h.atSavedPoint()) << "the saved text went with the dropped steps";
@@ -231,12 +325,12 @@ TEST(History, AnyMixOfChangesUndoesToTheStartAndRedoesToTheEnd) {
       ASSERT_EQ(h.steps() + 1, states.size());
     }
     for (std::size_t k = states.size() - 1; k > 0; --k) {
-      ASSERT_TRUE(h.undo(text));
+      ASSERT_EQ(h.undo(text), Replay::Done);
       ASSERT_EQ(text, states[k - 1]) << "round " << round << ", undo to state " << k - 1;
     }
-    EXPECT_FALSE(h.undo(text));
+    EXPECT_EQ(h.undo(text), Replay::Nothing);
     for (std::size_t k = 1; k < states.size(); ++k) {
-      ASSERT_TRUE(h.redo(text));
+      ASSERT_EQ(h.redo(text), Replay::Done);
       ASSERT_EQ(text, states[k]) << "round " << round << ", redo to state " << k;
     }
   }
