@@ -2,6 +2,7 @@
 // mouse wheel, through a Form1 built offscreen.
 #include "app/findbar.h"
 #include "app/form1.h"
+#include "commands/files.h"
 #include "document/caret.h"
 #include "document/readfile.h"
 #include "platform/clipboard.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -200,6 +202,40 @@ TEST(Undo, KnowsTheSavedTextAndStartsAgainWithEachDocument) {
   w.trigger("nEU");
   EXPECT_EQ(w.f.doc.doctext, gbk("\r\n")) << "so does creating one";
   EXPECT_FALSE(w.f.doc.history.canUndo());
+}
+
+TEST(Undo, ASaveIsTheSavedPointThatNoRunOfTypingCrosses) {
+  Window w;
+  w.open("ab\r\n");
+  w.f.files.docpath = w.dir.filePath("doc.txt").toStdString();
+  w.at(3, 0);
+  w.type("x");
+  w.trigger("nFS");
+  EXPECT_FALSE(isModified(w.f.doc));
+  w.type("y");  // 100 ms later: would join the "x" but for the save between them
+  EXPECT_TRUE(isModified(w.f.doc));
+  w.trigger("nEU");
+  EXPECT_EQ(w.f.doc.doctext, gbk("abx\r\n")) << "only the typing after the save is undone";
+  EXPECT_FALSE(isModified(w.f.doc)) << "back at the saved text";
+  w.trigger("nEU");
+  EXPECT_EQ(w.f.doc.doctext, gbk("ab\r\n"));
+  EXPECT_TRUE(isModified(w.f.doc));
+}
+
+// 退出 ends the program at once; the run's lock file must not outlive it.
+TEST(Undo, ExitLeavesNoLockFileBehind) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this run's folder
+  QTemporaryDir recovery;
+  const std::string folder = recovery.path().toStdString();
+  EXPECT_EXIT(
+      {
+        Window w;
+        w.f.enableRecovery(folder, 30);
+        w.open("ab\r\n");
+        w.f.nFX_Click();
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(QDir(recovery.path()).entryList(QDir::Files).isEmpty()) << QDir(recovery.path()).entryList(QDir::Files).join(" ").toStdString();
 }
 
 TEST(Undo, ShortcutsOfUndoRedoClearSelectAllFindAndReplace) {
@@ -411,6 +447,21 @@ TEST(SystemClipboard, CopyPutsPlainTextAndTheExactBytesPasteTakesThemBack) {
   EXPECT_EQ(w.f.doc.doctext, gbk("x外来\r\nliney\r\n"));
   ASSERT_FALSE(w.dialogs->messages.empty());
   EXPECT_NE(w.dialogs->messages.back().find("GBK"), std::string::npos);
+}
+
+TEST(SystemClipboard, CopyAndCutWithNothingSelectedLeaveTheClipboardAsItWas) {
+  Window w;
+  w.open("abc\r\n");
+  QClipboard* cb = QGuiApplication::clipboard();
+  cb->setText(QString::fromUtf8("copied elsewhere"));
+  w.at(2, 0);
+  for (const char* item : {"nEC", "nET"}) {
+    w.trigger(item);
+    EXPECT_EQ(cb->text().toStdString(), "copied elsewhere") << item;
+  }
+  EXPECT_EQ(w.f.doc.doctext, gbk("abc\r\n"));
+  w.trigger("nEP");
+  EXPECT_EQ(w.f.doc.doctext, gbk("acopied elsewherebc\r\n")) << "what was copied last is still there to paste";
 }
 
 // ---- the system input method ----

@@ -5,6 +5,12 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 
 using namespace mh;
@@ -69,4 +75,44 @@ TEST(RecoveryCopies, OnlyRunsThatEndedWithoutRemovingTheirCopyAreOffered) {
   // A file that is not a copy is left alone.
   ASSERT_TRUE(writeFileBytes(folder + "/junk.copy", "not a copy"));
   EXPECT_TRUE(next.orphans().empty());
+}
+
+TEST(RecoveryCopies, StartUpRemovesLockFilesOfRunsThatAreGoneAndLeftNoCopy) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  namespace fs = std::filesystem;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  auto lockFile = [&](const std::string& name) {
+    const std::string path = folder + "/" + name + ".lock";
+    EXPECT_TRUE(writeFileBytes(path, ""));
+    fs::last_write_time(path, old);
+    return path;
+  };
+  // A run that ended without unwinding (or was killed before it wrote a copy): nothing to guard.
+  const std::string gone = lockFile("111-aaaaaaaa");
+  // A run that was killed with its copy: the lock stays beside the copy until it is offered.
+  const std::string withCopy = lockFile("222-bbbbbbbb");
+  ASSERT_TRUE(writeFileBytes(folder + "/222-bbbbbbbb.copy", "x"));
+  // A run that is alive holds its lock, however old the file.
+  auto alive = std::make_unique<RecoveryStore>(folder);
+  const std::string aliveLock = alive->copyPath().substr(0, alive->copyPath().size() - 5) + ".lock";
+  fs::last_write_time(aliveLock, old);
+  // A lock file made a moment ago belongs to a run that is starting.
+  const std::string fresh = folder + "/333-cccccccc.lock";
+  ASSERT_TRUE(writeFileBytes(fresh, ""));
+
+  {
+    RecoveryStore next(folder);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(withCopy));
+    EXPECT_TRUE(fs::exists(aliveLock));
+    EXPECT_TRUE(fs::exists(fresh));
+  }
+  // A run that ends normally leaves no lock file of its own.
+  alive.reset();
+  EXPECT_FALSE(fs::exists(aliveLock));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"222-bbbbbbbb.copy", "222-bbbbbbbb.lock", "333-cccccccc.lock"}));
 }
