@@ -1,0 +1,62 @@
+// A typed character as the window takes it (Text1's change: the edit pipeline, the undo step,
+// the page drawn again where it changed, the caret), in a document of one page beside one of
+// 200,000 lines, the caret on the first page's line 12 of both. Before the edit pipeline kept the
+// history itself, every keystroke copied and compared the whole text.
+#include "app/form1.h"
+#include "document/readfile.h"
+#include "platform/textfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+class SilentDialogs : public mh::Dialogs {
+ public:
+  mh::GText inputBox(const mh::GText&, const mh::GText& d) override { return d; }
+  bool messageBox(const mh::GText&, bool) override { return true; }
+};
+
+// Lines of verse, each of 20 characters and a paragraph break.
+std::string verse(int lines) {
+  std::string line = mh::textToBytes(mh::gbk("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少\r\n"));
+  std::string all;
+  all.reserve(line.size() * static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) all += line;
+  return all;
+}
+
+void BM_KeystrokeInTheWindow(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const std::string path = tmp.filePath("doc.txt").toStdString();
+  mh::writeFileBytes(path, verse(static_cast<int>(state.range(0))));
+  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
+  if (!f.Form_Load()) state.SkipWithError("start-up failed");
+  std::int64_t now = 0;
+  f.clock = [&now] { return now; };
+  mh::TextReader in;
+  in.open(path);
+  f.doc.selstart = f.doc.selend = 1;
+  f.caret.curcol = 1;
+  f.caret.curline = 0;
+  mh::readfile(f.doc, f.lay, f.caret, f.canvas, in);
+  const int col = 10, line = 12;
+  const mh::GText typed = mh::gbk("字");
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.caret.curcol = col;
+    f.caret.curline = line;
+    f.doc.selstart = f.doc.selend = mh::stopPos(f.lay, col, line);
+    now += 5000;  // each keystroke a step of its own, so that undo takes it out again
+    state.ResumeTiming();
+    f.Text1.setText(typed);
+    state.PauseTiming();
+    f.nEU_Click();
+    state.ResumeTiming();
+  }
+  state.counters["characters"] = static_cast<double>(f.doc.doctext.size());
+}
+BENCHMARK(BM_KeystrokeInTheWindow)->Arg(40)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
