@@ -39,37 +39,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
 
 // The layout's hand-over of one composed character.
 void Form1::disphz(const LayoutState& l, Surface& f) {
-  Canvases cv{f, bghz, file0, {}};
-  for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
-  // A page finer than the screen's (print, export) draws large components from the master atlas,
-  // and shapes and formulas at its own resolution.
-  if (&f != &file.surface()) {
-    for (size_t i = 0; i < masterzg.size(); ++i) cv.master[i] = masterzg[i].get();
-    cv.fine = true;
-  }
-  const double k = f.pixelRatio();
-  if (k <= 1 || !f.fineDrawing()) {
-    mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
-    return;
-  }
-  // A denser screen: the surface's pixels get the character as always, its fine picture the
-  // character composed anew at the screen's resolution (large components from the master atlas),
-  // placed in the same box.
-  f.setFineDrawing(false);
-  mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &composeCache}, l.curx, l.cury);
-  f.setFineDrawing(true);
-  const int side = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(f.fontSize()) * k));
-  if (side <= 0) return;
-  loadMasterAtlas();
-  finehz.resize(side, side);
-  finehz.setFontName(f.fontName());
-  finehz.setFontSize(f.fontSize() * k);
-  finehz.clear();
-  Canvases fine{finehz, bghz, file0, cv.zg};
-  for (size_t i = 0; i < masterzg.size(); ++i) fine.master[i] = masterzg[i].get();
-  fine.fine = true;
-  mh::disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, fine, &composeCache}, 0, 0);
-  f.drawFine(finehz, RectF{l.curx, l.cury, side / k, side / k});
+  hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file.surface());
 }
 
 Form1::~Form1() = default;
@@ -97,9 +67,6 @@ void Form1::buildControls() {
     pal.setColor(QPalette::Base, Qt::transparent);
     qwidget(Text1)->setPalette(pal);
   }
-  bghz.setFontName(gbk("宋体"));
-  bghz.setFontSize(72);
-  for (auto& pic : zg) pic = std::make_unique<Surface>(640, 640);
 
   place(file2, 0, 0, 220, 31);
   place(file3, 0, 27, 220, 231);
@@ -276,12 +243,12 @@ bool Form1::Form_Load() {
     dialogs().warningBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
     return false;
   }
-  if (auto e = loadAtlas(basedir, zg)) {
+  if (auto e = hz.loadAtlas()) {
     dialogs().warningBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
     return false;
   }
-  composeCache.clear();  // pictures of the atlas and tables just loaded
-  forgetDrawnPage(lay);   // and the page drawn with the ones before
+  hz.cache.clear();      // pictures of the atlas and tables just loaded
+  forgetDrawnPage(lay);  // and the page drawn with the ones before
   Timer1.setInterval(500);
   return true;
 }
@@ -329,7 +296,7 @@ void Form1::Command1_Click() {
   focusPage();
 }
 void Form1::nHO_Click() {
-  mh::nHO_Click(file.surface(), zg, dialogs());
+  mh::nHO_Click(file.surface(), hz.zg, dialogs());
   redrawPage();
   focusPage();
 }
@@ -440,7 +407,7 @@ void Form1::Text1_Change() {
   entertext(ed, s);
 }
 
-ImeWindow Form1::imeWindow() { return ImeWindow{ime, tables, basedir, zg, file, file2, file3, Text1, editor()}; }
+ImeWindow Form1::imeWindow() { return ImeWindow{ime, tables, basedir, hz.zg, file, file2, file3, Text1, editor()}; }
 
 int Form1::file3_KeyPress(int charCode) {
   ChangeScope change(*this, ChangeKind::Other);

@@ -3,7 +3,7 @@
 #pragma once
 #include "commands/files.h"
 #include "commands/recovery.h"
-#include "compose/form.h"
+#include "compose/page_composer.h"
 #include "document/editkey.h"
 #include "document/find.h"
 #include "document/history.h"
@@ -53,11 +53,8 @@ class Form1 : public QMainWindow {
   PictureBox file{1133, 709};
   TextBox Text1;
   Timer Timer1;
-  Surface bghz{600, 600};
-  Surface file0{kGlyphCanvasSize, kGlyphCanvasSize};
   PictureBox file2{220, 31};
   PictureBox file3{220, 231};
-  Atlas zg;
   TextBox Text2{true};
   TextBox tunj{true};
   static constexpr int tunjLeft = 392, tunjTop = 88, tunjHeight = 313;  // where the report stands
@@ -107,11 +104,11 @@ class Form1 : public QMainWindow {
   LayoutState lay;
   CaretState caret;
   FileState files;
+  // ---- composition: the atlas and its master, the composition's state, the cell cache, the work
+  //      surfaces ----
+  PageComposer hz{tables, basedir};
   // What dispfile draws on; the composition fills in the disphz hook.
-  PageCanvas canvas{file.surface(), bghz, {}};
-  // ---- composition state ----
-  ComposeState compose;  // its own element list, apart from the input method's pending codes
-  CellCache composeCache;  // cleared when the atlas or the tables are loaded
+  PageCanvas canvas{file.surface(), hz.bghz, {}};
   void disphz(const LayoutState& l, Surface& f);
   // The file commands' view of the window.
   FileContext fileContext();
@@ -158,12 +155,6 @@ class Form1 : public QMainWindow {
   QPrinter& printer();
   // Remembers the printer's paper, orientation and margins for the next run.
   void savePageSetup();
-  // The high-resolution atlas (basedir/master/), read on the first print or export; a picture
-  // that cannot be read stays null and its components come from the standard atlas.
-  std::array<std::unique_ptr<Surface>, 10> masterzg;
-  void loadMasterAtlas();
-  // Where a composed character is composed at a denser screen's resolution.
-  Surface finehz{1, 1};
 
   // ---- work never lost (app/file_menu.cpp) ----
   // Keeps a recovery copy in folder, at most every `seconds`, while the document is modified.

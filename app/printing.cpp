@@ -54,10 +54,8 @@ void writePageSetup(const QPrinter& printer) {
   s.setValue(QStringLiteral("margins"), QList<QVariant>{m.left(), m.top(), m.right(), m.bottom()});
 }
 
-// The page loop's view of the window: its composition work surface and hook.
-PageRun pageRun(Form1& f) {
-  return PageRun{f.bghz, [&f](const LayoutState& l, Surface& s) { f.disphz(l, s); }};
-}
+// The page loop's view of the window: its composition.
+PageRun pageRun(Form1& f) { return PageRun{f.hz.bghz, &f.hz}; }
 
 }  // namespace
 
@@ -69,16 +67,6 @@ void Form1::connectPrinting() {
   on("nFV", &Form1::nFV_Click);
   on("nFP", &Form1::nFP_Click);
   on("nFE", &Form1::nFE_Click);
-}
-
-void Form1::loadMasterAtlas() {
-  for (size_t i = 0; i < masterzg.size(); ++i) {
-    if (masterzg[i]) continue;
-    auto pic = std::make_unique<Surface>(1, 1);
-    const std::string path = basedir + "master/zg" + std::to_string(i) + ".png";
-    if (pic->loadPicture(path) && pic->width() == 640 * kMasterScale && pic->height() == 640 * kMasterScale)
-      masterzg[i] = std::move(pic);
-  }
 }
 
 void Form1::savePageSetup() { writePageSetup(printer()); }
@@ -93,27 +81,25 @@ QPrinter& Form1::printer() {
 
 int Form1::printPages(QPrinter& device) {
   // The composition's own state is scratch to the page loop; the screen keeps what it had.
-  const ComposeState kept = compose;
-  loadMasterAtlas();
+  const ComposeState kept = hz.state;
   auto out = pagedOutput(device, kPageWidth);
   PageRun run = pageRun(*this);
   // Composed characters at the printer's own resolution (at least 600 dpi).
   run.composedScale = std::clamp(out->dotsPerPixel(), 6.25, 12.5);
   const int pages = writePages(doc, run, *out);
   const bool ok = out->finish() && pages > 0;
-  compose = kept;
+  hz.state = kept;
   return ok ? pages : -1;
 }
 
 bool Form1::exportPdf(const std::string& path) {
-  const ComposeState kept = compose;
-  loadMasterAtlas();
+  const ComposeState kept = hz.state;
   const std::string title =
       files.docpath.empty() ? "墨衡" : QFileInfo(QString::fromStdString(files.docpath)).completeBaseName().toStdString();
   auto out = openPdf(path, kPageWidth, kPageHeight, title);
   const int pages = writePages(doc, pageRun(*this), *out);
   const bool ok = out->finish() && pages > 0;
-  compose = kept;
+  hz.state = kept;
   if (!ok) dialogs().warningBox(gbk("不能导出 PDF 文件：") + fromUtf8(path) + gbk("（") + fromUtf8(out->error()) + gbk("）"));
   return ok;
 }

@@ -83,8 +83,8 @@ QPixmap RareCharDialog::drawn(const std::vector<Element>& elements, int px) {
   Surface s(px, px);
   s.setFontSize(px / 1.2);
   s.clear();
-  Canvases cv{s, form_.bghz, form_.file0, {}};
-  for (size_t i = 0; i < form_.zg.size(); ++i) cv.zg[i] = form_.zg[i].get();
+  Canvases cv{s, form_.hz.bghz, form_.hz.strokes.file0, {}};
+  for (size_t i = 0; i < form_.hz.zg.size(); ++i) cv.zg[i] = form_.hz.zg[i].get();
   ComposeState st;
   disphz(st, elements.data(), static_cast<int>(elements.size()), ComposeContext{form_.tables, cv, nullptr}, 0, 0);
   return QPixmap::fromImage(retainedImage(s));

@@ -61,28 +61,16 @@ std::vector<int> pageStarts(const DocumentState& doc, const PageRun& run) {
 int writePages(const DocumentState& doc, const PageRun& run, PageOutput& out) {
   Surface file(kPageWidth, kPageHeight);
   const double k = std::max(run.composedScale, 1.0);
-  Surface fine(1, 1);
-  auto scratch = std::make_unique<LayoutState>();
   Disphz hook;
-  if (run.disphz) {
-    hook = [&](const LayoutState& l, Surface& f) {
-      // The canvas gets the character as the screen shows it; the page gets it composed anew at
+  if (PageComposer* hz = run.composer) {
+    hook = [&out, hz, k](const LayoutState& l, Surface& f) {
+      // The canvas gets the character as a finer page does; the output gets it composed anew at
       // k times the size, placed in the same box.
       f.setMirror(nullptr);
-      run.disphz(l, f);
+      hz->draw(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, true);
       f.setMirror(&out);
-      const double box = kBoxSize * hzscaleFor(f.fontSize());
-      const int side = static_cast<int>(std::ceil(box * k));
-      if (side <= 0) return;
-      fine.resize(side, side);
-      fine.setFontName(f.fontName());
-      fine.setFontSize(f.fontSize() * k);
-      fine.clear();
-      scratch->hzlist = l.hzlist;
-      scratch->zgnum = l.zgnum;
-      scratch->curx = scratch->cury = 0;
-      run.disphz(*scratch, fine);
-      out.drawInk(fine, RectF{l.curx, l.cury, side / k, side / k});
+      hz->drawFiner(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, k,
+                    [&out](const Surface& picture, RectF box) { out.drawInk(picture, box); });
     };
   }
   bool failed = false;

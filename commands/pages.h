@@ -3,6 +3,7 @@
 // output as text; composed characters are composed again at the output's resolution, so they
 // stay sharp however far the page is enlarged.
 #pragma once
+#include "compose/page_composer.h"
 #include "document/layout.h"
 #include "platform/output.h"
 
@@ -16,7 +17,7 @@ constexpr int kPageHeight = 709;
 
 struct PageRun {
   Surface& bghz;   // the composition's work surface; its font is restored afterwards
-  Disphz disphz;   // draws a composed character on the surface it is given (empty: none drawn)
+  PageComposer* composer = nullptr;  // draws the composed characters (null: none drawn)
   int start = 1;   // the position the first page begins at
   int maxPages = 0;  // 0: every page up to the end of the text
   // Composed characters are composed at this many times the canvas's resolution (6.25: 600 dpi).

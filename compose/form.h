@@ -6,6 +6,7 @@
 #include "compose/analysis.h"
 #include "compose/grid.h"
 #include "platform/surface.h"
+#include "tables/shipped.h"
 #include "tables/tables.h"
 
 #include <array>
@@ -38,8 +39,7 @@ struct Canvases {
 constexpr RectI kWorkSource{5, 5, 90, 90};  // of bghz
 // The atlas window of element v (0..999): picture v div 100.
 RectI atlasWindow(int v);
-// The same window in the high-resolution atlas.
-constexpr int kMasterScale = 4;
+// The same window in the master atlas (kMasterScale, tables/shipped.h).
 RectI masterWindow(int v);
 
 // Pictures of cells already scaled to the size they were drawn at, by cell content: a page

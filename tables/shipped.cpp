@@ -31,4 +31,23 @@ std::optional<LoadError> loadAtlas(const std::string& basedir, Atlas& zg) {
   return std::nullopt;
 }
 
+const Atlas& MasterAtlas::load(const std::string& basedir) {
+  if (tried_) return pictures_;
+  tried_ = true;
+  const int side = kAtlasPictureSize * kMasterScale;
+  for (int i = 0; i < 10; ++i) {
+    auto pic = std::make_unique<Surface>(1, 1);
+    const std::string path = (fs::path(basedir) / "master" / ("zg" + std::to_string(i) + ".png")).string();
+    if (pic->loadPicture(path) && pic->width() == side && pic->height() == side)
+      pictures_[static_cast<size_t>(i)] = std::move(pic);
+  }
+  return pictures_;
+}
+
+int MasterAtlas::usable() const {
+  int n = 0;
+  for (const auto& p : pictures_) n += p != nullptr;
+  return n;
+}
+
 }  // namespace mh

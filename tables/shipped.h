@@ -1,5 +1,5 @@
 // The data that ships beside the program, found and loaded in one place for the editor and
-// moheng-tool alike: the data folder, the three tables and the component atlas.
+// moheng-tool alike: the data folder, the three tables, the component atlas and its master.
 #pragma once
 #include "platform/surface.h"
 #include "tables/tables.h"
@@ -23,5 +23,24 @@ std::string findDataFolder(const std::string& sourceData);
 // Loads the ten atlas pictures zg0.png … zg9.png from basedir. Each must be a readable picture of
 // 640 x 640 pixels; on failure the atlas is left as it was and the error names the picture.
 std::optional<LoadError> loadAtlas(const std::string& basedir, Atlas& zg);
+
+// The master atlas: the same ten pictures at kMasterScale times the resolution
+// (master/zg0.png … zg9.png), from which finer outputs take components drawn larger than a cell.
+constexpr int kMasterScale = 4;
+
+class MasterAtlas {
+ public:
+  // The pictures, read from basedir on the first call only. A picture that is missing or not of
+  // 640 · kMasterScale pixels a side stays null (its components then come from the standard
+  // atlas), and is not tried again.
+  const Atlas& load(const std::string& basedir);
+  const Atlas& pictures() const { return pictures_; }
+  // How many of the ten pictures could be used (after load).
+  int usable() const;
+
+ private:
+  Atlas pictures_;
+  bool tried_ = false;
+};
 
 }  // namespace mh

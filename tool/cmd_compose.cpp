@@ -195,13 +195,9 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
   std::copy(elements->begin(), elements->begin() + state.zgnum, state.zglist.begin());
 
   if (p.isSet("output")) {
-    Atlas zg, master;
+    Atlas zg;
+    MasterAtlas master;
     if (!loadAtlasOrReport(dataDir, zg)) return 1;
-    for (int i = 0; i < 10; ++i) {
-      auto fine = std::make_unique<Surface>(1, 1);
-      if (fine->loadPicture(QDir(dataDir).filePath(QString("master/zg%1.png").arg(i)).toStdString()))
-        master[i] = std::move(fine);
-    }
     const int box = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
     // PNG: the box at screen resolution, as the page shows it. SVG and PDF: the box as a page,
     // the character composed at 600 dpi from the master atlas.
@@ -217,7 +213,8 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
     Canvases cv{file, bghz, strokes.file0, {}};
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
     if (k > 1) {
-      for (size_t i = 0; i < 10; ++i) cv.master[i] = master[i].get();
+      const Atlas& fine = master.load(dataDir.toStdString());
+      for (size_t i = 0; i < 10; ++i) cv.master[i] = fine[i].get();
       cv.fine = true;
     }
     ComposeState drawn = state;

@@ -57,7 +57,7 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
   }
   // Every other output reads the document and runs the page loop.
   if (int rc = layOut(p, "render", *page, 1, dataDir)) return rc;
-  PageRun pages{page->bghz, page->canvas.disphz};
+  PageRun pages{page->hz.bghz, page->composes() ? &page->hz : nullptr};
   intOption(p, "start", pages.start);
   const std::string path = outPath.toStdString();
   const std::string title = QFileInfo(p.positionalArguments()[0]).completeBaseName().toStdString();

@@ -4,7 +4,7 @@
 #include "subcommand.h"
 #include "tables/shipped.h"
 
-#include "compose/form.h"
+#include "compose/page_composer.h"
 #include "document/readfile.h"
 #include "strokes/txdrw.h"
 
@@ -14,50 +14,30 @@
 
 namespace mh::tool {
 
-// The canvas and work surface of the window, without the window.
+// The canvas and the composition of the window, without the window.
 struct Page {
   DocumentState doc;
   LayoutState lay;
   CaretState caret;
   Surface file{1133, 709};
-  Surface bghz{600, 600};
-  PageCanvas canvas{file, bghz, nullptr};
-  // What composed characters are drawn from, as the window holds it.
   Tables tables;
-  std::array<std::unique_ptr<Surface>, 10> zg;
-  std::array<std::unique_ptr<Surface>, 10> master;  // the high-resolution atlas, where present
-  StrokeState strokes;
-  ComposeState compose;
-  CellCache cache;
-
-  Page() {
-    bghz.setFontName(gbk("宋体"));
-    bghz.setFontSize(72);
-  }
+  PageComposer hz{tables, {}};  // what composed characters are drawn from, as the window holds it
+  PageCanvas canvas{file, hz.bghz, nullptr};
 
   // Loads the tables and the atlas from dataDir and lets dispfile compose; on failure composed
   // characters stay blank and the reason is returned.
   QString enableComposition(const QString& dataDir) {
+    hz.setDataFolder(dataDir.toStdString());
     if (auto e = loadTables(dataDir.toStdString(), tables)) return QString::fromStdString(e->message());
-    if (auto e = loadAtlas(dataDir.toStdString(), zg)) return QString::fromStdString(e->message());
-    for (int i = 0; i < 10; ++i) {
-      auto fine = std::make_unique<Surface>(1, 1);
-      if (fine->loadPicture(QDir(dataDir).filePath(QString("master/zg%1.png").arg(i)).toStdString()))
-        master[i] = std::move(fine);
-    }
+    if (auto e = hz.loadAtlas()) return QString::fromStdString(e->message());
+    // Pages finer than this canvas (PDF, SVG, PNG above 96 dpi) take large components from the
+    // master atlas, and draw shapes and formulas at their own resolution.
     canvas.disphz = [this](const LayoutState& l, Surface& f) {
-      Canvases cv{f, bghz, strokes.file0, {}};
-      for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
-      // Pages finer than this canvas (PDF, SVG, PNG above 96 dpi) take large components from
-      // the master atlas, and draw shapes and formulas at their own resolution.
-      if (&f != &file) {
-        for (size_t i = 0; i < 10; ++i) cv.master[i] = master[i].get();
-        cv.fine = true;
-      }
-      disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &cache}, l.curx, l.cury);
+      hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file);
     };
     return {};
   }
+  bool composes() const { return static_cast<bool>(canvas.disphz); }
 };
 
 inline bool intOption(const QCommandLineParser& p, const QString& name, int& value) {

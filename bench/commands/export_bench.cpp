@@ -1,7 +1,7 @@
 // Export to PDF: a 20-page document (the rare-character sample repeated, composed characters on
 // every page), and the same pages with their composed characters left out.
 #include "commands/pages.h"
-#include "compose/form.h"
+#include "compose/page_composer.h"
 #include "document/readfile.h"
 #include "platform/output.h"
 #include "platform/textfile.h"
@@ -23,25 +23,16 @@ using namespace mh;
 
 struct Exporter {
   Tables tables;
-  std::array<std::unique_ptr<Surface>, 10> zg, master;
-  Surface bghz{600, 600};
-  StrokeState strokes;
-  ComposeState compose;
-  CellCache cache;
+  PageComposer hz{tables, MOHENG_DATA_DIR};
   DocumentState doc;
   QTemporaryDir dir;
 
   Exporter() {
     const std::string data = MOHENG_DATA_DIR;
     if (loadTables(data, tables)) std::abort();
-    for (int i = 0; i < 10; ++i) {
-      zg[i] = std::make_unique<Surface>(1, 1);
-      master[i] = std::make_unique<Surface>(1, 1);
-      if (!zg[i]->loadPicture(data + "/zg" + std::to_string(i) + ".png")) std::abort();
-      if (!master[i]->loadPicture(data + "/master/zg" + std::to_string(i) + ".png")) std::abort();
-    }
-    bghz.setFontName(gbk("宋体"));
-    bghz.setFontSize(72);
+    if (hz.loadAtlas()) std::abort();
+    hz.master.load(data);
+    if (hz.master.usable() != 10) std::abort();
     // Copies of the sample until the text fills twenty pages; the export stops at twenty.
     QFile sample(QString::fromStdString(data + "/samples/rare.txt"));
     if (!sample.open(QIODevice::ReadOnly)) std::abort();
@@ -62,17 +53,8 @@ struct Exporter {
   static constexpr size_t kPages = 20;
 
   PageRun run(bool composed) {
-    PageRun r{bghz, {}};
+    PageRun r{hz.bghz, composed ? &hz : nullptr};
     r.maxPages = kPages;
-    if (composed)
-      r.disphz = [this](const LayoutState& l, Surface& f) {
-        Canvases cv{f, bghz, strokes.file0, {}};
-        for (size_t i = 0; i < 10; ++i) {
-          cv.zg[i] = zg[i].get();
-          cv.master[i] = master[i].get();
-        }
-        disphz(compose, l.hzlist.data(), l.zgnum, ComposeContext{tables, cv, &cache}, l.curx, l.cury);
-      };
     return r;
   }
 };

@@ -137,8 +137,8 @@ TEST(DenserScreen, ComposedCharactersAreComposedAtTwiceTheSizeFromTheMasterAtlas
     // master atlas.
     Surface ref(side, side);
     ref.setFontSize(b.fontSize * 2);
-    Canvases cv{ref, f.bghz, f.file0, {}};
-    for (size_t i = 0; i < 10; ++i) cv.zg[i] = f.zg[i].get(), cv.master[i] = f.masterzg[i].get();
+    Canvases cv{ref, f.hz.bghz, f.hz.strokes.file0, {}};
+    for (size_t i = 0; i < 10; ++i) cv.zg[i] = f.hz.zg[i].get(), cv.master[i] = f.hz.master.pictures()[i].get();
     ASSERT_NE(cv.master[0], nullptr) << "the master atlas is read for a denser screen";
     ComposeState state;
     disphz(state, b.elements.data(), static_cast<int>(b.elements.size()), ComposeContext{f.tables, cv, nullptr}, 0, 0);

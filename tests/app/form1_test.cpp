@@ -59,7 +59,7 @@ TEST(MainWindow, StartsWithItsCaptionControlsAndBlankCanvas) {
   EXPECT_FALSE(f.form->dirFrame.visible());
   EXPECT_FALSE(f.form->Text2.visible());
   EXPECT_FALSE(f.form->tunj.visible());
-  EXPECT_EQ(f.form->zg[9]->width(), 640);
+  EXPECT_EQ(f.form->hz.zg[9]->width(), 640);
   EXPECT_EQ(f.form->tables.zgin[0][0], -1);
 }
 

@@ -125,7 +125,7 @@ TEST(Printing, PreviewShowsTheSamePagesAsPrintAndExport) {
 
   ASSERT_TRUE(f.form->exportPdf(f.path("exported.pdf")));
   EXPECT_EQ(pdfPages(f.path("exported.pdf")), 3);
-  EXPECT_EQ(static_cast<int>(pageStarts(f.form->doc, PageRun{f.form->bghz, {}}).size()), 3);
+  EXPECT_EQ(static_cast<int>(pageStarts(f.form->doc, PageRun{f.form->hz.bghz, nullptr}).size()), 3);
 }
 
 TEST(Printing, ExportMenuItemAsksForTheFileAndReportsAFailure) {

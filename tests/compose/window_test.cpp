@@ -49,7 +49,7 @@ TEST(Window, OpensADocumentAndDrawsItsComposedCharacters) {
   for (int py = int(y) + 1; py < int(y + 17); ++py)
     for (int px = int(x) + 1; px < int(x + 17); ++px) inked += (page.pixel(px, py) & 0xFF) < 128;
   EXPECT_GT(inked, 15 * 15 * 3 / 4);
-  EXPECT_EQ(form.compose.zgnum, 2);
+  EXPECT_EQ(form.hz.state.zgnum, 2);
   // below the box nothing of it shows
   for (int px = int(x) + 1; px < int(x + 17); ++px) EXPECT_EQ(page.pixel(px, int(y + 19)), kWhite);
   if (const char* out = std::getenv("MOHENG_TEST_PNG")) page.savePng(out);
