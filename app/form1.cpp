@@ -355,9 +355,22 @@ void Form1::editkey(int keyCode) {
   mh::editkey(ed, keyCode);
 }
 
-void Form1::file_KeyDown(int keyCode, int) { editkey(keyCode); }
-void Form1::Text1_KeyDown(int keyCode, int) { editkey(keyCode); }
-void Form1::file3_KeyDown(int keyCode, int) { editkey(keyCode); }
+// Shift with a caret key selects from the anchor; every other key-down goes to editkey.
+void Form1::keyDown(int keyCode, int shift) {
+  if ((shift & 1) && isCaretKey(keyCode) && !ime.inmode) {
+    ChangeScope change(*this, ChangeKind::Other);
+    Editor ed = editor();
+    extendByKey(ed, keyCode);
+    return;
+  }
+  // A selection shown on the screen goes when a caret key ends it.
+  if (isCaretKey(keyCode) && !ime.inmode) file.surface().setRetained(true);
+  editkey(keyCode);
+}
+
+void Form1::file_KeyDown(int keyCode, int shift) { keyDown(keyCode, shift); }
+void Form1::Text1_KeyDown(int keyCode, int shift) { keyDown(keyCode, shift); }
+void Form1::file3_KeyDown(int keyCode, int shift) { keyDown(keyCode, shift); }
 
 void Form1::file_KeyPress(int charCode) {
   ChangeScope change(*this, charCode == key::Enter ? ChangeKind::Other : ChangeKind::Typing);

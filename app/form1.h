@@ -85,6 +85,7 @@ class Form1 : public QMainWindow {
 
   // ---- event routes ----
   virtual void editkey(int keyCode);
+  void keyDown(int keyCode, int shift);
   void file_KeyDown(int keyCode, int shift);
   void file_KeyPress(int charCode);
   void Text1_KeyDown(int keyCode, int shift);

@@ -20,6 +20,8 @@ struct CaretState {
   int sello = 0, selhi = 0;
   // Backspace: the first paragraph entry after the removed cell.
   int afterpara = 0;
+  // Shift with a caret key: the position the selection grows from (0: none yet).
+  int keyAnchor = 0;
 };
 
 // Stops of pagegrid, with their bounds checked: a column or line outside the grid reads as a

@@ -134,7 +134,13 @@ void down(Editor& ed) {
 // Removes the cell before the caret.
 void backspace(Editor& ed) {
   CaretState& c = ed.caret;
-  if (ed.ime.zgpos > 0 || (c.curcol == 1 && c.curline == 0)) return;
+  if (ed.ime.zgpos > 0) return;
+  // A selection goes as a whole, as Delete takes it.
+  if (ed.doc.selend > ed.doc.selstart && ed.doc.selstart >= 1) {
+    clearsel(ed);
+    return;
+  }
+  if (c.curcol == 1 && c.curline == 0) return;
   const int p = stopPos(ed.lay, c.curcol, c.curline);
   int pcol = c.curcol - 1, pline = c.curline;
   if (c.curcol <= 1) {

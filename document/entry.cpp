@@ -12,6 +12,25 @@ int textLimit(const GText& doctext) {
   return len + 1;
 }
 
+bool removeSelection(DocumentState& doc) {
+  const int to = std::min(doc.selend, textLimit(doc.doctext));
+  if (doc.selstart < 1 || to <= doc.selstart) {
+    doc.selend = doc.selstart;
+    return false;
+  }
+  removeFromDocument(doc, doc.selstart, to);
+  doc.selend = doc.selstart;
+  return true;
+}
+
+void refreshAfterRemoval(Editor& ed) {
+  const int top = stopPos(ed.lay, 1, 0);
+  ed.doc.pagestart = top >= 1 ? std::min(top, ed.doc.selstart) : ed.doc.selstart;
+  // Paragraphs may have come or gone anywhere: the index is built again around the page.
+  reindexAt(ed.doc, ed.doc.pagestart);
+  ed.layout(ed.doc.pagestart);
+}
+
 void insertAtSelstart(DocumentState& doc, const GText& s) {
   if (doc.doctext.empty()) insertInDocument(doc, 1, GText{CR, LF});
   doc.selstart = std::clamp(doc.selstart, 1, textLimit(doc.doctext));
@@ -31,6 +50,8 @@ bool isPagingOnly(const GText& s) { return s.empty() || s == GText(1, '`') || s 
 
 void entertext(Editor& ed, const GText& s) {
   if (!documentReady(ed) || s.empty()) return;
+  // Typed text takes the place of the selection.
+  if (removeSelection(ed.doc)) refreshAfterRemoval(ed);
   insertAtSelstart(ed.doc, s);
   redisplayAtInsertion(ed, static_cast<int>(s.size()));
 }
@@ -39,10 +60,12 @@ void entrykey(Editor& ed, int charCode) {
   if (!documentReady(ed)) return;
   switch (charCode) {
     case ' ':
+      if (removeSelection(ed.doc)) refreshAfterRemoval(ed);
       insertAtSelstart(ed.doc, GText(1, ' '));
       redisplayAtInsertion(ed, 1);
       break;
     case CR:
+      if (removeSelection(ed.doc)) refreshAfterRemoval(ed);
       // The caret goes to the first stop of the new paragraph, on the next line.
       insertAtSelstart(ed.doc, GText{CR, LF});
       redisplayAtInsertion(ed, 1);

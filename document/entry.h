@@ -17,6 +17,14 @@ GText trimSpaces(const GText& s);
 // "~" (they have paged already).
 bool isPagingOnly(const GText& s);
 
+// Removes the selection (up to the document's final paragraph break) and collapses it onto its
+// start; false when nothing was selected. Typing, Enter and the input methods' written text take
+// the selection's place this way.
+bool removeSelection(DocumentState& doc);
+// After a removal that may have taken lines anywhere: the paragraph index rebuilt around the page,
+// whose start stays where it was unless the removal began above it, and the page laid out again.
+void refreshAfterRemoval(Editor& ed);
+
 // Inserts s at selstart, moves selstart and selend past it, shows the page again and puts the
 // caret on the stop after s.
 void entertext(Editor& ed, const GText& s);

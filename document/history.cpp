@@ -73,13 +73,15 @@ void History::record(std::vector<Edit> edits, const EditView& before, const Edit
 
   if (kind == ChangeKind::Typing && !runBroken_ && !done_.empty() && saved_ != position() && edits.size() == 1 &&
       edits[0].removed.empty()) {
+    // The run goes on from a step whose last edit inserted text (typing over a selection removes
+    // it first, in the same step).
     HistoryStep& last = done_.back();
-    if (last.kind == ChangeKind::Typing && last.edits.size() == 1 && last.edits[0].removed.empty() &&
-        nowMs - last.lastMs <= kTypingPauseMs && nowMs >= last.lastMs &&
-        last.edits[0].pos + static_cast<int>(last.edits[0].inserted.size()) == edits[0].pos &&
+    Edit& tail = last.edits.back();
+    if (last.kind == ChangeKind::Typing && tail.removed.empty() && nowMs - last.lastMs <= kTypingPauseMs &&
+        nowMs >= last.lastMs && tail.pos + static_cast<int>(tail.inserted.size()) == edits[0].pos &&
         last.after.selstart == before.selstart) {
       bytes_ -= stepBytes(last);
-      last.edits[0].inserted += edits[0].inserted;
+      tail.inserted += edits[0].inserted;
       last.after = after;
       last.lastMs = nowMs;
       bytes_ += stepBytes(last);

@@ -63,6 +63,47 @@ RectF cellOf(LayoutState& lay, int c, int line) {
 
 }  // namespace
 
+bool isCaretKey(int keyCode) {
+  switch (keyCode) {
+    case key::Left: case key::Right: case key::Up: case key::Down:
+    case key::Home: case key::End: case key::PageUp: case key::PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void extendByKey(Editor& ed, int keyCode) {
+  if (!documentReady(ed) || !isCaretKey(keyCode)) return;
+  DocumentState& doc = ed.doc;
+  CaretState& c = ed.caret;
+  const int here = stopPos(ed.lay, c.curcol, c.curline);
+  int anchor = here;
+  if (doc.selstart < doc.selend) {
+    if (c.keyAnchor == doc.selstart || c.keyAnchor == doc.selend) anchor = c.keyAnchor;
+    else anchor = here == doc.selstart ? doc.selend : doc.selstart;
+  }
+  Surface& file = ed.file();
+  file.setRetained(true);  // the selection painted before goes
+  editkey(ed, keyCode);
+  const int now = stopPos(ed.lay, c.curcol, c.curline);
+  if (now < 1 || anchor < 1) return;
+  doc.selstart = c.sello = std::min(anchor, now);
+  doc.selend = c.selhi = std::max(anchor, now);
+  c.keyAnchor = anchor;
+  // The cells of the page inside the selection, shown inverted on the screen only.
+  file.setRetained(false);
+  const int last = std::max(lastLineStarted(ed.lay) - 1, 0);
+  for (int line = 0; line <= last && lineStarted(ed.lay, line + 1); ++line) {
+    for (int col = 1; col < kGridCols; ++col) {
+      const int p = stopPos(ed.lay, col, line);
+      if (p == 0) break;
+      if (p >= doc.selstart && p < doc.selend) file.invertRect(cellOf(ed.lay, col, line));
+    }
+  }
+  penToCaret(ed.lay, c, file);
+}
+
 void paintRange(Editor& ed) {
   int c = ed.caret.curcol, line = ed.caret.curline;
   // The last line started has no line below it and shows nothing: the painting ends before it.
@@ -136,13 +177,7 @@ void selectionRange(const DocumentState& doc, int& from, int& to) {
   to = std::clamp(doc.selend, from, len + 1);
 }
 
-void redisplayFrom(Editor& ed) {
-  const int top = stopPos(ed.lay, 1, 0);
-  ed.doc.pagestart = top >= 1 ? std::min(top, ed.doc.selstart) : ed.doc.selstart;
-  // Paragraphs may have come or gone anywhere: the index is built again around the page.
-  reindexAt(ed.doc, ed.doc.pagestart);
-  ed.layout(ed.doc.pagestart);
-}
+void redisplayFrom(Editor& ed) { refreshAfterRemoval(ed); }
 
 }  // namespace
 
@@ -176,6 +211,10 @@ void pastesel(Editor& ed) {
   insertAtSelstart(doc, doc.cliptext);
   doc.selstart = doc.selend = from;
   redisplayFrom(ed);
+  // The caret and the insertion position stand after the pasted text, on a page that shows it.
+  const int end = from + static_cast<int>(doc.cliptext.size());
+  eraseCaret(ed.lay, ed.file());
+  showSelection(ed, end, end, end, doc.pagestart, doc.toppara);
 }
 
 void clearsel(Editor& ed) {

@@ -29,9 +29,15 @@ void selectdown(Editor& ed, int shift, double x, double y);
 void selectmove(Editor& ed, MouseButton button, double x, double y);
 void selectup(Editor& ed);
 
+// Shift with a caret key (Left, Right, Up, Down, Home, End, Page Up, Page Down): the caret moves
+// as the key moves it and the selection reaches from its anchor to the caret, painted on the
+// screen. The anchor is where the caret stood when the selection began (for a selection made with
+// the mouse, its end away from the caret). True when keyCode is such a key.
+bool isCaretKey(int keyCode);
+void extendByKey(Editor& ed, int keyCode);
+
 // 复制: cliptext := the selected characters. 剪切: the same, then they leave the document.
-// 粘贴: cliptext replaces the selection; the insertion position stays before it. The caret stop
-// does not change.
+// 粘贴: cliptext replaces the selection; the insertion position and the caret stand after it.
 void copysel(Editor& ed);
 void cutsel(Editor& ed);
 void pastesel(Editor& ed);

@@ -2,6 +2,7 @@
 
 #include "document/caret.h"
 #include "document/document.h"
+#include "document/entry.h"
 #include "platform/textfile.h"
 
 #include <filesystem>
@@ -100,6 +101,8 @@ void writeList(ImeWindow& w) {
   Editor& ed = w.ed;
   if (!hasDocument(ed)) return;
   const GText expr = listExpression(w.ime);
+  // The written character takes the place of the selection.
+  if (removeSelection(ed.doc)) refreshAfterRemoval(ed);
   insertInDocument(ed.doc, ed.doc.selstart, expr);
   ed.doc.selstart += static_cast<int>(expr.size());
   ed.doc.selend = ed.doc.selstart;
@@ -136,6 +139,7 @@ void keyb(ImeWindow& w, int key) {
     if (!hasDocument(ed)) return;
     w.file.setFocus();
     eraseCaret(ed.lay, ed.file());
+    if (removeSelection(ed.doc)) refreshAfterRemoval(ed);
     insertInDocument(ed.doc, ed.doc.selstart, GText{CR, LF});
     ed.doc.selstart += 2;
     ed.doc.selend = ed.doc.selstart;

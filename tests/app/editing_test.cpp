@@ -21,7 +21,9 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <vector>
 
 using namespace mh;
 
@@ -408,7 +410,7 @@ TEST(DirectEntry, ACharacterGbkCannotHoldIsRefusedWithAMessage) {
   EXPECT_TRUE(w.text1()->text().isEmpty());
 }
 
-TEST(DirectEntry, TypingWithASelectionInsertsAtItsStartAndEndsIt) {
+TEST(DirectEntry, TypingWithASelectionTakesItsPlace) {
   Window w;
   w.open("abcdef\r\n");
   w.drag(2, 5, 0);
@@ -416,9 +418,10 @@ TEST(DirectEntry, TypingWithASelectionInsertsAtItsStartAndEndsIt) {
   ASSERT_EQ(w.f.doc.selstart, 2);
   ASSERT_EQ(w.f.doc.selend, 5);
   w.f.Text1.setText(gbk("X"));
-  EXPECT_EQ(w.text(), gbk("aXbcdef\r\n"));
+  EXPECT_EQ(w.text(), gbk("aXef\r\n"));
   EXPECT_EQ(w.f.doc.selstart, 3);
   EXPECT_EQ(w.f.doc.selend, 3);
+  EXPECT_EQ(w.caretPos(), 3);
 }
 
 TEST(DirectEntry, TypingAtTheFootOfThePageMovesThePageDown) {
@@ -528,6 +531,102 @@ TEST(MouseSelection, ShiftClickExtendsFromTheCaretAndReplacesTheHighlight) {
   EXPECT_TRUE(w.invertedStops(0, 10).empty());
 }
 
+// ---- selection with the keyboard ----
+
+TEST(KeySelection, ShiftWithACaretKeyGrowsTheSelectionFromItsAnchor) {
+  const int Left = key::Left, Right = key::Right, Up = key::Up, Down = key::Down;
+  struct Case {
+    const char* what;
+    int col, line;           // where the caret stands first
+    std::vector<int> keys;   // each pressed with Shift
+    int selstart, selend, caret;
+  };
+  // "abcdef" has stops 1..7 on line 0, "ghij" 9..13 on line 1.
+  const Case cases[] = {
+      {"right twice", 3, 0, {Right, Right}, 3, 5, 5},
+      {"left", 3, 0, {Left}, 2, 3, 2},
+      {"back over the anchor", 3, 0, {Right, Right, Left, Left, Left}, 2, 3, 2},
+      {"there and back", 3, 0, {Right, Left}, 3, 3, 3},
+      {"down a line", 3, 0, {Down}, 3, 11, 11},
+      {"up a line", 3, 1, {Up}, 3, 11, 3},
+      {"home", 3, 1, {key::Home}, 1, 11, 1},
+      {"across the paragraph break", 6, 0, {Right, Right}, 6, 9, 9},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    w.open("abcdef\r\nghij\r\n");
+    w.at(c.col, c.line);
+    for (int k : c.keys) w.f.file_KeyDown(k, 1);
+    EXPECT_EQ(w.f.doc.selstart, c.selstart) << c.what;
+    EXPECT_EQ(w.f.doc.selend, c.selend) << c.what;
+    EXPECT_EQ(w.caretPos(), c.caret) << c.what;
+    if (c.line == 0 && c.selend <= 7) {
+      std::vector<int> shown;
+      for (int p = c.selstart; p < c.selend; ++p) shown.push_back(p);
+      EXPECT_EQ(w.invertedStops(0, 7), shown) << c.what << ": the selection is shown";
+    }
+  }
+}
+
+TEST(KeySelection, PageKeysSelectAPageAndAPlainKeyEndsTheSelection) {
+  Window w;
+  w.open(paragraphs(60));
+  w.at(2, 0);
+  w.f.file_KeyDown(key::PageDown, 1);
+  EXPECT_EQ(w.f.doc.selstart, 2);
+  EXPECT_EQ(w.f.doc.selend, startOf(25));
+  EXPECT_EQ(w.caretPos(), startOf(25));
+  w.f.file_KeyDown(key::PageUp, 1);
+  EXPECT_EQ(w.f.doc.selstart, 1) << "the anchor stays where the selection began";
+  EXPECT_EQ(w.f.doc.selend, 2);
+  w.f.file_KeyDown(key::Right, 0);
+  EXPECT_EQ(w.f.doc.selstart, w.f.doc.selend);
+  EXPECT_TRUE(w.invertedStops(0, 4).empty());
+}
+
+TEST(KeySelection, AMouseSelectionGrowsFromItsEndAwayFromTheCaret) {
+  Window w;
+  w.open("abcdef\r\n");
+  w.drag(2, 5, 0);
+  w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
+  ASSERT_EQ(w.caretPos(), 2) << "a drag forwards leaves the caret at the selection's start";
+  w.f.file_KeyDown(key::Right, 1);
+  EXPECT_EQ(w.f.doc.selstart, 3);
+  EXPECT_EQ(w.f.doc.selend, 5);
+  EXPECT_EQ(w.caretPos(), 3);
+  EXPECT_EQ(w.invertedStops(0, 7), (std::vector<int>{3, 4}));
+}
+
+TEST(KeySelection, EveryRoadThatWritesTakesTheSelectionsPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(Window&)> write;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"typing", [](Window& w) { w.f.Text1.setText(gbk("X")); }, "aXef\r\n"},
+      {"a space", [](Window& w) { w.f.Text1_KeyPress(32); }, "a ef\r\n"},
+      {"Enter", [](Window& w) { w.f.Text1_KeyPress(13); }, "a\r\nef\r\n"},
+      {"Backspace", [](Window& w) { w.f.editkey(key::Back); }, "aef\r\n"},
+      {"Delete", [](Window& w) { w.f.editkey(key::Delete); }, "aef\r\n"},
+      {"paste", [](Window& w) { w.f.doc.cliptext = gbk("XY"); w.f.menuItem("nEP")->trigger(); }, "aXYef\r\n"},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    w.open("abcdef\r\n");
+    w.at(2, 0);
+    w.f.file_KeyDown(key::Right, 1);
+    w.f.file_KeyDown(key::Right, 1);
+    w.f.file_KeyDown(key::Right, 1);
+    ASSERT_EQ(w.f.doc.selend, 5) << c.what;
+    c.write(w);
+    EXPECT_EQ(w.text(), gbk(c.after)) << c.what;
+    EXPECT_EQ(w.f.doc.selstart, w.f.doc.selend) << c.what;
+    EXPECT_EQ(w.caretPos(), w.f.doc.selstart) << c.what;
+    EXPECT_TRUE(w.invertedStops(0, 7).empty()) << c.what << ": no selection is left on the screen";
+  }
+}
+
 // ---- clipboard ----
 
 TEST(Clipboard, CopyCutAndPasteUseTheInternalClipboard) {
@@ -552,7 +651,8 @@ TEST(Clipboard, CopyCutAndPasteUseTheInternalClipboard) {
   EXPECT_EQ(w.caretStop(), std::make_pair(2, 0));
   w.f.menuItem("nEP")->trigger();
   EXPECT_EQ(w.text(), gbk("abcdef\r\n")) << "cut then paste restores the text";
-  EXPECT_EQ(w.f.doc.selstart, 2) << "the insertion position stays before the pasted text";
+  EXPECT_EQ(w.f.doc.selstart, 5) << "the insertion position stands after the pasted text";
+  EXPECT_EQ(w.caretPos(), 5);
   w.f.menuItem("nEP")->trigger();
   EXPECT_EQ(w.text(), gbk("abcdbcdef\r\n")) << "a second paste inserts it again";
 
@@ -561,6 +661,21 @@ TEST(Clipboard, CopyCutAndPasteUseTheInternalClipboard) {
   w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
   w.f.menuItem("nEP")->trigger();
   EXPECT_EQ(w.text(), gbk("bcdcdbcdef\r\n"));
+}
+
+TEST(Clipboard, TheCaretStandsAfterThePastedText) {
+  Window w;
+  w.open("XY\r\n");
+  w.f.doc.selstart = 1;
+  w.f.doc.selend = 3;
+  w.f.menuItem("nET")->trigger();
+  ASSERT_EQ(w.text(), gbk("\r\n"));
+  w.f.Text1.setText(gbk("AB"));
+  w.f.editkey(key::Left);
+  w.f.menuItem("nEP")->trigger();
+  w.f.Text1.setText(gbk("Z"));
+  EXPECT_EQ(w.text(), gbk("AXYZB\r\n"));
+  EXPECT_EQ(w.caretPos(), 5);
 }
 
 // ---- go to ----

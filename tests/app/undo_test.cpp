@@ -120,6 +120,26 @@ TEST(Undo, EveryKindOfChangeIsUndoneAndRedoneWithTextCaretAndSelection) {
          commit.setCommitString(QString::fromUtf8("中文"));
          QApplication::sendEvent(w.text1(), &commit);
        }},
+      {"typing over a selection",
+       [](Window& w) { w.open("abcdef\r\n"); w.at(2, 0); w.select(2, 5); },
+       [](Window& w) { w.type("x"); w.type("y"); }},
+      {"Enter over a selection",
+       [](Window& w) { w.open("abcdef\r\n"); w.at(2, 0); w.select(2, 5); },
+       [](Window& w) { w.f.Text1_KeyPress(13); }},
+      {"Backspace over a selection holding a composed character",
+       [comp](Window& w) { w.open(gbk("a") + comp + gbk("bc\r\n")); w.at(2, 0); w.select(2, 6); },
+       [](Window& w) { w.f.editkey(key::Back); }},
+      {"the input method's character over a selection",
+       [](Window& w) { w.open("abcd\r\n"); w.at(2, 0); w.select(2, 4); w.f.keyb(27);
+                       w.f.file3_KeyPress(static_cast<int>(gbk("木")[0]) - 65536); },
+       [](Window& w) { w.f.file3_KeyPress(32); }},
+      {"the system input method's text over a selection",
+       [](Window& w) { w.open("abcd\r\n"); w.at(2, 0); w.select(2, 4); },
+       [](Window& w) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QString::fromUtf8("中文"));
+         QApplication::sendEvent(w.text1(), &commit);
+       }},
       {"replace-all",
        [](Window& w) { w.open("a-b\r\n-c-\r\n"); w.at(2, 1); },
        [](Window& w) { EXPECT_EQ(w.f.replaceAllText(gbk("-"), gbk("——"), {}), 3); }},
@@ -298,6 +318,8 @@ TEST(ClearAndSelectAll, AfterCuttingAndPastingEverythingThePageKeysFindTheirPage
   EXPECT_EQ(stopPos(w.f.lay, 1, 0), 1) << "an empty document's only page";
   w.trigger("nEP");
   ASSERT_EQ(w.f.doc.doctext, paragraphs(80));
+  EXPECT_EQ(w.caretPos(), 41 + 5 * 69 + 3) << "the caret after the pasted text, on the page that shows it";
+  w.f.editkey(key::Home);
   EXPECT_EQ(stopPos(w.f.lay, 1, 0), 1);
   w.f.editkey(key::PageDown);
   EXPECT_EQ(w.f.doc.toppara, 25);
