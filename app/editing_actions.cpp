@@ -234,7 +234,7 @@ void Form1::file_MouseWheel(int notches) {
     // Down: a later line of the page comes to the top, never past the page's last complete one.
     const int m = std::min(steps, lastLineStarted(lay) - 1);
     if (m <= 0) return;
-    doc.toppara = std::min(doc.toppara + m, kParaLast);
+    doc.toppara = std::min(doc.toppara + m, lastEntry(doc));
     doc.pagestart = stopPos(lay, 1, m);
   } else {
     const int top = stopPos(lay, 1, 0);

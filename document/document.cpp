@@ -122,7 +122,14 @@ void removeText(GText& doctext, int p, int q) {
   doctext.erase(static_cast<size_t>(p - 1), static_cast<size_t>(q - p));
 }
 
-void clearParatab(DocumentState& doc) { doc.paratab.fill(ParaEntry{}); }
+void reserveEntry(DocumentState& doc, int entry) {
+  if (entry < lastEntry(doc)) return;
+  // Grown by half again, so that reading a long file grows it a few times only.
+  const std::size_t want = std::max(static_cast<std::size_t>(entry) + 2, doc.paratab.size() * 3 / 2);
+  doc.paratab.resize(want);
+}
+
+void clearParatab(DocumentState& doc) { doc.paratab.assign(kParaIndexMin + 1, ParaEntry{}); }
 
 namespace {
 
@@ -140,19 +147,22 @@ void indexParagraphs(DocumentState& doc) {
   const GText& t = doc.doctext;
   int k = 0;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < t.size() && k < kParaLast;) {
+  for (std::size_t i = 0; i < t.size();) {
     const int b = breakAt(t, i);
     if (b == 0) {
       ++i;
       continue;
     }
     i += static_cast<std::size_t>(b);
+    reserveEntry(doc, k);
     doc.paratab[static_cast<std::size_t>(k)] = ParaEntry{static_cast<double>(i - start), static_cast<double>(start + 1)};
     start = i;
     ++k;
   }
-  if (k < kParaLast && start < t.size())  // a last paragraph without its break
+  if (start < t.size()) {  // a last paragraph without its break
+    reserveEntry(doc, k);
     doc.paratab[static_cast<std::size_t>(k)] = ParaEntry{static_cast<double>(t.size() - start), static_cast<double>(start + 1)};
+  }
 }
 
 MarkersAt markersAt(const GText& t, int pos) {
@@ -179,7 +189,7 @@ void reindexAt(DocumentState& doc, int pagestart) {
   indexParagraphs(doc);
   int number = 0;
   paragraphStart(doc.doctext, pagestart, &number);
-  doc.toppara = std::min(number, kParaLast - 1);
+  doc.toppara = std::min(number, lastEntry(doc) - 1);
 }
 
 int paragraphStart(const GText& t, int pos, int* number) {

@@ -9,8 +9,10 @@
 
 namespace mh {
 
-// paratab has entries 0 to kParaLast.
-constexpr int kParaLast = 2000;
+// A new paragraph index has entries 0 to kParaIndexMin; it grows with the document (one entry a
+// paragraph or display line), always keeping an unused entry at its end so that a scan for the
+// first unused entry ends.
+constexpr int kParaIndexMin = 2000;
 
 // One entry of the paragraph index. An entry filled when a file is read describes a paragraph
 // (extent = its characters including the CR LF); once the layout has recorded a display line in
@@ -22,7 +24,7 @@ struct ParaEntry {
 
 struct DocumentState {
   GText doctext;                                // the document; every paragraph ends with CR LF
-  std::array<ParaEntry, kParaLast + 1> paratab{};
+  std::vector<ParaEntry> paratab = std::vector<ParaEntry>(kParaIndexMin + 1);
   int toppara = 0;    // entry at which line 0 of the displayed page is recorded
   int pagestart = 0;  // position from which the displayed page is laid out
   int selstart = 0;   // selection start and insertion position
@@ -80,11 +82,16 @@ std::vector<Edit> applyEditsInDocument(DocumentState& doc, std::vector<Edit> edi
 // started again with this text as the saved one.
 void replaceDocumentText(DocumentState& doc, GText text);
 
-// Clears every entry of paratab.
+// The last entry of paratab.
+inline int lastEntry(const DocumentState& doc) { return static_cast<int>(doc.paratab.size()) - 1; }
+// Makes entry usable, growing paratab so that an unused entry still follows it.
+void reserveEntry(DocumentState& doc, int entry);
+
+// Clears paratab back to a new index's entries.
 void clearParatab(DocumentState& doc);
 
 // Rebuilds paratab as reading the document from a file would: entry k holds paragraph k's
-// length (with its break) and start, for the first kParaLast paragraphs; the rest is cleared.
+// length (with its break) and start, for every paragraph; the rest is cleared.
 void indexParagraphs(DocumentState& doc);
 
 // The size and font markers in force at position pos: the last of each kind before it (read as

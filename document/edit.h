@@ -40,5 +40,8 @@ void refreshToppara(DocumentState& doc);
 // Lays out from the start of the page's last complete line (which becomes line 0) and adds its
 // number to toppara. False when there was no later line to move to.
 bool scrolldown(Editor& ed);
+// A bound on the pages a loop of scrolldown may go through looking for a position (each loop
+// also stops when the page no longer moves).
+constexpr int kMaxScrolls = 1 << 20;
 
 }  // namespace mh

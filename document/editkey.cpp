@@ -12,7 +12,7 @@ namespace mh {
 bool documentReady(const Editor& ed) { return ed.doc.selstart >= 1 && ed.caret.curcol >= 1; }
 
 int entryStart(const DocumentState& doc, int entry) {
-  if (entry < 0 || entry > kParaLast) return 0;
+  if (entry < 0 || entry > lastEntry(doc)) return 0;
   return static_cast<int>(std::lround(doc.paratab[static_cast<size_t>(entry)].start));
 }
 
@@ -60,7 +60,7 @@ void placeCaretAt(Editor& ed, int pos, int col, int line) {
 }
 
 void refreshToppara(DocumentState& doc) {
-  for (int i = 1; i <= kParaLast; ++i) {
+  for (int i = 1; i <= lastEntry(doc); ++i) {
     if (doc.paratab[static_cast<size_t>(i)].start > doc.pagestart) {
       doc.toppara = i - 1;
       return;
@@ -73,7 +73,7 @@ void removeCell(Editor& ed, int from, int to, bool lineGone) {
   removeFromDocument(doc, from, to);
   ed.caret.sello = from;
   ed.caret.afterpara = 0;
-  for (int i = 1; i <= kParaLast; ++i) {
+  for (int i = 1; i <= lastEntry(doc); ++i) {
     if (doc.paratab[static_cast<size_t>(i)].start > from) {
       ed.caret.afterpara = i;
       break;
@@ -85,7 +85,7 @@ void removeCell(Editor& ed, int from, int to, bool lineGone) {
   // entry in use is no longer in use.
   auto& tab = doc.paratab;
   int i = after;
-  for (; i < kParaLast && tab[static_cast<size_t>(i) + 1].start > 0; ++i) tab[static_cast<size_t>(i)] = tab[static_cast<size_t>(i) + 1];
+  for (; i < lastEntry(doc) && tab[static_cast<size_t>(i) + 1].start > 0; ++i) tab[static_cast<size_t>(i)] = tab[static_cast<size_t>(i) + 1];
   tab[static_cast<size_t>(i)] = ParaEntry{};
 }
 
@@ -182,8 +182,8 @@ void deleteAfterCaret(Editor& ed) {
 namespace {
 
 void endkey(Editor& ed) {
-  int last = kParaLast;  // all entries in use: the last one
-  for (int i = 1; i <= kParaLast; ++i) {
+  int last = lastEntry(ed.doc);  // all entries in use: the last one
+  for (int i = 1; i <= lastEntry(ed.doc); ++i) {
     if (ed.doc.paratab[static_cast<size_t>(i)].start <= 0) {
       last = i - 1;
       break;
@@ -236,8 +236,8 @@ void pageup(Editor& ed) {
   const int top = stopPos(ed.lay, 1, 0);
   // The entry of the page's first line. When no entry starts after the page's top (a page whose
   // only complete line is the document's last), that is the page's own entry.
-  int t = std::clamp(doc.toppara, 0, kParaLast);
-  for (int i = 1; i <= kParaLast; ++i) {
+  int t = std::clamp(doc.toppara, 0, lastEntry(doc));
+  for (int i = 1; i <= lastEntry(doc); ++i) {
     if (doc.paratab[static_cast<size_t>(i)].start > top) {
       t = i - 1;
       break;
@@ -262,7 +262,7 @@ void redisplayAtInsertion(Editor& ed, int fallbackStops) {
   ed.layout(doc.pagestart);
   // Typing at the foot of the page: the page moves down until the insertion position stands on
   // one of its complete lines, so that what is typed stays in sight.
-  for (int tries = 0; tries < kParaLast; ++tries) {
+  for (int tries = 0; tries < kMaxScrolls; ++tries) {
     int col = 0, line = 0;
     if (findStop(ed.lay, doc.selstart, col, line)) {
       setCaret(ed, col, line);

@@ -295,7 +295,8 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
 
     for (int i = 0; i < line; ++i) {
       const int entry = doc.toppara + i;
-      if (entry < 0 || entry > kParaLast) continue;
+      if (entry < 0) continue;
+      reserveEntry(doc, entry);
       doc.paratab[static_cast<size_t>(entry)] = ParaEntry{lay.top(i + 1) - lay.top(i), static_cast<double>(lay.stop(1, i).pos)};
     }
   }

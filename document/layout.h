@@ -100,8 +100,8 @@ struct PageCanvas {
 //
 // Bounds: a line holds at most kLineStops stops (a character whose stop would fall in the last
 // column breaks the line as if it had passed x 900); a page has at most lines 0..kPageLines
-// (starting line kPageLines ends the page as a top past 600 does); lines whose paratab entry would
-// lie past kParaLast are not recorded; a composed character keeps its first kHzSlots elements.
+// (starting line kPageLines ends the page as a top past 600 does); paratab grows to record every
+// line; a composed character keeps its first kHzSlots elements.
 // A start below 1 is taken as 1.
 void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start);
 

@@ -8,14 +8,11 @@ void loadDocument(DocumentState& doc, TextReader& in) {
   int k = 0;
   GText linebuf;
   while (in.readLine(linebuf)) {
-    // Line k starts right after the text read so far. Lines past the last entry still join
-    // the document; they are only left out of the index, and entry kParaLast stays free so that
-    // a scan for the first unused entry always ends.
-    if (k < kParaLast) {
-      if (k > 0) doc.paratab[k].start = static_cast<double>(doc.doctext.size() + 1);
-      doc.paratab[k].extent = static_cast<double>(linebuf.size() + 2);
-      ++k;
-    }
+    // Line k starts right after the text read so far.
+    reserveEntry(doc, k);
+    if (k > 0) doc.paratab[static_cast<std::size_t>(k)].start = static_cast<double>(doc.doctext.size() + 1);
+    doc.paratab[static_cast<std::size_t>(k)].extent = static_cast<double>(linebuf.size() + 2);
+    ++k;
     doc.doctext += linebuf;
     doc.doctext.push_back(CR);
     doc.doctext.push_back(LF);

@@ -270,7 +270,7 @@ void showSelection(Editor& ed, int from, int to, int caretpos, int pagestart, in
   bool shown = false;
   if (pagestart != kJumpToParagraph) {
     if (pagestart >= 1 && pagestart <= len) {
-      doc.toppara = std::clamp(toppara, 0, kParaLast);
+      doc.toppara = std::clamp(toppara, 0, lastEntry(doc));
     } else {
       pagestart = stopPos(ed.lay, 1, 0);
       if (pagestart < 1 || pagestart > len) pagestart = 1;
@@ -286,7 +286,7 @@ void showSelection(Editor& ed, int from, int to, int caretpos, int pagestart, in
     ed.layout(doc.pagestart);
     shown = findStop(ed.lay, caretpos, col, line);
     // A paragraph longer than a page: down until the caret's position is on a complete line.
-    for (int tries = 0; !shown && tries < kParaLast; ++tries) {
+    for (int tries = 0; !shown && tries < kMaxScrolls; ++tries) {
       const int before = stopPos(ed.lay, 1, 0);
       if (!scrolldown(ed) || stopPos(ed.lay, 1, 0) <= before) break;
       shown = findStop(ed.lay, caretpos, col, line);
@@ -311,7 +311,7 @@ const GText& goPrompt() {
 bool gopara(Editor& ed, const GText& answer) {
   if (!documentReady(ed)) return false;
   const GText a = trimSpaces(answer);
-  if (a.empty() || a.size() > 4) return false;
+  if (a.empty() || a.size() > 9) return false;
   std::string digits;
   for (Code ch : a) {
     if (ch < '0' || ch > '9') return false;  // digits only: no sign, no blanks inside
@@ -319,7 +319,7 @@ bool gopara(Editor& ed, const GText& answer) {
   }
   int n = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc() || end != digits.data() + digits.size() || n > kParaLast) return false;
+  if (ec != std::errc() || end != digits.data() + digits.size() || n > lastEntry(ed.doc)) return false;
   const int start = entryStart(ed.doc, n);
   if (start < 1 || start > static_cast<int>(ed.doc.doctext.size())) return false;
   ed.doc.toppara = n;

@@ -21,7 +21,7 @@ QString layoutJson(const Page& page) {
     lines.add(Json::object().add("top", lay.top(line)).add("stops", std::move(stops)));
   }
   Json paratab = Json::array();
-  for (int e = 0; e <= kParaLast; ++e) {
+  for (int e = 0; e <= lastEntry(page.doc); ++e) {
     const ParaEntry& pe = page.doc.paratab[static_cast<size_t>(e)];
     if (pe.extent == 0 && pe.start == 0) continue;
     paratab.add(Json::array().add(e).add(pe.extent).add(pe.start));

@@ -15,7 +15,7 @@ inline int readPageInput(const uint8_t* data, size_t size, DocumentState& doc, S
   file.setFontSize(stepFontSize(data[1] % 10) / (data[2] & 1 ? 8 : 1));
   doc.selstart = 1 + data[2] % 32;
   doc.selend = doc.selstart + data[1] % 32;
-  doc.toppara = kParaLast - data[0] % 40;
+  doc.toppara = kParaIndexMin - data[0] % 40;
   doc.doctext = bytesToText(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
   return 1 + data[0] % 64;
 }

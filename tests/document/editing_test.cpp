@@ -34,8 +34,8 @@ struct Page {
     doc.doctext.clear();
     clearParatab(doc);
     for (size_t k = 0; k < paras.size(); ++k) {
-      if (k <= kParaLast)
-        doc.paratab[k] = ParaEntry{static_cast<double>(paras[k].size() + 2), static_cast<double>(doc.doctext.size() + 1)};
+      reserveEntry(doc, static_cast<int>(k));
+      doc.paratab[k] = ParaEntry{static_cast<double>(paras[k].size() + 2), static_cast<double>(doc.doctext.size() + 1)};
       doc.doctext += gbk(paras[k]) + GText{CR, LF};
     }
     doc.paratab[0].start = 0;  // filled in by the layout, as after reading a file
@@ -97,22 +97,36 @@ TEST(ParagraphIndex, BackspaceWithinALineShiftsTheLaterStartsByOne) {
   EXPECT_EQ(p.doc.selstart, 21);
 }
 
-TEST(PageKeys, EndWithEveryEntryInUseTakesTheLastEntry) {
+TEST(PageKeys, EndAndPageUpReachEveryParagraphOfALongDocument) {
   Page p;
-  p.load(numbered(2100));  // more paragraphs than entries: every entry is in use
-  ASSERT_GT(p.doc.paratab[kParaLast].start, 0);
+  p.load(numbered(2500));  // more paragraphs than a new index has entries
   p.key(key::End);
-  EXPECT_EQ(p.doc.toppara, kParaLast);
-  EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(kParaLast));
-  EXPECT_EQ(p.doc.selstart, p.start(kParaLast));
-  const ParaEntry last = p.doc.paratab[kParaLast];
-  p.key(key::PageDown);  // the page's lines lie past the index: nothing is recorded beyond it
-  // The page goes on 25 lines of seven characters ("p2000\r\n") past the last entry's start;
-  // the index's last entry keeps what it held.
-  EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(kParaLast) + 25 * 7);
-  EXPECT_EQ(p.doc.toppara, kParaLast + 25);
-  EXPECT_EQ(p.doc.paratab[kParaLast].start, last.start);
-  EXPECT_EQ(p.doc.paratab[kParaLast].extent, last.extent);
+  EXPECT_EQ(p.doc.toppara, 2499);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(2499));
+  EXPECT_EQ(p.doc.selstart, p.start(2499));
+  p.key(key::PageUp);  // back from the last paragraph's entry, beyond a new index's entries
+  EXPECT_GT(p.doc.toppara, kParaIndexMin);
+  EXPECT_LT(p.doc.toppara, 2499);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(p.doc.toppara));
+  for (int i = 0; i < 10; ++i) p.key(key::PageDown);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), p.start(2499)) << "Page Down ends with the last line on top";
+}
+
+TEST(PageKeys, EndAndGoToReachAnyOfAHundredThousandParagraphs) {
+  Page p;
+  const std::vector<std::string> paras = numbered(100000);
+  p.load(paras);
+  std::vector<int> startOf(paras.size());
+  for (size_t k = 0, at = 1; k < paras.size(); at += paras[k].size() + 2, ++k) startOf[k] = static_cast<int>(at);
+  p.key(key::End);
+  EXPECT_EQ(stopPos(p.lay, 1, 0), startOf[99999]) << "End shows the last paragraph";
+  Editor ed = p.ed();
+  for (int n : {2500, 50000, 99999, 0, 77777}) {
+    ASSERT_TRUE(gopara(ed, gbk(std::to_string(n)))) << n;
+    EXPECT_EQ(stopPos(p.lay, 1, 0), startOf[static_cast<size_t>(n)]) << "转到 " << n;
+  }
+  EXPECT_FALSE(gopara(ed, gbk("100000"))) << "past the last paragraph";
+  EXPECT_EQ(stopPos(p.lay, 1, 0), startOf[77777]) << "a bad answer leaves the page";
 }
 
 TEST(PageKeys, AnEntryNotInUseAsTheTopOfTheIndexShowsTheDocumentsStart) {

@@ -32,14 +32,20 @@ TEST(ParagraphIndex, RebuiltFromTheTextAsReadingAFileBuildsIt) {
   EXPECT_EQ(doc.toppara, 3);
 }
 
-TEST(ParagraphIndex, KeepsItsLastEntryFreeForALongDocument) {
+TEST(ParagraphIndex, GrowsWithALongDocumentAndKeepsAFreeEntryAfterItsLast) {
+  const int n = kParaIndexMin + 50;
   DocumentState doc;
-  for (int i = 0; i < kParaLast + 50; ++i) doc.doctext += gbk("x\r\n");
+  for (int i = 0; i < n; ++i) doc.doctext += gbk("x\r\n");
   indexParagraphs(doc);
-  EXPECT_EQ(doc.paratab[kParaLast - 1].start, 3.0 * (kParaLast - 1) + 1);
-  EXPECT_EQ(doc.paratab[kParaLast].start, 0);
-  reindexAt(doc, 3 * (kParaLast + 10) + 1);
-  EXPECT_EQ(doc.toppara, kParaLast - 1);
+  EXPECT_EQ(doc.paratab[n - 1].start, 3.0 * (n - 1) + 1);
+  ASSERT_GT(lastEntry(doc), n - 1);
+  EXPECT_EQ(doc.paratab[n].start, 0);
+  reindexAt(doc, 3 * (kParaIndexMin + 10) + 1);
+  EXPECT_EQ(doc.toppara, kParaIndexMin + 10);
+  // A shorter document again: the index is a new one's size.
+  doc.doctext = gbk("x\r\n");
+  indexParagraphs(doc);
+  EXPECT_EQ(lastEntry(doc), kParaIndexMin);
 }
 
 TEST(MarkersAt, TheLastSizeAndFontBeforeAPositionOutsideComposedCharacters) {

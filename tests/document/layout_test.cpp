@@ -28,7 +28,7 @@ TEST(Dispfile, TwoParagraphPageHasTheWorkedStopsTopsAndIndex) {
   EXPECT_EQ(lay.stop(1, 40).x, 20);
   EXPECT_EQ(lay.stop(1, 40).pos, 0);
   // Lines 0 and 1 go into entries toppara and toppara + 1; the last started line does not.
-  for (int e = 0; e <= kParaLast; ++e) {
+  for (int e = 0; e <= lastEntry(page.doc); ++e) {
     const ParaEntry want = e == 3 ? ParaEntry{22.5, 1} : e == 4 ? ParaEntry{22.5, 5} : ParaEntry{};
     EXPECT_EQ(page.doc.paratab[e].extent, want.extent) << e;
     EXPECT_EQ(page.doc.paratab[e].start, want.start) << e;
@@ -207,14 +207,16 @@ TEST(Dispfile, PageEndsAtLineFifty) {
   EXPECT_EQ(page.doc.paratab[kPageLines].start, 0);
 }
 
-TEST(Dispfile, LinesPastTheLastIndexEntryAreNotRecorded) {
+TEST(Dispfile, TheIndexGrowsToRecordLinesPastItsLastEntry) {
   Page page;
-  page.doc.toppara = kParaLast - 2;
+  page.doc.toppara = kParaIndexMin - 2;
   GText text;
   for (int i = 0; i < 10; ++i) text += u"a\r\n";
   page.layout(text);
-  EXPECT_EQ(page.doc.paratab[kParaLast - 2].start, 1);
-  EXPECT_EQ(page.doc.paratab[kParaLast].start, 7);
+  EXPECT_EQ(page.doc.paratab[kParaIndexMin - 2].start, 1);
+  EXPECT_EQ(page.doc.paratab[kParaIndexMin].start, 7);
+  EXPECT_EQ(page.doc.paratab[kParaIndexMin + 7].start, 28);
+  EXPECT_GT(lastEntry(page.doc), kParaIndexMin + 7);
   EXPECT_EQ(page.stops(10), (Stops{{20, 31}}));  // the page itself is whole
 }
 

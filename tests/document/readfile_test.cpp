@@ -36,7 +36,7 @@ TEST(Readfile, ThreeLineFileIsIndexedByParagraphThenByDisplayLine) {
     EXPECT_EQ(doc.doctext, T({u"ab\r\n", gbk("汉字字"), u"\r\nxyz\r\n"}));
     EXPECT_EQ(doc.toppara, 0);
     const ParaEntry want[] = {{4, 0}, {5, 5}, {5, 10}};
-    for (int e = 0; e <= kParaLast; ++e) {
+    for (int e = 0; e <= lastEntry(doc); ++e) {
       const ParaEntry w = e < 3 ? want[e] : ParaEntry{};
       EXPECT_EQ(doc.paratab[e].extent, w.extent) << e;
       EXPECT_EQ(doc.paratab[e].start, w.start) << e;
@@ -48,7 +48,7 @@ TEST(Readfile, ThreeLineFileIsIndexedByParagraphThenByDisplayLine) {
     readfile(page.doc, page.lay, page.caret, page.canvas, f.in);
     // The first page's three lines are recorded from entry 0: entry 0 gets its start 1.
     const ParaEntry want[] = {{22.5, 1}, {22.5, 5}, {22.5, 10}};
-    for (int e = 0; e <= kParaLast; ++e) {
+    for (int e = 0; e <= lastEntry(page.doc); ++e) {
       const ParaEntry w = e < 3 ? want[e] : ParaEntry{};
       EXPECT_EQ(page.doc.paratab[e].extent, w.extent) << e;
       EXPECT_EQ(page.doc.paratab[e].start, w.start) << e;
@@ -67,7 +67,8 @@ TEST(Readfile, LastLineWithoutLineEndReadsTheSame) {
   EXPECT_EQ(a.doctext, u"ab\r\ncd\r\n");
   EXPECT_EQ(b.doctext, a.doctext);
   EXPECT_EQ(c.doctext, a.doctext);
-  for (int e = 0; e <= kParaLast; ++e) {
+  ASSERT_EQ(b.paratab.size(), a.paratab.size());
+  for (int e = 0; e <= lastEntry(a); ++e) {
     EXPECT_EQ(b.paratab[e].start, a.paratab[e].start);
     EXPECT_EQ(b.paratab[e].extent, a.paratab[e].extent);
   }
@@ -77,28 +78,33 @@ TEST(Readfile, EmptyFileGivesAnEmptyDocumentAndABlankPage) {
   FileFixture f("");
   Page page;
   page.layout(u"old\r\n");
-  page.doc.paratab[kParaLast] = {1, 1};
+  page.doc.paratab.resize(5000);  // an index grown by a long document read before
+  page.doc.paratab[4000] = {1, 1};
   readfile(page.doc, page.lay, page.caret, page.canvas, f.in);
   EXPECT_TRUE(page.doc.doctext.empty());
-  for (int e = 0; e <= kParaLast; ++e) EXPECT_EQ(page.doc.paratab[e].start, 0) << e;
-  for (int e = 0; e <= kParaLast; ++e) EXPECT_EQ(page.doc.paratab[e].extent, 0) << e;
+  EXPECT_EQ(lastEntry(page.doc), kParaIndexMin) << "a new index";
+  for (int e = 0; e <= lastEntry(page.doc); ++e) EXPECT_EQ(page.doc.paratab[e].start, 0) << e;
+  for (int e = 0; e <= lastEntry(page.doc); ++e) EXPECT_EQ(page.doc.paratab[e].extent, 0) << e;
   EXPECT_FALSE(page.inked(0, 0, 1133, 709));
 }
 
-TEST(Readfile, FileOfMoreThan2000LinesIsHeldWholeAndIndexedUpToTheLastEntry) {
+TEST(Readfile, FileOfMoreLinesThanANewIndexHoldsIsIndexedToItsLastLine) {
   std::string bytes;
   for (int i = 0; i < 2500; ++i) bytes += std::to_string(i) + "\r\n";
   FileFixture f(bytes);
   DocumentState doc;
   loadDocument(doc, f.in);
   EXPECT_EQ(textToBytes(doc.doctext), bytes);
-  // Line k starts after lines 0..k-1; line 1999 is the last one indexed.
+  // Line k starts after lines 0..k-1; the index grows to hold every line and one free entry.
   auto startOf = [&](int k) { return static_cast<double>(bytes.find(std::to_string(k) + "\r\n", k == 0 ? 0 : bytes.find("\n" + std::to_string(k) + "\r") + 1) + 1); };
   EXPECT_EQ(doc.paratab[1].start, startOf(1));
   EXPECT_EQ(doc.paratab[1999].start, startOf(1999));
   EXPECT_EQ(doc.paratab[1999].extent, 6);
-  EXPECT_EQ(doc.paratab[kParaLast].start, 0);
-  EXPECT_EQ(doc.paratab[kParaLast].extent, 0);
+  EXPECT_EQ(doc.paratab[2499].start, startOf(2499));
+  EXPECT_EQ(doc.paratab[2499].extent, 6);
+  ASSERT_GT(lastEntry(doc), 2500);
+  EXPECT_EQ(doc.paratab[2500].start, 0);
+  EXPECT_EQ(doc.paratab[2500].extent, 0);
 }
 
 TEST(Readfile, BytesThatAreNotGbkAreKeptAsTheyAre) {

@@ -135,7 +135,8 @@ void expectSameAsFreshLayout(const DocumentState& before, const LayoutState& lay
       ASSERT_EQ(pageLay.pagegrid[c][l].x, lay.pagegrid[c][l].x) << "step " << step << " stop " << c << "," << l;
       ASSERT_EQ(pageLay.pagegrid[c][l].pos, lay.pagegrid[c][l].pos) << "step " << step << " stop " << c << "," << l;
     }
-  for (int e = 0; e <= kParaLast; ++e) {
+  ASSERT_EQ(pageDoc.paratab.size(), doc.paratab.size()) << "step " << step;
+  for (int e = 0; e <= lastEntry(doc); ++e) {
     ASSERT_EQ(pageDoc.paratab[static_cast<size_t>(e)].start, doc.paratab[static_cast<size_t>(e)].start) << "step " << step << " entry " << e;
     ASSERT_EQ(pageDoc.paratab[static_cast<size_t>(e)].extent, doc.paratab[static_cast<size_t>(e)].extent) << "step " << step << " entry " << e;
   }
