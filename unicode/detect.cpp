@@ -117,8 +117,10 @@ Token unicodeToken(char32_t u) {
   if (u < 0x180) return {Kind::LatinExtended, 30};
   if (u < 0x300) return {Kind::Other, 32};  // Latin extended B, IPA, spacing modifiers
   if (u < 0x370) return {Kind::Other, 36};  // combining marks
-  if (u < 0x400) return {Kind::Greek, 28};
-  if (u < 0x500) return {Kind::Cyrillic, 28};
+  // The letters of modern Greek and Russian run in words; the rest of their blocks is rare.
+  if (u >= 0x386 && u < 0x3D0) return {Kind::Greek, 28};
+  if (u >= 0x400 && u < 0x460) return {Kind::Cyrillic, 28};
+  if (u < 0x500) return {Kind::Other, 32};
   if (u < 0x800) return {Kind::Script, 32, u >> 7};
   if (u < 0x2000) return {Kind::Script, 28, u >> 7};
   if (u < 0x2070) return {Kind::Other, kPunctuation};

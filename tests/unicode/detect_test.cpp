@@ -39,7 +39,8 @@ TEST(DetectEncoding, ChoosesTheMorePlausibleReading) {
       {"每 alone (UTF-8 would read ÿ)", gbkBytes("每"), Encoding::Gbk, true},
       {"莽 alone (UTF-8 would read é)", gbkBytes("莽"), Encoding::Gbk, true},
       {"木 alone", gbkBytes("木"), Encoding::Gbk, true},
-      {"a line of such hanzi", gbkBytes("芦苇茫茫，每篇木目漏陋。\r\n"), Encoding::Gbk, true},
+      {"a line of such hanzi (UTF-8 would read «έããÿƪľĿ©ª)", gbkBytes("芦苇茫茫每篇木目漏陋\r\n"), Encoding::Gbk, true},
+      {"熏逊 (UTF-8 would read two old Cyrillic letters, Ѭѷ)", gbkBytes("熏逊"), Encoding::Gbk, true},
       // GBK that is no UTF-8 at all.
       {"联通", gbkBytes("联通"), Encoding::Gbk, false},
       {"中 alone", gbkBytes("中"), Encoding::Gbk, false},
@@ -54,7 +55,8 @@ TEST(DetectEncoding, ChoosesTheMorePlausibleReading) {
       // European UTF-8.
       {"café", "café", Encoding::Utf8, true},
       {"naïve", "naïve\n", Encoding::Utf8, true},
-      {"ÿ in words", "ÿ1 and ÿA are letters here\n", Encoding::Utf8, true},
+      {"ÿ in a name", "L'Haÿ-les-Roses\n", Encoding::Utf8, true},
+      {"ÿ before a digit and A-D", "Haÿ1 Haÿ2 aÿA\n", Encoding::Utf8, true},
       {"Straße", "Straße und Übermaß\n", Encoding::Utf8, true},
       {"Polish", "Zażółć gęślą jaźń\n", Encoding::Utf8, true},
       {"Russian", "Привет, мир\n", Encoding::Utf8, true},
@@ -129,7 +131,10 @@ TEST(DetectEncoding, RandomShortChineseTextsAreReadInTheirOwnEncoding) {
     const std::string bytes = textToBytes(t);
     ++gbkTexts[n];
     if (validUtf8(bytes)) ++gbkValidUtf8[n];
-    if (detectEncoding(bytes) != Encoding::Gbk) ++gbkAsUtf8[n];
+    if (detectEncoding(bytes) != Encoding::Gbk) {
+      ++gbkAsUtf8[n];
+      std::cout << "GBK read as UTF-8: " << toUtf8(t) << " = " << bytes << "\n";
+    }
   }
   for (int i = 0; i < 10000; ++i) {
     const size_t n = 1 + rnd.below(6);
@@ -137,7 +142,10 @@ TEST(DetectEncoding, RandomShortChineseTextsAreReadInTheirOwnEncoding) {
     for (size_t k = 0; k < n; ++k) t.push_back(hanzi[rnd.below(static_cast<std::uint32_t>(hanzi.size()))]);
     const std::string bytes = toUtf8(t);
     ++utf8Texts[n];
-    if (detectEncoding(bytes) != Encoding::Utf8) ++utf8AsGbk[n];
+    if (detectEncoding(bytes) != Encoding::Utf8) {
+      ++utf8AsGbk[n];
+      std::cout << "UTF-8 read as GBK: " << bytes << "\n";
+    }
   }
   int wrongGbk = 0, wrongUtf8 = 0;
   for (size_t n = 1; n <= 6; ++n) {
