@@ -89,6 +89,25 @@ QByteArray gb18030Bytes(char32_t c) {
   return enc.encode(QString::fromUcs4(&c, 1));
 }
 
+// The character a two-byte code stands for in GB18030. GBK (code page 936) gives some codes to the
+// private-use area that GB18030 gives to characters: the description characters ⿰..⿻ among them.
+char32_t gb18030Char(Code c) {
+  const char32_t u = toUnicode(c);
+  if (u < 0xE000 || u > 0xF8FF || !isDoubleByte(c)) return u;
+  const char b[2] = {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+  QStringDecoder dec("GB18030");
+  const QString text = dec.decode(QByteArrayView(b, 2));
+  const QList<uint> s = text.toUcs4();
+  return !dec.hasError() && s.size() == 1 ? static_cast<char32_t>(s[0]) : u;
+}
+
+// The code GB18030 writes a character as when it takes two bytes or one; 0 for a four-byte one.
+Code gb18030Code(char32_t u) {
+  if (const Code g = codeOf(u); g != 0 && g != kMarker) return g;
+  const QByteArray b = gb18030Bytes(u);
+  return b.size() == 2 ? static_cast<Code>(static_cast<unsigned char>(b[0]) * 256 + static_cast<unsigned char>(b[1])) : 0;
+}
+
 // How many of each line end a text holds; the most frequent is its style (CR LF first, then LF,
 // on a tie). In a text mostly of CR LF a lone LF is no line end: it stays inside its line, as the
 // editor has always read GBK files.
@@ -142,7 +161,7 @@ class LineBuilder {
   // A code as the file holds it (GBK and GB18030 files).
   void code(Code c) {
     if (descriptions_ && c != kMarker) {
-      feed({toUnicode(c), c, true});
+      feed({gb18030Char(c), c, true});
       return;
     }
     drain();
@@ -240,7 +259,7 @@ class LineBuilder {
         // Written back character by character: a code that another code's character stands for
         // too comes back as that other code.
         for (const Item& h : held_)
-          if (h.held && codeOf(h.u) != h.code) out_.exact = false;
+          if (h.held && gb18030Code(h.u) != h.code) out_.exact = false;
         held_.clear();
       } else {
         giveUp();
@@ -372,6 +391,21 @@ void appendUcs4(QString& s, char32_t c) {
   }
 }
 
+// How many codes from the start of t (a structure character of the text itself) make a complete
+// description that reading would compose; 0 when they make none.
+size_t literalDescription(std::u16string_view t, Composer& composer, bool gb18030) {
+  std::u32string ids;
+  int need = 1;
+  for (size_t i = 0; i < t.size() && i < kLongestDescription; ++i) {
+    const char32_t u = t[i] == kMarker ? 0 : gb18030 ? gb18030Char(t[i]) : toUnicode(t[i]);
+    if (idsArity(u) == 0 && !descriptionPart(u)) return 0;
+    ids.push_back(u);
+    need += idsArity(u) - 1;
+    if (need == 0) return composer.composeDescription(ids) ? i + 1 : 0;
+  }
+  return 0;
+}
+
 // A composed character (with its markers) in Unicode, counted in report.
 std::u32string composedAsUnicode(const GText& expression, Composer& composer, const Origins* origins,
                                  WriteReport* report) {
@@ -425,6 +459,15 @@ QString unicodeOf(std::u16string_view t, const QString& lineEnd, Composer& compo
     } else {
       const char32_t u = toUnicode(c);
       if (u == kReplacement && report) ++report->lost;
+      if (report && idsArity(u) > 0) {
+        if (const size_t k = literalDescription(t.substr(i), composer, false)) {
+          if (report->literalDescriptions++ == 0)
+            for (size_t j = 0; j < k; ++j) report->firstLiteral.push_back(toUnicode(t[i + j]));
+          for (size_t j = 0; j < k; ++j) appendUcs4(out, toUnicode(t[i + j]));
+          i += k;
+          continue;
+        }
+      }
       appendUcs4(out, u);
     }
     ++i;
@@ -481,6 +524,15 @@ std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& com
         for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report))
           appendGb18030(out, x);
         i = close + 1;
+        continue;
+      }
+    }
+    if (gb18030 && report && idsArity(gb18030Char(c)) > 0) {
+      if (const size_t k = literalDescription(t.substr(i), composer, true)) {
+        if (report->literalDescriptions++ == 0)
+          for (size_t j = 0; j < k; ++j) report->firstLiteral.push_back(gb18030Char(t[i + j]));
+        for (size_t j = 0; j < k; ++j) appendCode(out, t[i + j]);
+        i += k;
         continue;
       }
     }
@@ -663,6 +715,8 @@ std::string writeText(const GText& doctext, const FileFormat& format, Composer& 
     // Without a four-byte form the file reads as GBK, where a description is text: it does not
     // compose again.
     if (report && format.encoding == Encoding::Gb18030 && !hasFourByte(out)) {
+      report->literalDescriptions = 0;  // text stays text there
+      report->firstLiteral.clear();
       std::set<GText> seen;
       for (const WriteReport::Altered& x : report->altered) seen.insert(x.expression);
       for (size_t i = 0; i < t.size(); ++i) {

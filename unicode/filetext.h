@@ -137,9 +137,13 @@ struct WriteReport {
   };
   std::vector<Altered> altered;
   int marks = 0;         // size and font marks left out: plain Unicode text has no formatting
+  // Text that happens to be a complete description (the characters ⿰鱼安 typed as such): read
+  // again, each becomes a composed character. The first of them.
+  int literalDescriptions = 0;
+  std::u32string firstLiteral;
   int lost = 0;          // codes no Unicode character stands for (stray bytes), written as U+FFFD
   // The document will not read back as it is.
-  bool changes() const { return !altered.empty() || marks > 0 || lost > 0; }
+  bool changes() const { return !altered.empty() || marks > 0 || lost > 0 || literalDescriptions > 0; }
 };
 
 // The document (paragraphs each ended by CR LF, as held) as a file in format. In GBK the codes are
