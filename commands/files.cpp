@@ -5,6 +5,7 @@
 #include "unicode/ids.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -203,12 +204,28 @@ std::string charactersList(const std::vector<char32_t>& chars) {
   return list;
 }
 
-// A few of the written forms, for a message: "𩽾（U+29F7E）、⿰氵口".
+// A description in words the message box can show (it shows GBK, which lacks ⿰..⿻):
+// ⿰氵口 is "左右（氵＋口）"; a part GBK lacks is named by its code point.
+std::string describedInWords(const IdsNode& n) {
+  if (n.leaf()) return codeOf(n.ch) ? utf8(std::u32string(1, n.ch)) : codePointName(n.ch);
+  static const std::map<char32_t, const char*> kNames{
+      {U'⿰', "左右"}, {U'⿱', "上下"}, {U'⿲', "左中右"}, {U'⿳', "上中下"}, {U'⿴', "全包围"}, {U'⿵', "上三包围"},
+      {U'⿶', "下三包围"}, {U'⿷', "左三包围"}, {U'⿸', "左上包围"}, {U'⿹', "右上包围"}, {U'⿺', "左下包围"}, {U'⿻', "重叠"}};
+  auto it = kNames.find(n.op);
+  std::string s = std::string(it == kNames.end() ? "结构" : it->second) + "（";
+  for (size_t i = 0; i < n.parts.size(); ++i) s += (i ? "＋" : "") + describedInWords(n.parts[i]);
+  return s + "）";
+}
+
+// A few of the written forms, for a message: "𩽾（U+29F7E）、左右（氵＋口）".
 std::string formsList(const std::vector<WriteReport::Altered>& altered, size_t most) {
   std::string list;
   for (size_t i = 0; i < altered.size() && i < most; ++i) {
     const std::u32string& t = altered[i].form.text;
-    list += (i ? "、" : "") + utf8(t) + (altered[i].form.character ? "（" + codePointName(t[0]) + "）" : "");
+    std::string one = codePointName(t[0]);
+    if (altered[i].form.character) one = utf8(t) + "（" + one + "）";
+    else if (IdsParse p = parseIds(t); p.node) one = describedInWords(*p.node);
+    list += (i ? "、" : "") + one;
   }
   if (altered.size() > most) list += " 等";
   return list;
@@ -230,9 +247,11 @@ bool confirmChanges(FileContext& ctx, FileFormat& format, const WriteReport& rep
   }
   if (report.marks > 0)
     what += std::to_string(report.marks) + " 个字号或字体标记将不写入（Unicode 纯文本不带格式）。";
-  if (report.literalDescriptions > 0)
-    what += std::to_string(report.literalDescriptions) + " 处文字形如描述序列（如 " + utf8(report.firstLiteral) +
-            "），再打开时将组成字。";
+  if (report.literalDescriptions > 0) {
+    IdsParse p = parseIds(report.firstLiteral);
+    what += std::to_string(report.literalDescriptions) + " 处文字形如描述序列（如 " +
+            (p.node ? describedInWords(*p.node) : std::string("…")) + "），再打开时将组成字。";
+  }
   if (report.lost > 0) what += std::to_string(report.lost) + " 个字节不是 GBK 字符，将写成 U+FFFD。";
   if (sameFile && ctx.files.invalidRead > 0)
     what += "打开时有 " + std::to_string(ctx.files.invalidRead) + " 处无效字节（显示为 U+FFFD 方框），无法照原样写回。";

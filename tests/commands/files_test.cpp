@@ -182,7 +182,7 @@ TEST(FileEncodings, ASaveThatWouldChangeAComposedCharacterOrDropAMarkAsksFirst) 
     EXPECT_EQ(saveDocument(w.ctx, w.path("d.txt")), c.answer != 2);
     ASSERT_EQ(w.dialogs.messages.size(), 1u);
     const std::string& q = w.dialogs.messages[0];
-    EXPECT_NE(q.find("1 个组字将写成 ⿰氵口，再打开时按同样的部件和结构重新组成"), std::string::npos) << q;
+    EXPECT_NE(q.find("1 个组字将写成 左右（氵＋口），再打开时按同样的部件和结构重新组成"), std::string::npos) << q;
     EXPECT_NE(q.find("1 个字号或字体标记将不写入"), std::string::npos) << q;
     EXPECT_EQ(w.bytes("d.txt"), c.bytes);
     EXPECT_EQ(w.files.format.encoding, c.encoding);
