@@ -5,6 +5,7 @@
 #include "unicode/ids.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -203,20 +204,60 @@ std::string charactersList(const std::vector<char32_t>& chars) {
   return list;
 }
 
+// A description in words the message box can show (it shows GBK, which lacks ⿰..⿻):
+// ⿰氵口 is "左右（氵＋口）"; a part GBK lacks is named by its code point.
+std::string describedInWords(const IdsNode& n) {
+  if (n.leaf()) return codeOf(n.ch) ? utf8(std::u32string(1, n.ch)) : codePointName(n.ch);
+  static const std::map<char32_t, const char*> kNames{
+      {U'⿰', "左右"}, {U'⿱', "上下"}, {U'⿲', "左中右"}, {U'⿳', "上中下"}, {U'⿴', "全包围"}, {U'⿵', "上三包围"},
+      {U'⿶', "下三包围"}, {U'⿷', "左三包围"}, {U'⿸', "左上包围"}, {U'⿹', "右上包围"}, {U'⿺', "左下包围"}, {U'⿻', "重叠"}};
+  auto it = kNames.find(n.op);
+  std::string s = std::string(it == kNames.end() ? "结构" : it->second) + "（";
+  for (size_t i = 0; i < n.parts.size(); ++i) s += (i ? "＋" : "") + describedInWords(n.parts[i]);
+  return s + "）";
+}
+
+// A few of the written forms, for a message: "𩽾（U+29F7E）、左右（氵＋口）".
+std::string formsList(const std::vector<WriteReport::Altered>& altered, size_t most) {
+  std::string list;
+  for (size_t i = 0; i < altered.size() && i < most; ++i) {
+    const std::u32string& t = altered[i].form.text;
+    std::string one = codePointName(t[0]);
+    if (altered[i].form.character) one = utf8(t) + "（" + one + "）";
+    else if (IdsParse p = parseIds(t); p.node) one = describedInWords(*p.node);
+    list += (i ? "、" : "") + one;
+  }
+  if (altered.size() > most) list += " 等";
+  return list;
+}
+
 // What writing in format would change, asked before it does: true to go on with format (which the
 // user may have turned to GBK), false when the save is called off.
 bool confirmChanges(FileContext& ctx, FileFormat& format, const WriteReport& report, bool sameFile) {
   std::string what;
-  if (!report.described.empty()) {
-    what += std::to_string(report.described.size()) + " 个组字没有对应的 Unicode 字符，将写成描述序列（如 " +
-            utf8(report.described.front()) + "），再打开时不再是组字。";
+  std::vector<WriteReport::Altered> again, asText;
+  for (const WriteReport::Altered& a : report.altered) (a.form.recomposes ? again : asText).push_back(a);
+  if (!again.empty()) {
+    what += std::to_string(again.size()) + " 个组字将写成 " + formsList(again, 5) +
+            "，再打开时按同样的部件和结构重新组成，组字式与现在的不完全相同。";
+  }
+  if (!asText.empty()) {
+    what += std::to_string(asText.size()) + " 个组字含有形状或笔画公式，将写成描述序列（如 " + formsList(asText, 3) +
+            "），再打开时不再是组字。";
+  }
+  if (report.marks > 0)
+    what += std::to_string(report.marks) + " 个字号或字体标记将不写入（Unicode 纯文本不带格式）。";
+  if (report.literalDescriptions > 0) {
+    IdsParse p = parseIds(report.firstLiteral);
+    what += std::to_string(report.literalDescriptions) + " 处文字形如描述序列（如 " +
+            (p.node ? describedInWords(*p.node) : std::string("…")) + "），再打开时将组成字。";
   }
   if (report.lost > 0) what += std::to_string(report.lost) + " 个字节不是 GBK 字符，将写成 U+FFFD。";
   if (sameFile && ctx.files.invalidRead > 0)
     what += "打开时有 " + std::to_string(ctx.files.invalidRead) + " 处无效字节（显示为 U+FFFD 方框），无法照原样写回。";
   if (what.empty()) return true;
   const std::string question = std::string("以 ") + encodingName(format.encoding) + " 保存时：" + what +
-                               "\n照样保存，还是保存为 GBK（组字和原有字节都照原样保留）？";
+                               "\n照样保存，还是保存为 GBK（组字、标记和原有字节都照原样保留）？";
   switch (ctx.dialogs.askChoice(text(question), {gbk("照样保存"), gbk("保存为 GBK"), gbk("取消")}, 2)) {
     case 0: return true;
     case 1: format.encoding = Encoding::Gbk; return true;
@@ -252,6 +293,7 @@ bool writeDocument(FileContext& ctx, const std::string& path, FileFormat format)
 // not be read, and line ends that were not all alike.
 void tellWhatWasRead(FileContext& ctx, const std::string& path, const ReadText& r) {
   std::string msg;
+  if (r.descriptions > 0) msg += "已按描述序列组字 " + std::to_string(r.descriptions) + " 个。";
   if (r.composed > 0) {
     msg += "已自动组字 " + std::to_string(r.composed) + " 个。";
     if (!r.placeholders.empty()) msg += "以下字无法分解，以方框显示（保存时照原样写回）：" + charactersList(r.placeholders) + "。";

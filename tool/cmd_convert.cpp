@@ -42,6 +42,7 @@ int runConvert(const QCommandLineParser& p, const QString& dataDir) {
                      .arg(encodingName(read.format.encoding), lineEndName(read.format.lineEnd))
                      .arg(static_cast<qlonglong>(doc.doctext.empty() ? 0 : std::count(doc.doctext.begin(), doc.doctext.end(), LF)))
                      .arg(read.composed);
+  if (read.descriptions > 0) line += QString(", %1 descriptions composed").arg(read.descriptions);
   if (!read.placeholders.empty()) line += " (shown as the placeholder: " + characters(read.placeholders) + ")";
   if (read.invalid > 0) line += QString(", %1 invalid byte sequences").arg(read.invalid);
   if (read.mixedLineEnds) line += ", mixed line ends";
@@ -65,6 +66,14 @@ int runConvert(const QCommandLineParser& p, const QString& dataDir) {
   line = QString("wrote: %1, %2, %3 bytes").arg(encodingName(format.encoding), lineEndName(format.lineEnd)).arg(bytes.size());
   if (!holdsCodes(format.encoding) || format.encoding == Encoding::Gb18030)
     line += QString(", %1 composed as characters, %2 described").arg(report.asCharacters).arg(report.described.size());
+  if (!report.altered.empty()) {
+    QStringList forms;
+    for (const WriteReport::Altered& a : report.altered) forms << QString::fromStdString(utf8(a.form.text));
+    line += QString(", %1 composed characters will not read back as held (%2)").arg(report.altered.size()).arg(forms.join(' '));
+  }
+  if (report.marks > 0) line += QString(", %1 size and font marks left out").arg(report.marks);
+  if (report.literalDescriptions > 0)
+    line += QString(", %1 pieces of text read back as descriptions").arg(report.literalDescriptions);
   if (report.lost > 0) line += QString(", %1 stray bytes as U+FFFD").arg(report.lost);
   out(line + "\n");
   return 0;

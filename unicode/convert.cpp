@@ -486,7 +486,7 @@ ComposedText composeText(std::u32string_view text, const UnicodeData& data, cons
       out.text += comp->expression;
       ++out.composed;
       if (comp->placeholder) out.placeholders.push_back(c);
-      out.origins.emplace(comp->expression, c);
+      out.origins.emplace(comp->expression, std::u32string(1, c));
     } else {
       out.refused.push_back(c);
     }

@@ -67,7 +67,7 @@ struct ComposedText {
   int composed = 0;                   // characters turned into composed characters
   std::vector<char32_t> placeholders; // of those, the ones drawn as the placeholder
   std::vector<char32_t> refused;      // characters nothing can compose (text is then incomplete)
-  std::map<GText, char32_t> origins;  // each composed character's expression -> the character
+  std::map<GText, std::u32string> origins;  // each composed character's expression -> the character
 };
 ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables);
 

@@ -4,6 +4,7 @@
 #include "unicode/ids.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace mh {
@@ -126,6 +127,12 @@ char32_t ReverseIndex::find(const GText& expression, const UnicodeData& data, co
   return it == index_.end() ? 0 : it->second;
 }
 
+char32_t ReverseIndex::findDescription(std::u32string_view ids, const UnicodeData& data, const Tables& tables) {
+  if (!built_) build(data, tables);
+  auto it = byDescription_.find(normalizedIds(ids));
+  return it == byDescription_.end() ? 0 : it->second;
+}
+
 void ReverseIndex::build(const UnicodeData& data, const Tables& tables) {
   built_ = true;
   for (char32_t c : data.table.characters()) {
@@ -133,7 +140,53 @@ void ReverseIndex::build(const UnicodeData& data, const Tables& tables) {
     if (!comp || comp->placeholder) continue;
     GText key = comp->expression.substr(1, comp->expression.size() - 2);
     index_.emplace(std::move(key), c);  // the first (lowest) character keeps a shared expression
+    if (comp->ids.size() > 1) byDescription_.emplace(normalizedIds(comp->ids), c);
   }
+}
+
+namespace {
+
+bool acrossOp(char32_t op) { return op == U'⿰' || op == U'⿲'; }
+bool downOp(char32_t op) { return op == U'⿱' || op == U'⿳'; }
+
+// The parts of a run in direction across (or down), nested runs of the same direction opened.
+void runParts(const IdsNode& n, bool across, std::vector<IdsNode>& out) {
+  if (!n.leaf() && (across ? acrossOp(n.op) : downOp(n.op))) {
+    for (const IdsNode& p : n.parts) runParts(p, across, out);
+    return;
+  }
+  out.push_back(n);
+}
+
+IdsNode normalized(const IdsNode& n) {
+  if (n.leaf()) return n;
+  if (acrossOp(n.op) || downOp(n.op)) {
+    const bool across = acrossOp(n.op);
+    std::vector<IdsNode> parts;
+    runParts(n, across, parts);
+    for (IdsNode& p : parts) p = normalized(p);
+    // Folded from the end: the last two as ⿰, three as ⿲, a longer run as its first part beside
+    // the rest.
+    std::function<IdsNode(size_t)> fold = [&](size_t i) -> IdsNode {
+      const size_t left = parts.size() - i;
+      if (left == 1) return parts[i];
+      if (left == 3) return IdsNode{across ? U'⿲' : U'⿳', 0, {parts[i], parts[i + 1], parts[i + 2]}};
+      if (left == 2) return IdsNode{across ? U'⿰' : U'⿱', 0, {parts[i], parts[i + 1]}};
+      return IdsNode{across ? U'⿰' : U'⿱', 0, {parts[i], fold(i + 1)}};
+    };
+    return fold(0);
+  }
+  IdsNode out{n.op, 0, {}};
+  for (const IdsNode& p : n.parts) out.parts.push_back(normalized(p));
+  return out;
+}
+
+}  // namespace
+
+std::u32string normalizedIds(std::u32string_view ids) {
+  IdsParse p = parseIds(ids);
+  if (!p.node) return std::u32string(ids);
+  return writeIds(normalized(*p.node));
 }
 
 }  // namespace mh

@@ -1,6 +1,7 @@
 #include "unicode/filetext.h"
 
 #include "document/document.h"
+#include "unicode/detect.h"
 #include "unicode/ids.h"
 
 #include <QList>
@@ -10,13 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace mh {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kMarkChar = 0x00FF;  // a size or font mark's marker in a Unicode file: ÿ
 
 // A size or font mark: the marker followed by a digit or A-D.
 bool markLetter(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'D'); }
@@ -88,6 +89,25 @@ QByteArray gb18030Bytes(char32_t c) {
   return enc.encode(QString::fromUcs4(&c, 1));
 }
 
+// The character a two-byte code stands for in GB18030. GBK (code page 936) gives some codes to the
+// private-use area that GB18030 gives to characters: the description characters ⿰..⿻ among them.
+char32_t gb18030Char(Code c) {
+  const char32_t u = toUnicode(c);
+  if (u < 0xE000 || u > 0xF8FF || !isDoubleByte(c)) return u;
+  const char b[2] = {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+  QStringDecoder dec("GB18030");
+  const QString text = dec.decode(QByteArrayView(b, 2));
+  const QList<uint> s = text.toUcs4();
+  return !dec.hasError() && s.size() == 1 ? static_cast<char32_t>(s[0]) : u;
+}
+
+// The code GB18030 writes a character as when it takes two bytes or one; 0 for a four-byte one.
+Code gb18030Code(char32_t u) {
+  if (const Code g = codeOf(u); g != 0 && g != kMarker) return g;
+  const QByteArray b = gb18030Bytes(u);
+  return b.size() == 2 ? static_cast<Code>(static_cast<unsigned char>(b[0]) * 256 + static_cast<unsigned char>(b[1])) : 0;
+}
+
 // How many of each line end a text holds; the most frequent is its style (CR LF first, then LF,
 // on a tie). In a text mostly of CR LF a lone LF is no line end: it stays inside its line, as the
 // editor has always read GBK files.
@@ -117,25 +137,45 @@ struct LineEndCount {
   }
 };
 
-// Builds the paragraphs of a file character by character.
+// Is c a part a description may hold: a hanzi, a radical, a stroke, or a component's character?
+bool descriptionPart(char32_t c) {
+  return isIdeograph(c) || (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x31C0 && c <= 0x31E3) || c == 0x3007 ||
+         (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// Longer than any description the composition has room for: such a run is text.
+constexpr size_t kLongestDescription = 64;
+
+// Builds the paragraphs of a file character by character. In a Unicode file, the characters from
+// a structure character on are held back until they make a complete description (then composed)
+// or cannot (then they are text, and what follows the first of them is looked at again).
 class LineBuilder {
  public:
-  LineBuilder(ReadText& out, Composer& composer, const LineEndCount& ends, bool unicodeFile)
-      : out_(out), composer_(composer), lfEnds_(ends.lfEnds(unicodeFile)) {
+  LineBuilder(ReadText& out, Composer& composer, const LineEndCount& ends, bool unicodeFile, bool descriptions)
+      : out_(out), composer_(composer), lfEnds_(ends.lfEnds(unicodeFile)), descriptions_(descriptions) {
     out_.format.lineEnd = ends.style(unicodeFile);
     out_.mixedLineEnds = ends.mixed(unicodeFile);
     if (out_.mixedLineEnds) out_.exact = false;
   }
 
-  void code(Code c) { line_.push_back(c); }
+  // A code as the file holds it (GBK and GB18030 files).
+  void code(Code c) {
+    if (descriptions_ && c != kMarker) {
+      feed({gb18030Char(c), c, true});
+      return;
+    }
+    drain();
+    line_.push_back(c);
+  }
   // A line end at c (CR LF when c is CR and nextIsLf): ends the paragraph and returns the units it
   // takes; 0 when c ends nothing. A lone LF that stays inside its line is taken as a character.
   size_t lineEnd(char32_t c, bool nextIsLf) {
+    if (c != U'\r' && c != U'\n') return 0;
+    drain();
     if (c == U'\r') {
       end();
       return nextIsLf ? 2 : 1;
     }
-    if (c != U'\n') return 0;
     if (lfEnds_) end();
     else line_.push_back(LF);
     return 1;
@@ -143,6 +183,28 @@ class LineBuilder {
 
   // A Unicode character read from the file.
   void character(char32_t u) {
+    if (descriptions_) feed({u});
+    else put(u);
+  }
+
+  void finish() {
+    drain();
+    out_.format.finalLineEnd = line_.empty();
+    if (!line_.empty()) out_.lines.push_back(std::move(line_));
+  }
+
+ private:
+  struct Item {
+    char32_t u;
+    Code code = 0;
+    bool held = false;  // code is what the file held (GB18030); else u is a character of a Unicode file
+  };
+
+  void put(const Item& x) {
+    if (x.held) line_.push_back(x.code);
+    else put(x.u);
+  }
+  void put(char32_t u) {
     if (u < 0x80) {
       line_.push_back(static_cast<Code>(u));
       return;
@@ -162,16 +224,63 @@ class LineBuilder {
     ++out_.composed;
     if (placeholder && std::find(out_.placeholders.begin(), out_.placeholders.end(), u) == out_.placeholders.end())
       out_.placeholders.push_back(u);
-    auto [it, added] = out_.origins.emplace(e, u);
-    if (!added && it->second != u) out_.exact = false;  // two characters composed alike
+    origin(e, std::u32string(1, u));
   }
 
-  void finish() {
-    out_.format.finalLineEnd = line_.empty();
-    if (!line_.empty()) out_.lines.push_back(std::move(line_));
+  void origin(const GText& e, std::u32string what) {
+    auto [it, added] = out_.origins.emplace(e, what);
+    if (!added && it->second != what) out_.exact = false;  // two characters or descriptions composed alike
   }
 
- private:
+  void feed(const Item& x) {
+    if (held_.empty()) {
+      if (idsArity(x.u) == 0) {
+        put(x);
+        return;
+      }
+      held_.push_back(x);
+      need_ = idsArity(x.u);
+      return;
+    }
+    if (idsArity(x.u) == 0 && !descriptionPart(x.u)) {
+      giveUp();
+      feed(x);
+      return;
+    }
+    held_.push_back(x);
+    need_ += idsArity(x.u) - 1;  // takes one part's place and asks for its own
+    if (need_ == 0) {
+      std::u32string ids;
+      for (const Item& h : held_) ids.push_back(h.u);
+      if (const GText* e = composer_.composeDescription(ids)) {
+        line_ += *e;
+        ++out_.descriptions;
+        origin(*e, ids);
+        // Written back character by character: a code that another code's character stands for
+        // too comes back as that other code.
+        for (const Item& h : held_)
+          if (h.held && gb18030Code(h.u) != h.code) out_.exact = false;
+        held_.clear();
+      } else {
+        giveUp();
+      }
+    } else if (held_.size() > kLongestDescription) {
+      giveUp();
+    }
+  }
+
+  // The held characters make no description: the first is text, the rest are looked at again.
+  void giveUp() {
+    std::vector<Item> rest(held_.begin() + 1, held_.end());
+    put(held_.front());
+    held_.clear();
+    need_ = 0;
+    for (const Item& x : rest) feed(x);
+  }
+  void drain() {
+    while (!held_.empty()) giveUp();
+  }
+
   void end() {
     out_.lines.push_back(std::move(line_));
     line_.clear();
@@ -179,14 +288,17 @@ class LineBuilder {
   ReadText& out_;
   Composer& composer_;
   bool lfEnds_;
+  bool descriptions_;
   GText line_;
+  std::vector<Item> held_;
+  int need_ = 0;
 };
 
 void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer) {
   // CR and LF are never part of a double-byte character, so the bytes can be counted as they are.
   LineEndCount ends;
   ends.count(bytes.size(), [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); });
-  LineBuilder lines(out, composer, ends, false);
+  LineBuilder lines(out, composer, ends, false, gb18030);
   QStringDecoder dec("GB18030");
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
@@ -200,13 +312,9 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
       const QList<uint> u = s.toUcs4();
       if (!dec.hasError() && u.size() == 1 && u[0] != kReplacement) {
         const auto c = static_cast<char32_t>(u[0]);
-        if (const Code g = codeOf(c); g != 0 && g != kMarker) {
-          lines.code(g);
-          out.exact = false;  // written back in its two-byte form
-        } else {
-          lines.composed(c);
-          if (gb18030Bytes(c) != QByteArrayView(bytes.data() + i, 4)) out.exact = false;
-        }
+        if (const Code g = codeOf(c); g != 0 && g != kMarker) out.exact = false;  // written back in its two-byte form
+        else if (gb18030Bytes(c) != QByteArrayView(bytes.data() + i, 4)) out.exact = false;
+        lines.character(c);
         i += 4;
         continue;
       }
@@ -216,7 +324,8 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
     }
     // A composed character held as its expression is written to GB18030 as its character or
     // description, so a GB18030 file holding one does not come back byte for byte.
-    if (gb18030 && b == 0xFF && !(i + 1 < n && markLetter(static_cast<unsigned char>(bytes[i + 1])))) out.exact = false;
+    // A GB18030 file is written without marks, so one holding them does not come back byte for byte either.
+    if (gb18030 && b == 0xFF) out.exact = false;
     if (isLeadByte(b) && i + 1 < n && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
       lines.code(static_cast<Code>(b * 256 + static_cast<unsigned char>(bytes[i + 1])));
       i += 2;
@@ -244,7 +353,7 @@ void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer&
   const QChar* d = text.constData();
   LineEndCount ends;
   ends.count(static_cast<size_t>(n), [&](size_t i) { return static_cast<char32_t>(d[i].unicode()); });
-  LineBuilder lines(out, composer, ends, true);
+  LineBuilder lines(out, composer, ends, true, true);
   auto at = [&](qsizetype i, qsizetype* width) -> char32_t {
     const QChar c = d[i];
     if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
@@ -265,11 +374,6 @@ void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer&
       i += static_cast<qsizetype>(k);
       continue;
     }
-    if (u == kMarkChar && i + 1 < n && markLetter(d[i + 1].unicode())) {
-      lines.code(kMarker);  // a size or font mark, written so by the editor
-      ++i;
-      continue;
-    }
     if (u == kReplacement && (decodeError || d[i].isSurrogate())) ++out.invalid;
     lines.character(u);
     i += w;
@@ -287,26 +391,39 @@ void appendUcs4(QString& s, char32_t c) {
   }
 }
 
-// A composed character (with its markers) in Unicode: the character it stands for, else its
-// description; counted in report.
-std::u32string composedAsUnicode(const GText& expression, Composer& composer, const Origins* origins,
-                                 WriteReport* report) {
-  if (const char32_t u = composer.character(expression, origins)) {
-    if (report) ++report->asCharacters;
-    return std::u32string(1, u);
+// How many codes from the start of t (a structure character of the text itself) make a complete
+// description that reading would compose; 0 when they make none.
+size_t literalDescription(std::u16string_view t, Composer& composer, bool gb18030) {
+  std::u32string ids;
+  int need = 1;
+  for (size_t i = 0; i < t.size() && i < kLongestDescription; ++i) {
+    const char32_t u = t[i] == kMarker ? 0 : gb18030 ? gb18030Char(t[i]) : toUnicode(t[i]);
+    if (idsArity(u) == 0 && !descriptionPart(u)) return 0;
+    ids.push_back(u);
+    need += idsArity(u) - 1;
+    if (need == 0) return composer.composeDescription(ids) ? i + 1 : 0;
   }
-  std::u32string d = composer.describe(expression);
-  if (report) report->described.push_back(d);
-  return d;
+  return 0;
 }
 
-// What a stretch of the document becomes in Unicode.
-struct UnicodeOptions {
-  QString lineEnd = QStringLiteral("\n");
-  bool keepMarks = true;  // size and font marks as ÿ and their letter; else left out
-};
+// A composed character (with its markers) in Unicode, counted in report.
+std::u32string composedAsUnicode(const GText& expression, Composer& composer, const Origins* origins,
+                                 WriteReport* report) {
+  UnicodeForm f = composer.unicodeForm(expression, origins);
+  if (report) {
+    if (f.character) ++report->asCharacters;
+    else report->described.push_back(f.text);
+    if (!f.exact &&
+        std::none_of(report->altered.begin(), report->altered.end(),
+                     [&](const WriteReport::Altered& a) { return a.expression == expression; }))
+      report->altered.push_back({expression, f});
+  }
+  return std::move(f.text);
+}
 
-QString unicodeOf(std::u16string_view t, const UnicodeOptions& o, Composer& composer, const Origins* origins,
+// What a stretch of the document becomes in Unicode: size and font marks left out (counted),
+// composed characters as their characters or descriptions, line ends as lineEnd.
+QString unicodeOf(std::u16string_view t, const QString& lineEnd, Composer& composer, const Origins* origins,
                   WriteReport* report) {
   QString out;
   out.reserve(static_cast<qsizetype>(t.size()) + 16);
@@ -314,16 +431,13 @@ QString unicodeOf(std::u16string_view t, const UnicodeOptions& o, Composer& comp
   for (size_t i = 0; i < n;) {
     const Code c = t[i];
     if (c == CR && i + 1 < n && t[i + 1] == LF) {
-      out += o.lineEnd;
+      out += lineEnd;
       i += 2;
       continue;
     }
     if (c == kMarker) {
       if (i + 1 < n && markLetter(t[i + 1])) {
-        if (o.keepMarks) {
-          out.append(QChar(static_cast<char16_t>(kMarkChar)));
-          out.append(QChar(t[i + 1]));
-        }
+        if (report) ++report->marks;
         i += 2;
         continue;
       }
@@ -345,6 +459,15 @@ QString unicodeOf(std::u16string_view t, const UnicodeOptions& o, Composer& comp
     } else {
       const char32_t u = toUnicode(c);
       if (u == kReplacement && report) ++report->lost;
+      if (report && idsArity(u) > 0) {
+        if (const size_t k = literalDescription(t.substr(i), composer, false)) {
+          if (report->literalDescriptions++ == 0)
+            for (size_t j = 0; j < k; ++j) report->firstLiteral.push_back(toUnicode(t[i + j]));
+          for (size_t j = 0; j < k; ++j) appendUcs4(out, toUnicode(t[i + j]));
+          i += k;
+          continue;
+        }
+      }
       appendUcs4(out, u);
     }
     ++i;
@@ -390,12 +513,26 @@ std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& com
       i += 2;
       continue;
     }
-    if (gb18030 && c == kMarker && !(i + 1 < n && markLetter(t[i + 1]))) {
+    if (gb18030 && c == kMarker && i + 1 < n && markLetter(t[i + 1])) {
+      if (report) ++report->marks;  // GB18030 is plain Unicode text too
+      i += 2;
+      continue;
+    }
+    if (gb18030 && c == kMarker) {
       const size_t close = t.find(kMarker, i + 1);
       if (close != std::u16string_view::npos) {
         for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report))
           appendGb18030(out, x);
         i = close + 1;
+        continue;
+      }
+    }
+    if (gb18030 && report && idsArity(gb18030Char(c)) > 0) {
+      if (const size_t k = literalDescription(t.substr(i), composer, true)) {
+        if (report->literalDescriptions++ == 0)
+          for (size_t j = 0; j < k; ++j) report->firstLiteral.push_back(gb18030Char(t[i + j]));
+        for (size_t j = 0; j < k; ++j) appendCode(out, t[i + j]);
+        i += k;
         continue;
       }
     }
@@ -470,10 +607,55 @@ const GText& Composer::compose(char32_t c, bool* placeholder) {
 char32_t Composer::character(const GText& expression, const Origins* origins) {
   if (origins) {
     auto it = origins->find(expression);
-    if (it != origins->end()) return it->second;
+    if (it != origins->end()) return it->second.size() == 1 ? it->second[0] : 0;  // else a description
   }
   if (const char32_t p = placeholderCharacter(expression, data(), tables_)) return p;
   return reverse_.find(expression, data(), tables_);
+}
+
+const GText* Composer::composeDescription(const std::u32string& ids) {
+  auto it = described_.find(ids);
+  if (it == described_.end()) {
+    std::optional<GText> e;
+    const IdsParse p = parseIds(ids);
+    if (p.node && !p.node->leaf()) {
+      ComposeAnswer a = composeIds(ids, data(), tables_);
+      if (a.composition) e = std::move(a.composition->expression);
+    }
+    it = described_.emplace(ids, std::move(e)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+UnicodeForm Composer::unicodeForm(const GText& expression, const Origins* origins) {
+  if (origins) {
+    auto it = origins->find(expression);
+    if (it != origins->end()) return {it->second, it->second.size() == 1, true, true};
+  }
+  if (auto it = forms_.find(expression); it != forms_.end()) return it->second;
+  UnicodeForm f;
+  const char32_t p = placeholderCharacter(expression, data(), tables_);
+  const char32_t c = p ? p : reverse_.find(expression, data(), tables_);
+  if (c) {
+    // Reading the character composes it; a placeholder comes back as itself only while nothing
+    // composes its character.
+    f = {std::u32string(1, c), true, compose(c) == expression, true};
+  } else {
+    const std::u32string d = describe(expression);
+    const std::u32string n = normalizedIds(d);
+    const GText* back = composeDescription(d);
+    if (back && *back == expression) {
+      f = {d, false, true, true};
+    } else if (const GText* other = n != d ? composeDescription(n) : nullptr; other && *other == expression) {
+      f = {n, false, true, true};
+    } else if (const char32_t same = reverse_.findDescription(d, data(), tables_)) {
+      // The same parts in the same arrangement, composed otherwise (by the component input method).
+      f = {std::u32string(1, same), true, false, true};
+    } else {
+      f = {d, false, false, back != nullptr};
+    }
+  }
+  return forms_.emplace(expression, std::move(f)).first->second;
 }
 
 std::u32string Composer::describe(const GText& expression) {
@@ -492,8 +674,10 @@ Encoding detectEncoding(std::string_view bytes) {
   // every line end and every ASCII character.
   if (startsWith(bytes, "\xFF\xFE") && (bytes.find('\0') != std::string_view::npos || !startsWithComposed(bytes)))
     return Encoding::Utf16Le;
+  // Bytes that are valid UTF-8 may be GBK all the same: the more plausible reading decides. The
+  // marker byte 0xFF is never part of UTF-8, so a document holding one is never taken for it.
   bool nonAscii = false;
-  if (validUtf8(bytes, nonAscii) && nonAscii) return Encoding::Utf8;
+  if (validUtf8(bytes, nonAscii) && nonAscii && plausiblyUtf8(bytes)) return Encoding::Utf8;
   return hasFourByte(bytes) ? Encoding::Gb18030 : Encoding::Gbk;
 }
 
@@ -526,10 +710,30 @@ std::string writeText(const GText& doctext, const FileFormat& format, Composer& 
                       WriteReport* report) {
   std::u16string_view t(doctext);
   if (!format.finalLineEnd && t.size() >= 2 && t[t.size() - 2] == CR && t.back() == LF) t.remove_suffix(2);
-  if (holdsCodes(format.encoding)) return writeCodes(t, format, composer, origins, report);
-  UnicodeOptions o;
-  o.lineEnd = QString::fromStdString(lineEndBytes(format.lineEnd));
-  const QString text = unicodeOf(t, o, composer, origins, report);
+  if (holdsCodes(format.encoding)) {
+    std::string out = writeCodes(t, format, composer, origins, report);
+    // Without a four-byte form the file reads as GBK, where a description is text: it does not
+    // compose again.
+    if (report && format.encoding == Encoding::Gb18030 && !hasFourByte(out)) {
+      report->literalDescriptions = 0;  // text stays text there
+      report->firstLiteral.clear();
+      std::set<GText> seen;
+      for (const WriteReport::Altered& x : report->altered) seen.insert(x.expression);
+      for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != kMarker || (i + 1 < t.size() && markLetter(t[i + 1]))) continue;
+        const size_t close = t.find(kMarker, i + 1);
+        if (close == std::u16string_view::npos) break;
+        const GText e(t.substr(i, close - i + 1));
+        i = close;
+        UnicodeForm f = composer.unicodeForm(e, origins);
+        if (f.character || !seen.insert(e).second) continue;
+        f.exact = f.recomposes = false;
+        report->altered.push_back({e, std::move(f)});
+      }
+    }
+    return out;
+  }
+  const QString text = unicodeOf(t, QString::fromStdString(lineEndBytes(format.lineEnd)), composer, origins, report);
   QByteArray b;
   switch (format.encoding) {
     case Encoding::Utf8Bom: b = "\xEF\xBB\xBF"; [[fallthrough]];
@@ -542,9 +746,7 @@ std::string writeText(const GText& doctext, const FileFormat& format, Composer& 
 }
 
 std::u32string unicodeTextOf(const GText& text, Composer& composer, const Origins* origins) {
-  UnicodeOptions o;
-  o.keepMarks = false;
-  const QString s = unicodeOf(text, o, composer, origins, nullptr);
+  const QString s = unicodeOf(text, QStringLiteral("\n"), composer, origins, nullptr);
   const QList<uint> u = s.toUcs4();
   return std::u32string(u.begin(), u.end());
 }

@@ -1,8 +1,10 @@
 // Text files of the Unicode world and back. Reading decides a file's encoding (a byte-order mark,
-// else UTF-8 when the bytes are valid UTF-8 with any non-ASCII byte, else GBK, or GB18030 when
-// four-byte sequences occur) and its line-end style, and turns every character GBK lacks into a
-// composed character. Writing puts a document into any of the encodings, each composed character
-// as the Unicode character it stands for, or as its description when it stands for none.
+// else UTF-8 when the bytes are valid UTF-8 and read more plausibly so than as GBK, else GBK, or
+// GB18030 when four-byte sequences occur) and its line-end style, turns every character GBK lacks
+// into a composed character, and composes every well-formed ideographic description of a Unicode
+// file again. Writing puts a document into any of the encodings, each composed character as the
+// Unicode character it stands for, or as its description when it stands for none; plain Unicode
+// text carries no size or font marks.
 #pragma once
 #include "platform/gbk.h"
 #include "tables/tables.h"
@@ -38,9 +40,19 @@ std::optional<Encoding> encodingFromKey(std::string_view key);
 // GBK and GB18030 hold the document's own codes byte for byte; the others hold Unicode only.
 inline bool holdsCodes(Encoding e) { return e == Encoding::Gbk || e == Encoding::Gb18030; }
 
-// Which character each composed character read or pasted stood for: expression (with its
-// markers) -> character. Two characters composed alike are told apart by it.
-using Origins = std::map<GText, char32_t>;
+// What each composed character read or pasted stood for: expression (with its markers) -> the
+// character, or the description it was composed from. Two characters composed alike are told
+// apart by it, and a description read from a file is written back as it stood.
+using Origins = std::map<GText, std::u32string>;
+
+// A composed character in Unicode: what is written, and whether reading that gives back exactly
+// this composed character.
+struct UnicodeForm {
+  std::u32string text;     // one character, or a description
+  bool character = false;  // text is the character the composed character stands for
+  bool exact = true;       // reading text composes exactly the same expression again
+  bool recomposes = true;  // reading text composes a character at all (else it stays text)
+};
 
 // Turns characters GBK lacks into composed characters and composed characters back into
 // characters or descriptions. The decomposition table is read on first need, so that a GBK file
@@ -56,8 +68,17 @@ class Composer {
   // pasted as (origins), else the one whose placeholder it is, else the one the table composes to
   // exactly this expression. 0 when it stands for none.
   char32_t character(const GText& expression, const Origins* origins);
-  // The composed character as an ideographic description (⿰鱼安).
+  // The composed character as an ideographic description (⿰鱼安), read from its placed grid.
   std::u32string describe(const GText& expression);
+  // What a composed character becomes in a Unicode file, first that which gives it back exactly:
+  // what it was read or pasted as (origins); the character composed to exactly this expression
+  // (or whose placeholder it is); a description that composes to exactly this expression. Else,
+  // not exactly: the character whose description has the same arrangement and parts (⿰鱼安 made
+  // with the component input method is 𩽾), else the description.
+  UnicodeForm unicodeForm(const GText& expression, const Origins* origins);
+  // The composed character (with its markers) of a description, or nullptr when it composes to
+  // nothing (a part nothing holds, too big). Kept for the next asking.
+  const GText* composeDescription(const std::u32string& ids);
   // Why the decomposition table could not be read; empty when it was (or was not needed yet).
   std::string dataError();
 
@@ -71,16 +92,22 @@ class Composer {
   std::string basedir_;
   const UnicodeData* data_ = nullptr;
   std::unordered_map<char32_t, Made> made_;
+  std::map<std::u32string, std::optional<GText>> described_;  // description -> its composition
+  std::map<GText, UnicodeForm> forms_;                        // expression -> without origins
   ReverseIndex reverse_;
 };
 
-// Decides the encoding of a file's bytes (no conversion).
+// Decides the encoding of a file's bytes (no conversion). A byte-order mark decides; else bytes
+// that are valid UTF-8 are UTF-8 only when that reading is more plausible than GBK's (see
+// unicode/detect.h), so that "木森" (C4 BE C9 AD) stays GBK; a document holding the marker byte
+// 0xFF is never UTF-8.
 Encoding detectEncoding(std::string_view bytes);
 
 struct ReadText {
   FileFormat format;
   std::vector<GText> lines;  // the paragraphs, without their line ends
   int composed = 0;          // characters GBK lacks, read as composed characters
+  int descriptions = 0;      // ideographic descriptions read as composed characters
   std::vector<char32_t> placeholders;  // of those, the ones shown as the placeholder box (each once)
   int invalid = 0;           // byte sequences that are no character of the encoding (read as U+FFFD)
   bool mixedLineEnds = false;
@@ -91,19 +118,38 @@ struct ReadText {
 
 // Reads a file's bytes: detects the encoding and line ends, splits the paragraphs and composes
 // what GBK lacks. CR LF, LF and CR each end a paragraph, except that in a file mostly of CR LF a
-// lone LF stays inside its line. A GBK file is always written back with a final line end.
+// lone LF stays inside its line. A GBK file is always written back with a final line end. In a
+// Unicode or GB18030 file a complete, well-formed description (a structure character ⿰..⿻ and
+// its parts, each a character or a nested description) that composes is read as its composed
+// character; a lone structure character, or one with too few parts, stays text. "ÿ" is a
+// character there, never a mark.
 ReadText readText(std::string_view bytes, Composer& composer);
 
 struct WriteReport {
   int asCharacters = 0;  // composed characters written as the Unicode character they stand for
   std::vector<std::u32string> described;  // composed characters written as descriptions
+  // Composed characters that will not read back as they are held (made with the component input
+  // method, or holding a shape or stroke formula a description cannot carry): each once, in the
+  // order met, with what is written for it.
+  struct Altered {
+    GText expression;
+    UnicodeForm form;
+  };
+  std::vector<Altered> altered;
+  int marks = 0;         // size and font marks left out: plain Unicode text has no formatting
+  // Text that happens to be a complete description (the characters ⿰鱼安 typed as such): read
+  // again, each becomes a composed character. The first of them.
+  int literalDescriptions = 0;
+  std::u32string firstLiteral;
   int lost = 0;          // codes no Unicode character stands for (stray bytes), written as U+FFFD
-  // Characters change on the way: a description, or a stray byte.
-  bool changes() const { return !described.empty() || lost > 0; }
+  // The document will not read back as it is.
+  bool changes() const { return !altered.empty() || marks > 0 || lost > 0 || literalDescriptions > 0; }
 };
 
 // The document (paragraphs each ended by CR LF, as held) as a file in format. In GBK the codes are
-// written as held. Origins, when given, says which character each composed character was read as.
+// written as held. In the other encodings composed characters are written as unicodeForm says and
+// size and font marks are left out. Origins, when given, says what each composed character was
+// read or pasted as.
 std::string writeText(const GText& doctext, const FileFormat& format, Composer& composer,
                       const Origins* origins = nullptr, WriteReport* report = nullptr);
 

@@ -1,8 +1,10 @@
-// Fuzz target: arbitrary bytes as a file being opened. The encoding is detected, the text read
+// Fuzz target: arbitrary bytes as a file being opened, and the same bytes turned into UTF-8 text
+// full of ideographic descriptions. The encoding is detected, the text read
 // and composed; saving in the detected format must give the bytes back whenever the reading said
 // it would, and reading what a save wrote must give the same document and format again unless
 // characters changed on the way.
 #include "unicode/filetext.h"
+#include "unicode/ids.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,9 +36,25 @@ mh::GText joined(const std::vector<mh::GText>& lines) {
 
 }  // namespace
 
+// The input as UTF-8 text of description characters, parts (held, composed, none at all), "ÿ" and
+// ASCII, one character a byte: descriptions well formed, nested, cut short and run together.
+std::string describedText(const uint8_t* data, size_t size) {
+  static const char32_t kAlphabet[] = U"⿰⿱⿲⿳⿴⿻鱼安氵口木𩽾𠀀〓ÿ3A \n";
+  std::u32string t;
+  for (size_t i = 0; i < size; ++i) t.push_back(kAlphabet[data[i] % (std::size(kAlphabet) - 1)]);
+  return mh::utf8(t);
+}
+
+void checkFile(const std::string& bytes);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  checkFile(std::string(reinterpret_cast<const char*>(data), size));
+  checkFile(describedText(data, size));
+  return 0;
+}
+
+void checkFile(const std::string& bytes) {
   static mh::Composer composer(tables(), MOHENG_DATA_DIR);
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
   const mh::ReadText r = mh::readText(bytes, composer);
   check(r.format.encoding == mh::detectEncoding(bytes), "the encoding read is the one detected");
   const mh::GText doc = joined(r.lines);
@@ -62,5 +80,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(again.lines == r.lines, "what was saved reads back to the same document");
   }
-  return 0;
 }

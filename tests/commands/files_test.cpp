@@ -154,16 +154,15 @@ TEST(FileEncodings, SaveAsWritesTheChosenEncodingAndLineEndsAndKeepsThem) {
   EXPECT_TRUE(w.dialogs.messages.empty());
 }
 
-TEST(FileEncodings, ASaveThatWouldDescribeAComposedCharacterAsksFirst) {
-  // A composed character that stands for no Unicode character (安 above 鱼), in a UTF-8 document.
+TEST(FileEncodings, ASaveThatWouldChangeAComposedCharacterOrDropAMarkAsksFirst) {
+  // In a UTF-8 document: a size mark, and ⿰氵口 made with the component input method (the
+  // component 氵 beside the character 口), whose expression no description gives back exactly.
   Window w;
   w.put("d.txt", "甲\n");
   w.open("d.txt");
-  const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
-  const ComposeAnswer made = composeIds(U"⿱安鱼", data, Window::shippedTables());
-  ASSERT_TRUE(made.composition);
+  const GText madeByHand = expressionText({3, static_cast<Element>(gbkCode(U'口') - 65536)});
   w.files.format = FileFormat{Encoding::Utf8, LineEnd::Lf, true};
-  w.doc.doctext = gbk("甲") + made.composition->expression + GText{CR, LF};
+  w.doc.doctext = GText{kMarker, u'3'} + gbk("甲") + madeByHand + GText{CR, LF};
 
   struct Case {
     int answer;              // 照样保存, 保存为 GBK, 取消 (or the box closed)
@@ -171,9 +170,9 @@ TEST(FileEncodings, ASaveThatWouldDescribeAComposedCharacterAsksFirst) {
     Encoding encoding;       // the document's encoding afterwards
   } cases[] = {
       {2, "甲\n", Encoding::Utf8},
-      {0, "甲⿱安鱼\n", Encoding::Utf8},
-      // GBK holds the composed character as it is; the line ends stay the document's.
-      {1, textToBytes(gbk("甲") + made.composition->expression) + "\n", Encoding::Gbk},
+      {0, "甲⿰氵口\n", Encoding::Utf8},
+      // GBK holds the mark and the composed character as they are; the line ends stay the document's.
+      {1, "\xFF" "3" + textToBytes(gbk("甲") + madeByHand) + "\n", Encoding::Gbk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -182,10 +181,30 @@ TEST(FileEncodings, ASaveThatWouldDescribeAComposedCharacterAsksFirst) {
     w.dialogs.choices = {c.answer};
     EXPECT_EQ(saveDocument(w.ctx, w.path("d.txt")), c.answer != 2);
     ASSERT_EQ(w.dialogs.messages.size(), 1u);
-    EXPECT_NE(w.dialogs.messages[0].find("1 个组字没有对应的 Unicode 字符"), std::string::npos) << w.dialogs.messages[0];
+    const std::string& q = w.dialogs.messages[0];
+    EXPECT_NE(q.find("1 个组字将写成 左右（氵＋口），再打开时按同样的部件和结构重新组成"), std::string::npos) << q;
+    EXPECT_NE(q.find("1 个字号或字体标记将不写入"), std::string::npos) << q;
     EXPECT_EQ(w.bytes("d.txt"), c.bytes);
     EXPECT_EQ(w.files.format.encoding, c.encoding);
   }
+}
+
+TEST(FileEncodings, AComposedCharacterADescriptionGivesBackIsSavedWithoutAQuestionAndReopened) {
+  // 安 above 鱼 stands for no Unicode character: written as its description, composed again.
+  Window w;
+  w.put("d.txt", "甲\n");
+  w.open("d.txt");
+  const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
+  const ComposeAnswer made = composeIds(U"⿱安鱼", data, Window::shippedTables());
+  ASSERT_TRUE(made.composition);
+  const GText doc = gbk("甲") + made.composition->expression + GText{CR, LF};
+  w.doc.doctext = doc;
+  w.dialogs.messages.clear();
+  EXPECT_TRUE(saveDocument(w.ctx, w.path("d.txt")));
+  EXPECT_TRUE(w.dialogs.messages.empty());
+  EXPECT_EQ(w.bytes("d.txt"), "甲⿱安鱼\n");
+  w.open("d.txt");
+  EXPECT_EQ(w.doc.doctext, doc);
 }
 
 TEST(FileEncodings, InvalidBytesAreToldAtOpenAndAskedAboutOnceBeforeTheSave) {

@@ -165,7 +165,7 @@ TEST_F(FileTextTest, ADocumentOfTheEditorsOwnIsNotTakenForUtf16) {
   EXPECT_EQ(detectEncoding(std::string("\xFF\xFE\x41\x00", 4)), Encoding::Utf16Le);
 }
 
-TEST_F(FileTextTest, ComposedCharactersWithoutACharacterAreWrittenAsDescriptions) {
+TEST_F(FileTextTest, ComposedCharactersWithoutACharacterAreWrittenAsDescriptionsAndComposedAgain) {
   // 安 above 鱼 is no character of the table: it can only be described.
   const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
   const ComposeAnswer fishSafe = composeIds(U"⿱安鱼", data, *tables_);
@@ -176,20 +176,37 @@ TEST_F(FileTextTest, ComposedCharactersWithoutACharacterAreWrittenAsDescriptions
   const std::string out = writeText(doc, FileFormat{Encoding::Utf8, LineEnd::Lf, true}, composer, nullptr, &report);
   EXPECT_EQ(out, "甲⿱安鱼\n");
   ASSERT_EQ(report.described.size(), 1u);
-  EXPECT_TRUE(report.changes());
+  EXPECT_FALSE(report.changes()) << "the description composes to the same expression again";
+  const ReadText back = readText(out, composer);
+  EXPECT_EQ(back.descriptions, 1);
+  EXPECT_EQ(joined(back.lines), doc);
+  EXPECT_TRUE(back.exact);
+  EXPECT_EQ(writeText(joined(back.lines), back.format, composer, &back.origins), out);
   // In GBK the composed character stays exactly as held.
   WriteReport native;
   EXPECT_EQ(writeText(doc, FileFormat{}, composer, nullptr, &native), textToBytes(doc));
   EXPECT_FALSE(native.changes());
 }
 
-TEST_F(FileTextTest, SizeAndFontMarksSurviveAUnicodeFile) {
+TEST_F(FileTextTest, SizeAndFontMarksAreLeftOutOfUnicodeFilesAndYIsALetterThere) {
   const GText doc = GText{kMarker, u'3'} + gbk("大字") + GText{kMarker, u'B', CR, LF};
-  const std::string out = writeText(doc, FileFormat{Encoding::Utf8, LineEnd::Lf, true}, composer);
-  EXPECT_EQ(out, "ÿ3大字ÿB\n");
-  const ReadText back = readText(out, composer);
-  EXPECT_EQ(joined(back.lines), doc);
-  EXPECT_TRUE(back.exact);
+  for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Gb18030}) {
+    SCOPED_TRACE(encodingName(e));
+    WriteReport report;
+    const std::string out = writeText(doc, FileFormat{e, LineEnd::Lf, true}, composer, nullptr, &report);
+    EXPECT_EQ(report.marks, 2);
+    EXPECT_TRUE(report.changes());
+    const GText plain = gbk("大字") + GText{CR, LF};
+    EXPECT_EQ(joined(readText(out, composer).lines), plain);
+  }
+  // "ÿ" before a digit or A-D in a UTF-8 file is a letter, kept as it stands.
+  const std::string text = "aÿ3 ÿB\n";
+  const ReadText r = readText(text, composer);
+  EXPECT_EQ(r.format.encoding, Encoding::Utf8);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(std::count(r.lines[0].begin(), r.lines[0].end(), kMarker), 4) << "two composed characters, no marks";
+  EXPECT_TRUE(r.exact);
+  EXPECT_EQ(writeText(joined(r.lines), r.format, composer, &r.origins), text);
   // On the clipboard the marks are left out.
   EXPECT_EQ(utf8(unicodeTextOf(doc, composer)), "大字\n");
 }
