@@ -230,26 +230,7 @@ void Form1::file_MouseWheel(int notches) {
   if (!documentReady(ed) || notches == 0) return;
   doc.history.breakRun();
   const int steps = 3 * (notches < 0 ? -notches : notches);
-  if (notches < 0) {
-    // Down: a later line of the page comes to the top, never past the page's last complete one.
-    const int m = std::min(steps, lastLineStarted(lay) - 1);
-    if (m <= 0) return;
-    doc.toppara = std::min(doc.toppara + m, lastEntry(doc));
-    doc.pagestart = stopPos(lay, 1, m);
-  } else {
-    const int top = stopPos(lay, 1, 0);
-    if (doc.toppara <= 0 || top <= 1) return;
-    int t = std::max(doc.toppara - steps, 0);
-    int start = entryStart(doc, t);
-    if (t == 0 || start < 1 || start >= top) {
-      t = 0;
-      start = 1;
-    }
-    doc.toppara = t;
-    doc.pagestart = start;
-  }
-  eraseCaret(lay, file.surface());
-  ed.layout(doc.pagestart);
+  if (!scrollBy(ed, notches < 0 ? steps : -steps)) return;
   caretToPageTop(ed);
 }
 

@@ -40,6 +40,14 @@ void refreshToppara(DocumentState& doc);
 // Lays out from the start of the page's last complete line (which becomes line 0) and adds its
 // number to toppara. False when there was no later line to move to.
 bool scrolldown(Editor& ed);
+// Moves the page by lines: down, a later line of the page comes to the top, never past the page's
+// last complete one; up, the entry lines before the page's top (the document's start when the
+// index does not know them). The caret is left where its stop was; false when the page did not
+// move.
+bool scrollBy(Editor& ed, int lines);
+// True when the document goes on below the page's last complete line.
+bool textBelowPage(const Editor& ed);
+
 // A bound on the pages a loop of scrolldown may go through looking for a position (each loop
 // also stops when the page no longer moves).
 constexpr int kMaxScrolls = 1 << 20;

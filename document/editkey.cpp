@@ -111,24 +111,58 @@ void right(Editor& ed) {
   if (stopPos(ed.lay, col, line) == 0) {
     col = 1;
     ++line;
-    // Never onto the last line started: back to the start of the line before it.
-    if (!lineStarted(ed.lay, line + 1)) --line;
+    if (!lineStarted(ed.lay, line + 1)) {
+      // The last line started is not shown: the page moves down a line when the text goes on,
+      // else the caret goes back to the start of the line before it.
+      if (textBelowPage(ed) && scrollBy(ed, 1)) {
+        setCaret(ed, 1, std::min(line - 1, std::max(lastLineStarted(ed.lay) - 1, 0)));
+        return;
+      }
+      --line;
+    }
   }
   moveCaret(ed, col, line);
 }
 
+// Up and Down keep the caret in sight: from the page's first line Up brings the line before it
+// onto the page, from its last complete line Down brings the next one.
 void up(Editor& ed) {
-  const int line = ed.caret.curline > 0 ? ed.caret.curline - 1 : ed.caret.curline;
-  moveCaret(ed, columnOn(ed.lay, ed.caret.curcol, line), line);
+  const int col = ed.caret.curcol;
+  if (ed.caret.curline == 0) {
+    const int top = stopPos(ed.lay, 1, 0);
+    if (!scrollBy(ed, -1)) {
+      moveCaret(ed, col, 0);
+      return;
+    }
+    // The line that was on top is now further down: the caret goes to the line above it.
+    int c = 1, l = 0;
+    findStop(ed.lay, top, c, l);
+    const int line = std::max(l - 1, 0);
+    setCaret(ed, columnOn(ed.lay, col, line), line);
+    return;
+  }
+  const int line = ed.caret.curline - 1;
+  moveCaret(ed, columnOn(ed.lay, col, line), line);
 }
 
 void down(Editor& ed) {
   int line = ed.caret.curline;
+  const int col = ed.caret.curcol;
   if (lineStarted(ed.lay, line + 1)) {
     ++line;
-    if (!lineStarted(ed.lay, line + 1)) --line;
+    if (!lineStarted(ed.lay, line + 1)) {
+      // The last line started is not shown: the page moves down a line when the text goes on.
+      if (textBelowPage(ed)) {
+        if (scrollBy(ed, 1)) {
+          line = std::min(line - 1, std::max(lastLineStarted(ed.lay) - 1, 0));
+          setCaret(ed, columnOn(ed.lay, col, line), line);
+          return;
+        }
+      }
+      --line;
+    }
   }
-  moveCaret(ed, columnOn(ed.lay, ed.caret.curcol, line), line);
+  moveCaret(ed, columnOn(ed.lay, col, line), line);
 }
 
 // Removes the cell before the caret.
@@ -205,6 +239,38 @@ void home(Editor& ed) {
 }
 
 }  // namespace
+
+bool textBelowPage(const Editor& ed) {
+  const int foot = lastLineStarted(ed.lay);
+  const int footPos = stopPos(ed.lay, 1, foot);
+  return foot > 0 && footPos >= 1 && footPos <= textLimit(ed.doc.doctext);
+}
+
+bool scrollBy(Editor& ed, int lines) {
+  DocumentState& doc = ed.doc;
+  if (lines > 0) {
+    const int m = std::min(lines, lastLineStarted(ed.lay) - 1);
+    if (m <= 0) return false;
+    doc.toppara = std::min(doc.toppara + m, lastEntry(doc));
+    doc.pagestart = stopPos(ed.lay, 1, m);
+  } else if (lines < 0) {
+    const int top = stopPos(ed.lay, 1, 0);
+    if (doc.toppara <= 0 || top <= 1) return false;
+    int t = std::max(doc.toppara + lines, 0);
+    int start = entryStart(doc, t);
+    if (t == 0 || start < 1 || start >= top) {
+      t = 0;
+      start = 1;
+    }
+    doc.toppara = t;
+    doc.pagestart = start;
+  } else {
+    return false;
+  }
+  eraseCaret(ed.lay, ed.file());
+  ed.layout(doc.pagestart);
+  return true;
+}
 
 // The page's last complete line becomes the first line of the next page. Returns false when the
 // page has only one line (the page stays where it is).

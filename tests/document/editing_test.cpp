@@ -129,6 +129,40 @@ TEST(PageKeys, EndAndGoToReachAnyOfAHundredThousandParagraphs) {
   EXPECT_EQ(stopPos(p.lay, 1, 0), startOf[77777]) << "a bad answer leaves the page";
 }
 
+TEST(CaretKeys, MovingPastThePagesEdgesScrollsTheTextByALine) {
+  // numbered(40): p0..p9 take 4 characters, p10.. 5; lines 0 to 25 of a page are complete.
+  auto startOf = [](int i) { return i <= 10 ? 1 + 4 * i : 41 + 5 * (i - 10); };
+  struct Case {
+    const char* what;
+    int paras, top;   // the document and the paragraph on top of the page before
+    int col, line;    // the caret before
+    int key;
+    int topAfter;     // the paragraph on top after
+    int caretPos;     // where the caret stands after
+  };
+  const Case cases[] = {
+      {"Down from the last complete line", 40, 0, 2, 25, key::Down, 1, startOf(26) + 1},
+      {"Down twice more", 40, 1, 2, 25, key::Down, 2, startOf(27) + 1},
+      {"Right at the end of the last complete line", 40, 0, 4, 25, key::Right, 1, startOf(26)},
+      {"Up from the first line", 40, 5, 3, 0, key::Up, 4, startOf(4) + 2},
+      {"Up at the document's start stays", 40, 0, 3, 0, key::Up, 0, startOf(0) + 2},
+      {"Down at the document's end stays", 3, 0, 2, 2, key::Down, 0, startOf(2) + 1},
+      {"Down on the last page's last line", 40, 20, 2, 19, key::Down, 20, startOf(39) + 1},
+  };
+  for (const Case& c : cases) {
+    Page p;
+    p.load(numbered(c.paras));
+    Editor ed = p.ed();
+    if (c.top > 0) ASSERT_TRUE(gopara(ed, gbk(std::to_string(c.top)))) << c.what;
+    p.at(c.col, c.line);
+    p.key(c.key);
+    EXPECT_EQ(stopPos(p.lay, 1, 0), startOf(c.topAfter)) << c.what;
+    EXPECT_EQ(stopPos(p.lay, p.caret.curcol, p.caret.curline), c.caretPos) << c.what;
+    EXPECT_EQ(p.doc.selstart, c.caretPos) << c.what;
+    EXPECT_LT(p.caret.curline, lastLineStarted(p.lay)) << c.what << ": the caret is on a shown line";
+  }
+}
+
 TEST(PageKeys, AnEntryNotInUseAsTheTopOfTheIndexShowsTheDocumentsStart) {
   Page p;
   p.load({"only"});
