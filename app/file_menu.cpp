@@ -206,8 +206,17 @@ void Form1::offerRecovery() {
 
 bool Form1::openAtStart(const std::string& path) {
   std::error_code ec;
-  const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  const std::string absolute = path.empty() ? std::string() : std::filesystem::absolute(path, ec).lexically_normal().string();
   auto c = fileContext();
+  const auto startEmpty = [&](const std::string& name) {
+    fileNew(c);
+    files.docpath = name;
+    fileStateChanged();
+  };
+  if (path.empty() || (!std::filesystem::exists(path, ec) && !ec)) {
+    startEmpty(ec ? path : absolute);
+    return true;
+  }
   // As 打开 does: the caret at the start of the document it reads.
   const DocumentState before = doc;
   const CaretState caretBefore = caret;
@@ -218,6 +227,8 @@ bool Form1::openAtStart(const std::string& path) {
   if (!ok) {
     doc = before;
     caret = caretBefore;
+    startEmpty("");
+    return false;
   }
   refreshCaption();
   return ok;

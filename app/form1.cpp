@@ -206,6 +206,14 @@ void Form1::routeEvents() {
     if (!dirFrame.visible()) focusPage();
   };
   dirDel.click = [this] { auto c = fileContext(); dirDel_Click(c); focusPage(); };
+  // 文件名 behaves as a dialog's field: Enter opens or saves, Esc cancels, the editing keys are its.
+  fil.ownEditingKeys = true;
+  fil.keyPress = [this](int c) {
+    if (c == key::Enter && FileOp.click) FileOp.click();
+    else if (c == key::Esc && dirDel.click) dirDel.click();
+    else return c;
+    return 0;
+  };
   for (Control* c : std::initializer_list<Control*>{&file, &Text1, &file3}) qwidget(*c)->installEventFilter(this);
 }
 

@@ -165,7 +165,10 @@ class Form1 : public QMainWindow {
   // Writes the recovery copy at once when the document is modified (the program is told to end,
   // the desktop session ends).
   void saveRecoveryNow();
-  // Opens a file named on the command line; a file that cannot be read leaves an empty editor.
+  // The document the editor starts with: with no path an empty untitled one, ready for typing;
+  // the file at path; an empty document named path when no file is there yet (a save creates
+  // it). A file that is there but cannot be read is told in a message and leaves an empty
+  // untitled document; false then.
   bool openAtStart(const std::string& path);
   // The caption follows the document's name and modified state.
   void refreshCaption();

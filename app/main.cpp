@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   });
 
   form.show();
-  if (!fileArg.empty()) form.openAtStart(fileArg);
+  form.openAtStart(fileArg);
   if (!ending) form.offerRecovery();
   return ending ? 0 : app.exec();
 }

@@ -65,10 +65,24 @@ void fillDrives(FileContext& ctx) {
   f.filling = false;
 }
 
-void showChooser(FileContext& ctx) {
-  ensureFolder(ctx.files);
+// The chooser opens in the document's folder (the last folder used for a document with no file
+// yet); for a save, the document's name stands in 文件名.
+void showChooser(FileContext& ctx, bool forSave) {
+  FileState& f = ctx.files;
+  std::error_code ec;
+  const fs::path doc(f.docpath);
+  if (!f.docpath.empty() && fs::is_directory(doc.parent_path(), ec)) {
+    f.dirpath = doc.parent_path().lexically_normal().string();
+    const std::string home = homeFolder();
+    f.drive = under(f.dirpath, home) && home != "/" ? home : "/";
+  }
+  ensureFolder(f);
   fillDrives(ctx);
   Dir1_Change(ctx);
+  if (forSave && !f.docpath.empty()) {
+    f.picked = doc.filename().string();
+    ctx.chooser.fil.setText(fromUtf8(f.picked));
+  }
   ctx.chooser.dirFrame.show();
   ctx.chooser.fil.setFocus();
 }
@@ -154,7 +168,7 @@ void fileNew(FileContext& ctx) {
 
 void fileOpen(FileContext& ctx) {
   ctx.files.afterSave = nullptr;
-  showChooser(ctx);
+  showChooser(ctx, false);
   ctx.doc.selstart = ctx.doc.selend = 1;
   ctx.caret.curcol = 1;
   ctx.caret.curline = 0;
@@ -171,7 +185,7 @@ const std::vector<Encoding>& savingEncodings() {
 
 void fileSaveAs(FileContext& ctx) {
   ctx.files.afterSave = nullptr;
-  showChooser(ctx);
+  showChooser(ctx, true);
   setCaption(ctx, saveCaption());
   // The document's own format comes first selected.
   std::vector<std::string> names;

@@ -141,6 +141,14 @@ bool belongsToMenu(const QKeyEvent* e) {
   return e->key() == Qt::Key_Delete && !(e->modifiers() & Qt::ShiftModifier);
 }
 
+// The editing keys of a text box: select all, copy, cut, paste, undo and redo.
+bool isEditingKey(QKeyEvent* e) {
+  for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                      QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+    if (e->matches(k)) return true;
+  return false;
+}
+
 class CanvasWidget : public QWidget {
  public:
   explicit CanvasWidget(PictureBox& box) : box_(box) {
@@ -252,9 +260,16 @@ class EntryWidget : public Base {
 
  protected:
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::ShortcutOverride && belongsToMenu(static_cast<QKeyEvent*>(e))) {
-      e->ignore();
-      return false;
+    if (e->type() == QEvent::ShortcutOverride) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (box_.ownEditingKeys && isEditingKey(k)) {
+        e->accept();  // the box's own
+        return true;
+      }
+      if (belongsToMenu(k)) {
+        e->ignore();
+        return false;
+      }
     }
     return Base::event(e);
   }

@@ -127,6 +127,9 @@ class TextBox : public Control {
   // caret the input method is told of. The box itself then shows nothing until the text is
   // committed.
   PictureBox* composeOn = nullptr;
+  // The box keeps the editing keys every text box has (select all, copy, cut, paste, undo)
+  // rather than leaving them to the window's menu.
+  bool ownEditingKeys = false;
 
   bool lost_ = false;
 };

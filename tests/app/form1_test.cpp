@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -256,23 +257,56 @@ TEST(MainWindow, TheCanvasShowsThePointerTheLayoutAsksFor) {
   EXPECT_EQ(qwidget(f.form->file)->cursor().shape(), Qt::WaitCursor);
 }
 
-TEST(MainWindow, AFileNamedAtStartOpensAndOneThatCannotBeReadLeavesAnEmptyEditor) {
-  Fixture f;
-  ASSERT_TRUE(f.form->Form_Load());
-  EXPECT_FALSE(f.form->openAtStart(f.dir.path().toStdString() + "/missing.txt"));
-  ASSERT_EQ(f.dialogs->warnings.size(), 1u);
-  EXPECT_NE(f.dialogs->warnings[0].find("文件不存在"), std::string::npos) << f.dialogs->warnings[0];
-  EXPECT_TRUE(f.form->doc.doctext.empty());
-  EXPECT_EQ(f.form->doc.selstart, 0);  // no document: typing does nothing
-  EXPECT_EQ(f.form->windowTitle().toStdString(), "墨衡汉字编辑系统");
-
-  const std::string path = f.dir.path().toStdString() + "/诗经.txt";
-  ASSERT_TRUE(writeFileBytes(path, "\xca\xab\xbe\xad\r\n"));
-  ASSERT_TRUE(f.form->openAtStart(path));
-  EXPECT_EQ(f.form->doc.doctext, (GText{0xCAAB, 0xBEAD, CR, LF}));
-  EXPECT_EQ(f.form->doc.selstart, 1);
-  EXPECT_EQ(f.form->files.docpath, path);
-  EXPECT_EQ(f.form->windowTitle().toStdString(), "诗经.txt — 墨衡汉字编辑系统");
+TEST(MainWindow, TheEditorStartsWithADocumentReadyForTyping) {
+  const std::string untitled = "无标题 — 墨衡汉字编辑系统";
+  {  // no file named: an empty untitled document, the caret on its first stop
+    Fixture f;
+    ASSERT_TRUE(f.form->Form_Load());
+    ASSERT_TRUE(f.form->openAtStart(""));
+    EXPECT_EQ(f.form->doc.doctext, (GText{CR, LF}));
+    EXPECT_EQ(f.form->doc.selstart, 1);
+    EXPECT_EQ(std::make_pair(f.form->caret.curcol, f.form->caret.curline), std::make_pair(1, 0));
+    EXPECT_TRUE(f.dialogs->warnings.empty());
+    f.form->Text1.setText(gbk("字"));
+    EXPECT_EQ(f.form->doc.doctext, gbk("字\r\n")) << "typing goes into the document at once";
+  }
+  {  // a name with no file yet: an empty document under that name, which a save creates
+    Fixture f;
+    ASSERT_TRUE(f.form->Form_Load());
+    const std::string path = f.dir.path().toStdString() + "/新.txt";
+    ASSERT_TRUE(f.form->openAtStart(path));
+    EXPECT_TRUE(f.dialogs->warnings.empty());
+    EXPECT_EQ(f.form->files.docpath, path);
+    EXPECT_EQ(f.form->windowTitle().toStdString(), "新.txt — 墨衡汉字编辑系统");
+    f.form->Text1.setText(gbk("字"));
+    f.form->menuItem("nFS")->trigger();
+    std::string bytes;
+    ASSERT_TRUE(readFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "\xd7\xd6\r\n");
+    EXPECT_FALSE(isModified(f.form->doc));
+  }
+  {  // a file there that cannot be read: told, and an empty untitled document
+    Fixture f;
+    ASSERT_TRUE(f.form->Form_Load());
+    const std::string folder = f.dir.path().toStdString();
+    EXPECT_FALSE(f.form->openAtStart(folder));
+    EXPECT_EQ(f.dialogs->warnings.size(), 1u);
+    EXPECT_EQ(f.form->doc.doctext, (GText{CR, LF}));
+    EXPECT_EQ(f.form->doc.selstart, 1);
+    EXPECT_TRUE(f.form->files.docpath.empty());
+    EXPECT_EQ(f.form->windowTitle().toStdString(), untitled);
+  }
+  {  // a file that is there opens
+    Fixture f;
+    ASSERT_TRUE(f.form->Form_Load());
+    const std::string path = f.dir.path().toStdString() + "/诗经.txt";
+    ASSERT_TRUE(writeFileBytes(path, "\xca\xab\xbe\xad\r\n"));
+    ASSERT_TRUE(f.form->openAtStart(path));
+    EXPECT_EQ(f.form->doc.doctext, (GText{0xCAAB, 0xBEAD, CR, LF}));
+    EXPECT_EQ(f.form->doc.selstart, 1);
+    EXPECT_EQ(f.form->files.docpath, path);
+    EXPECT_EQ(f.form->windowTitle().toStdString(), "诗经.txt — 墨衡汉字编辑系统");
+  }
 }
 
 TEST(MainWindow, ACopyLeftByACrashIsRestoredAsAModifiedDocumentOrDiscarded) {
@@ -339,6 +373,46 @@ TEST(MainWindow, ThePageHasTheKeysAgainWheneverAPanelOrBoxCloses) {
     c.run();
     EXPECT_TRUE(qwidget(f.form->file)->hasFocus()) << c.what;
   }
+}
+
+TEST(MainWindow, TheFileChooserBehavesAsADialog) {
+  Fixture f;
+  ASSERT_TRUE(f.form->Form_Load());
+  f.form->show();
+  f.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
+  const std::string folder = f.dir.path().toStdString() + "/文稿";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  const std::string path = folder + "/甲.txt";
+  ASSERT_TRUE(writeFileBytes(path, "abc\r\n"));
+  ASSERT_TRUE(f.form->openAtStart(path));
+  QWidget* name = qwidget(f.form->fil);
+
+  // 保存为 opens in the document's folder with its name in 文件名.
+  f.form->menuItem("nFA")->trigger();
+  ASSERT_TRUE(f.form->dirFrame.visible());
+  EXPECT_EQ(f.form->files.dirpath, folder);
+  EXPECT_EQ(toUtf8(f.form->fil.text()), "甲.txt");
+  // Ctrl+A selects the name (it does not run 保存为 again); what is typed then replaces it.
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(name, "b.txt");
+  EXPECT_EQ(toUtf8(f.form->fil.text()), "b.txt");
+  // Enter saves.
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_FALSE(f.form->dirFrame.visible());
+  std::string bytes;
+  ASSERT_TRUE(readFileBytes(folder + "/b.txt", bytes));
+  EXPECT_EQ(bytes, "abc\r\n");
+  EXPECT_EQ(f.form->files.docpath, folder + "/b.txt");
+
+  // Esc cancels.
+  f.form->menuItem("nFO")->trigger();
+  ASSERT_TRUE(f.form->dirFrame.visible());
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_Escape);
+  EXPECT_FALSE(f.form->dirFrame.visible());
+  EXPECT_EQ(f.form->files.docpath, folder + "/b.txt");
 }
 
 TEST(MainWindow, TheInstructionsCannotBeEdited) {
