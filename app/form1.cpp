@@ -73,12 +73,13 @@ void Form1::buildControls() {
   file2.hide();
   file3.hide();
 
-  place(Text2, 160, 48, 609, 593);
+  // The instructions with their 退出 button below them, where it covers nothing.
+  place(Text2, 160, 48, 609, 558);
   Text2.setFont(gbk("宋体"), 18);
   Text2.setReadOnly(true);  // the instructions are read, not edited
   Text2.hide();
   prepareStrip(file2.surface());
-  place(Command1, 688, 56, 49, 25);
+  place(Command1, 720, 612, 49, 25);
   Command1.hide();
   place(tunj, tunjLeft, tunjTop, 241, tunjHeight);
   tunj.setFont(gbk("宋体"), 12);

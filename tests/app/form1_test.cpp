@@ -422,6 +422,8 @@ TEST(MainWindow, TheInstructionsCannotBeEdited) {
   f.form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
   f.form->nHM_Click();
+  EXPECT_FALSE(qwidget(f.form->Text2)->geometry().intersects(qwidget(f.form->Command1)->geometry()))
+      << "退出 covers none of the instructions";
   const GText before = f.form->Text2.text();
   qwidget(f.form->Text2)->setFocus();
   QTest::keyClicks(qwidget(f.form->Text2), "typed");
