@@ -5,6 +5,7 @@
 #include "document/editkey.h"
 #include "document/entry.h"
 #include "document/readfile.h"
+#include "document/selection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,5 +128,50 @@ void BM_PageDown2000Lines(benchmark::State& state) {
   state.counters["lines drawn"] = page.lay.drawn.linesDrawn;
 }
 BENCHMARK(BM_PageDown2000Lines)->Unit(benchmark::kMillisecond);
+
+// Down on the page's last complete line: the text moves up a line (the page is laid out again
+// and drawn where it differs), on the full page of Chinese text; round to the top again when the
+// document ends.
+void BM_ScrollByALineWithDown(benchmark::State& state) {
+  Page page(true);
+  int lines = 0;
+  for (auto _ : state) {
+    const int last = std::max(lastLineStarted(page.lay) - 1, 0);
+    if (page.caret.curline != last) moveCaret(page.ed, 1, last);
+    const int top = stopPos(page.lay, 1, 0);
+    editkey(page.ed, key::Down);
+    ++lines;
+    if (stopPos(page.lay, 1, 0) == top) {  // the end of the document
+      state.PauseTiming();
+      editkey(page.ed, key::Home);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["lines"] = lines;
+}
+BENCHMARK(BM_ScrollByALineWithDown)->Unit(benchmark::kMillisecond);
+
+// End and 转到 in a document of 100,000 short paragraphs: the page of the last paragraph, or of
+// paragraph 50,000, from the document's first page.
+void BM_EndAndGoToInAHundredThousandParagraphs(benchmark::State& state) {
+  const bool goTo = state.range(0) != 0;
+  Page page(true);
+  page.doc.doctext.clear();
+  for (int i = 0; i < 100000; ++i) page.doc.doctext += fromUtf8("第" + std::to_string(i) + "段。\r\n");
+  indexParagraphs(page.doc);
+  page.doc.toppara = 0;
+  page.doc.selstart = page.doc.selend = 1;
+  dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
+  const GText answer = gbk("50000");
+  for (auto _ : state) {
+    if (goTo) gopara(page.ed, answer);
+    else editkey(page.ed, key::End);
+    state.PauseTiming();
+    editkey(page.ed, key::Home);
+    state.ResumeTiming();
+  }
+  state.SetLabel(goTo ? "转到 50000" : "End");
+}
+BENCHMARK(BM_EndAndGoToInAHundredThousandParagraphs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
