@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace mh {
 
@@ -57,6 +58,7 @@ void Form1::buildControls() {
   // The canvas first, so that it has the keyboard focus after start-up.
   place(file, 0, 0, 1133, 709);
   file.setFocus();
+  place(vbar, 1133 - 17, 0, 17, 709);
 
   place(Text1, 0, 0, 28, 10);
   Text1.setFont(gbk("宋体"), 5.25);
@@ -179,6 +181,19 @@ QAction* Form1::menuItem(const std::string& name) const {
 
 void Form1::routeEvents() {
   file.keyDown = [this](int k, int s) { file_KeyDown(k, s); };
+  // Whatever drew on the page may have moved it: the scroll bar follows once the event is over.
+  file.surface().changed = [this, repaint = file.surface().changed] {
+    if (repaint) repaint();
+    if (followPending_) return;
+    followPending_ = true;
+    QTimer::singleShot(0, this, [this] { followPage(); });
+  };
+  vbar.moved = [this](int entry) {
+    Editor ed = editor();
+    if (!documentReady(ed)) return;
+    doc.history.breakRun();
+    if (!showEntry(ed, entry) && entry == 0) mh::editkey(ed, key::Home);
+  };
   file.keyPress = [this](int c) { file_KeyPress(c); };
   // On a screen of another pixel ratio the page and the rulers are drawn again at its resolution.
   file.ratioChanged = [this] { redrawPage(); };
@@ -353,6 +368,19 @@ void Form1::nTW_Click() {
 }
 
 // ---- event routes: each hands the event to the procedure that owns it ----
+
+void Form1::followPage() {
+  followPending_ = false;
+  Editor ed = editor();
+  if (!documentReady(ed)) {
+    vbar.setRange(0, 1);
+    vbar.setValue(0);
+    return;
+  }
+  const int last = lastEntryInUse(doc);
+  vbar.setRange(last, std::max(lastLineStarted(lay) - 1, 1));
+  vbar.setValue(std::clamp(doc.toppara, 0, last));
+}
 
 Editor Form1::editor() {
   return Editor{doc, lay, caret, canvas, ImeView{ime.inmode, ime.zgpos, ime.zgnum, ime.inphase, [this](int c) { return file3_KeyPress(c); }}};

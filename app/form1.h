@@ -51,6 +51,9 @@ class Form1 : public QMainWindow {
 
   // ---- controls ----
   PictureBox file{1133, 709};
+  // Over the whole document by paragraph entries (display lines where the layout has recorded
+  // them); at the page's right edge, beyond where any line reaches.
+  ScrollBar vbar;
   TextBox Text1;
   Timer Timer1;
   PictureBox file2{220, 31};
@@ -82,6 +85,10 @@ class Form1 : public QMainWindow {
 
   // The menu items by control name ("nNEW", "nEC", "GO", ...), separators included.
   QAction* menuItem(const std::string& name) const;
+
+  // The scroll bar follows the page: its range the entries in use, its thumb the page's top.
+  // Run once after whatever drew on the page.
+  void followPage();
 
   // ---- event routes ----
   virtual void editkey(int keyCode);
@@ -236,6 +243,7 @@ class Form1 : public QMainWindow {
   void noteUserEvent(QEvent* event);
   GText copiedText_;  // the text of the last recovery copy
   bool closing_ = false;
+  bool followPending_ = false;
 
   void buildControls();
   void buildMenu();

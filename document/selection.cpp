@@ -319,7 +319,12 @@ bool gopara(Editor& ed, const GText& answer) {
   }
   int n = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc() || end != digits.data() + digits.size() || n > lastEntry(ed.doc)) return false;
+  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+  return showEntry(ed, n);
+}
+
+bool showEntry(Editor& ed, int n) {
+  if (!documentReady(ed) || n < 0 || n > lastEntry(ed.doc)) return false;
   const int start = entryStart(ed.doc, n);
   if (start < 1 || start > static_cast<int>(ed.doc.doctext.size())) return false;
   ed.doc.toppara = n;
@@ -327,6 +332,13 @@ bool gopara(Editor& ed, const GText& answer) {
   ed.layout(start);
   caretToPageTop(ed);
   return true;
+}
+
+int lastEntryInUse(const DocumentState& doc) {
+  int i = std::max(doc.toppara, 1);
+  // Entries are in use from 0 up to the first unused one; the page's own entry is in use.
+  while (i <= lastEntry(doc) && doc.paratab[static_cast<size_t>(i)].start > 0) ++i;
+  return i - 1;
 }
 
 }  // namespace mh

@@ -64,6 +64,12 @@ void showSelection(Editor& ed, int from, int to, int caretpos, int pagestart = 0
 // an entry not in use, leaves the page as it is; returns whether the page moved.
 bool gopara(Editor& ed, const GText& answer);
 
+// Shows paragraph entry `entry` at the top of the page with the caret on its first stop, as 转到
+// does; false (the page as it was) for an entry not in use.
+bool showEntry(Editor& ed, int entry);
+// The last paragraph entry in use (0 for an empty index).
+int lastEntryInUse(const DocumentState& doc);
+
 // The prompt of the go-to box.
 const GText& goPrompt();
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -433,6 +434,26 @@ void Button::setCaption(const GText& caption) {
 GText Button::caption() const {
   return fromUtf8(static_cast<QPushButton*>(qwidget(*this))->text().toStdString());
 }
+ScrollBar::ScrollBar() {
+  auto* b = new QScrollBar(Qt::Vertical);
+  b->setFocusPolicy(Qt::NoFocus);  // the keys stay with the page
+  QObject::connect(b, &QScrollBar::valueChanged, [this](int v) { if (moved) moved(v); });
+  w_ = b;
+}
+void ScrollBar::setRange(int maximum, int pageStep) {
+  auto* b = qobject_cast<QScrollBar*>(qwidget(*this));
+  QSignalBlocker block(b);
+  b->setRange(0, std::max(maximum, 0));
+  b->setPageStep(std::max(pageStep, 1));
+}
+void ScrollBar::setValue(int value) {
+  auto* b = qobject_cast<QScrollBar*>(qwidget(*this));
+  QSignalBlocker block(b);
+  b->setValue(value);
+}
+int ScrollBar::value() const { return qobject_cast<QScrollBar*>(qwidget(*this))->value(); }
+int ScrollBar::maximum() const { return qobject_cast<QScrollBar*>(qwidget(*this))->maximum(); }
+
 Label::Label(const GText& caption) { w_ = new QLabel(QString::fromStdString(toUtf8(caption))); }
 Frame::Frame(const GText& caption) { w_ = new QGroupBox(QString::fromStdString(toUtf8(caption))); }
 void Frame::add(Control& child, int left, int top, int width, int height) {

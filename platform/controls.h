@@ -142,6 +142,18 @@ class Button : public Control {
   std::function<void()> click;
 };
 
+// A vertical scroll bar from 0 to a maximum. setRange and setValue say nothing; moved tells what
+// the user did (a drag, a click on the arrows or the track, the wheel over the bar).
+class ScrollBar : public Control {
+ public:
+  ScrollBar();
+  void setRange(int maximum, int pageStep);
+  void setValue(int value);
+  int value() const;
+  int maximum() const;
+  std::function<void(int value)> moved;
+};
+
 class Label : public Control {
  public:
   explicit Label(const GText& caption);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -676,6 +677,43 @@ TEST(Clipboard, TheCaretStandsAfterThePastedText) {
   w.f.Text1.setText(gbk("Z"));
   EXPECT_EQ(w.text(), gbk("AXYZB\r\n"));
   EXPECT_EQ(w.caretPos(), 5);
+}
+
+// ---- the scroll bar ----
+
+TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
+  Window w;
+  w.open(paragraphs(3000));
+  // Where paragraph i starts: "p0".."p9" take 4 characters, "p10".."p99" 5, then 6 and 7.
+  auto startOf = [](int i) {
+    int at = 1;
+    for (int k = 0; k < i; ++k) at += static_cast<int>(std::to_string(k).size()) + 3;
+    return at;
+  };
+  auto* bar = qobject_cast<QScrollBar*>(qwidget(w.f.vbar));
+  ASSERT_NE(bar, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(bar->maximum(), 2999) << "one step a paragraph, to the last";
+  EXPECT_FALSE(bar->geometry().intersects(QRect(0, 0, static_cast<int>(kBreakX) + 40, 709)))
+      << "the bar stands beyond where lines reach";
+
+  w.f.editkey(key::PageDown);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->value(), 25) << "the thumb follows the page";
+
+  bar->setValue(bar->maximum());  // dragged to the end
+  EXPECT_EQ(w.pageStart(), startOf(2999)) << "the last paragraph on top";
+  EXPECT_EQ(w.caretPos(), startOf(2999));
+  bar->setValue(1500);
+  EXPECT_EQ(w.pageStart(), startOf(1500));
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(w.pageStart(), startOf(1499)) << "the arrow moves a line";
+  bar->setValue(0);
+  EXPECT_EQ(w.pageStart(), 1);
+  w.f.editkey(key::End);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 // ---- go to ----
