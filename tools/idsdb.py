@@ -40,8 +40,9 @@ BLOCKS = [
     ("Compatibility Supplement", 0x2F800, 0x2FA1D),
 ]
 
-# Radical and stroke forms that neither the atlas nor GBK holds, and the held part drawn for
-# each (the same shape, or the character the form is written in).
+# Radical and stroke forms that neither the atlas nor GBK holds, and the held part (or a
+# description of held parts) drawn for each: the same shape, or the character the form is
+# written in.
 FORMS = {
     "⺼": "月", "⺝": "月", "⺆": "冂", "⺌": "⺍", "⺗": "小", "⺄": "乙", "⺻": "肀",
     "⺀": "冫", "⺅": "亻", "⺉": "刂", "⺋": "卩", "⺏": "尢", "⺐": "尢", "⺑": "尢", "⺒": "巳",
@@ -69,8 +70,22 @@ FORMS = {
     # Forms a character is written in as a part: the dotless jade on the left, the top of 學
     # (臼 with crossed strokes inside), 彐 open to the left
     "𤣩": "王", "𦥑": "臼", "𫜹": "彐",
-    # Unencoded parts the source numbers: {50} is the top right of 叚
-    "{50}": "コ",
+    # Unencoded parts the source numbers (as BabelStone's IDS.TXT names them), drawn as the held
+    # part or description of the same shape, looked at beside characters that hold them:
+    "{50}": "コ",          # top right of 叚
+    "{43}": "彐",          # the middle of 争 and 事, which 亅 crosses
+    "{49}": "⿰丨丿",       # left of 帅
+    "{67}": "口",          # middle of 髙
+    "{88}": "亼",          # top of 今 and 令
+    "{95}": "户",          # the top-left enclosure of 倉
+    "{96}": "户",          # a top-left enclosure like 戸
+    "{86}": "⿲丶丶丶",     # the three dots of 州
+    "{1}": "灬",           # bottom of 焉
+    "{7}": "叀",           # top of 專 and 惠
+    "{11}": "氺",          # bottom of 录, the ticks of 兆
+    "{25}": "𧘇",          # bottom of 丧
+    "{70}": "业",          # inside of 虛
+    "{114}": "⿱土儿",      # top of 坴 and 夌
 }
 # Used only where nothing better is found: surrounded from the right or the lower right (⿼ ⿽)
 # drawn as overlaid (⿻), both parts taking the whole box.
@@ -191,7 +206,7 @@ class Resolver:
             return t
         if len(t) == 1 and (self.listed(t) or (is_ideograph(t) and self.resolve(t) is not None)):
             return t
-        if t in FORMS and self.held(FORMS[t]):
+        if t in FORMS and all(c in ARITY or self.held(c) for c in FORMS[t]):
             return FORMS[t]
         # An unencoded part, or a character outside the blocks: its own description, inlined.
         if t in self.desc:
