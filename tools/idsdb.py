@@ -91,6 +91,10 @@ FORMS = {
 # drawn as overlaid (⿻), both parts taking the whole box.
 LOOSE_OPS = {"⿼": "⿻", "⿽": "⿻"}
 
+# This project's own descriptions of characters that every source describes only as themselves,
+# read from the reference glyph: U+20000 is 一 above a bar that the stroke ㇗ runs down from.
+OWN = {"𠀀": "⿳一一㇗"}
+
 ARITY = dict(decomp.ARITY)
 VARIANT = "〾"  # "a variant of" the part that follows
 
@@ -163,6 +167,9 @@ class Resolver:
                     break
             if found:
                 break
+        if found is None and ch in OWN:
+            found = OWN[ch]
+            self.source[ch] = "own"
         self.memo[ch] = found
         return found
 

@@ -63,7 +63,8 @@ are unencoded or that the editor cannot draw were replaced by their own descript
 drawn part of the same shape, and where nothing else served a part marked as a variant was
 taken as its base part and a part surrounded from the right or lower right as overlaid.
 Compatibility ideographs are described as the unified ideograph they are canonically
-equivalent to. Only the characters outside GBK whose parts resolve to the editor's components,
+equivalent to. U+20000, which every source describes only as itself, has a description of this
+project's own. Only the characters outside GBK whose parts resolve to the editor's components,
 GBK characters or other listed characters were kept.
 
 UNICODE LICENSE V3
