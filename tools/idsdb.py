@@ -99,6 +99,17 @@ ARITY = dict(decomp.ARITY)
 VARIANT = "〾"  # "a variant of" the part that follows
 
 
+def gbk_cell(ch):
+    """Whether the editor draws ch as a GBK character cell: a double-byte GBK code outside
+    A180..A8FE, whose codes an expression reads as components (so ？, the source's mark of an
+    unrepresentable part, is none)."""
+    try:
+        b = ch.encode("gbk")
+    except UnicodeEncodeError:
+        return False
+    return len(b) == 2 and not (0xA180 <= (b[0] << 8 | b[1]) <= 0xA8FE)
+
+
 def is_ideograph(ch):
     cp = ord(ch)
     return any(a <= cp <= b for _, a, b in BLOCKS)

@@ -128,7 +128,7 @@ def main():
 
     # The rest of every block from idsdb.
     descriptions = idsdb.read_descriptions(idsdb_dir)
-    resolver = idsdb.Resolver(descriptions, held, lambda ch: ch in rows)
+    resolver = idsdb.Resolver(descriptions, lambda ch: ch in atlas or idsdb.gbk_cell(ch), lambda ch: ch in rows)
     added = {}
     wanted = 0
     for _, first, last in idsdb.BLOCKS:

@@ -197,8 +197,8 @@ TEST_F(ConvertTest, ACharacterNothingHoldsBecomesTheVisiblePlaceholder) {
   auto b = boxes(*p);
   EXPECT_GT(b.at(cell(U'一')).left, 0);
   EXPECT_GT(b.at(cell(U'一')).top, 0);
-  EXPECT_LT(b.at(cell(U'二')).right, kBoxSize);
-  EXPECT_LT(b.at(cell(U'二')).bottom, kBoxSize);
+  EXPECT_LT(b.at(cell(U'八')).right, kBoxSize);
+  EXPECT_LT(b.at(cell(U'八')).bottom, kBoxSize);
 }
 
 TEST_F(ConvertTest, BadDescriptionsAreRefusedWithTheReason) {
