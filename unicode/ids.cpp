@@ -114,6 +114,11 @@ std::u32string writeIds(const IdsNode& node) {
 
 std::u32string utf32(std::string_view u) {
   std::u32string out;
+  appendUtf32(u, out);
+  return out;
+}
+
+void appendUtf32(std::string_view u, std::u32string& out) {
   for (size_t i = 0; i < u.size();) {
     const auto b = static_cast<unsigned char>(u[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -132,7 +137,6 @@ std::u32string utf32(std::string_view u) {
     out.push_back(ok ? c : 0xFFFD);
     i += ok ? len : 1;
   }
-  return out;
 }
 
 std::string utf8(std::u32string_view s) {

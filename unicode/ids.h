@@ -51,6 +51,8 @@ bool isIdeograph(char32_t c);
 
 // UTF-8 and UTF-32 for the edges (tool, dialogs, messages).
 std::u32string utf32(std::string_view utf8);
+// The same, appended to out (no string of its own: for reading many records into one pool).
+void appendUtf32(std::string_view utf8, std::u32string& out);
 std::string utf8(std::u32string_view text);
 // "U+2A6D6"
 std::string codePointName(char32_t c);
