@@ -11,7 +11,8 @@ A description is used when every part resolves to something the editor draws: a 
 (an atlas component or a GBK character), a radical or stroke form replaced by the held part
 that looks like it (FORMS), or a character that has a description of its own (kept as a
 reference, written once). Candidates are tried source by source in PREFERENCE order, first
-without approximations, then allowing one (〾 "a variant of" taken as its base part).
+without approximations, then allowing them: 〾 "a variant of" and "&s-X-Y;" (X less Y) taken as
+their base part, ⿼ ⿽ drawn as ⿻.
 """
 import os
 import sqlite3
@@ -86,6 +87,8 @@ FORMS = {
     "{25}": "𧘇",          # bottom of 丧
     "{70}": "业",          # inside of 虛
     "{114}": "⿱土儿",      # top of 坴 and 夌
+    "{36}": "⿱百冖",       # top of 憂
+    "{38}": "⿱士冖",       # top of 橐 and 櫜
 }
 # Used only where nothing better is found: surrounded from the right or the lower right (⿼ ⿽)
 # drawn as overlaid (⿻), both parts taking the whole box.
@@ -204,6 +207,10 @@ class Resolver:
                 a = node()
                 b = node() if a is not None else None
                 return None if b is None else LOOSE_OPS[t] + a + b
+            if loose and t.startswith("&s-") and t.endswith(";"):
+                # "&s-X-Y;": X with its stroke or part Y taken away, drawn as X.
+                base = t[3:-1].rsplit("-", 1)[0]
+                return self.part(base, ch) if base else None
             if t == VARIANT:
                 if not loose:
                     return None

@@ -61,7 +61,8 @@ parts. Of idsdb's descriptions, one per character was chosen by source (China fi
 Taiwan, Hong Kong, Macao, Japan, Korea, North Korea, Vietnam, UTC and the rest); parts that
 are unencoded or that the editor cannot draw were replaced by their own descriptions or by a
 drawn part of the same shape, and where nothing else served a part marked as a variant was
-taken as its base part and a part surrounded from the right or lower right as overlaid.
+taken as its base part, a part with a stroke taken away as the whole part, and a part
+surrounded from the right or lower right as overlaid.
 Compatibility ideographs are described as the unified ideograph they are canonically
 equivalent to. U+20000, which every source describes only as itself, has a description of this
 project's own. Only the characters outside GBK whose parts resolve to the editor's components,

@@ -73,6 +73,7 @@ ROWS = [
     ("𫠨", "G", "⿰ 木 &CDP-0000;"),  # an unencoded part without a description
     ("𫠩", "G", "⿰ 𫠥 木"),        # a part that resolves to nothing
     ("𫠪", "G", "⿱ {50} 木"),       # a numbered part drawn as the held part of its shape
+    ("𫠫", "G", "⿸ 口 &s-木-一;"),   # a part less a stroke: drawn whole, for want of better
 ]
 with tempfile.TemporaryDirectory() as d:
     con = sqlite3.connect(os.path.join(d, "idsdecompose.db"))
@@ -95,6 +96,7 @@ with tempfile.TemporaryDirectory() as d:
     check("unencoded part", r.resolve("𫠨"), None)
     check("part that resolves to nothing", r.resolve("𫠩"), None)
     check("numbered part", r.resolve("𫠪"), "⿱コ木")
+    check("part less a stroke", r.resolve("𫠫"), "⿸口木")
 check("compatibility ideograph", idsdb.compatibility_equivalent("\uF900"), "\u8C48")
 check("unified ideograph in the compatibility block", idsdb.compatibility_equivalent("\uFA0E"), None)
 for cp, want in [(0x2EBF0, True), (0x2EE5D, True), (0x2EE5E, False), (0x33479, True), (0x3347A, False),
