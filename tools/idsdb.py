@@ -89,6 +89,9 @@ FORMS = {
     "{114}": "⿱土儿",      # top of 坴 and 夌
     "{36}": "⿱百冖",       # top of 憂
     "{38}": "⿱士冖",       # top of 橐 and 櫜
+    "{9}": "亇",           # the mark on the right of Vietnamese characters such as 𩵜
+    "{41}": "彐",          # top of 寻
+    "{42}": "彐",          # top of 录
 }
 # Used only where nothing better is found: surrounded from the right or the lower right (⿼ ⿽)
 # drawn as overlaid (⿻), both parts taking the whole box.
