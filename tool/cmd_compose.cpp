@@ -110,45 +110,65 @@ bool loadAtlasOrReport(const QString& dataDir, Atlas& zg) {
 
 // Draws each composed character of a list (one character, code point or description a line)
 // into a sheet of columns x rows character boxes, in order: what the evaluation in tools/ reads.
+// A list too long for one picture (a whole block of ideographs) is drawn into several sheets,
+// OUT-1.png, OUT-2.png, …, each at most --rows rows (by default as many as keep a sheet within
+// 16,000 pixels); a line nothing composes leaves its box blank.
 int runList(const QCommandLineParser& p, const QString& dataDir, const Tables& tables, double size) {
   QFile f(p.value("list"));
   if (!f.open(QIODevice::ReadOnly)) {
     err("moheng-tool compose: cannot read " + p.value("list") + "\n");
     return 1;
   }
-  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  for (QString& l : lines) l = l.trimmed();
+  lines.removeAll(QString());
   const int columns = p.isSet("columns") ? std::max(1, p.value("columns").toInt()) : 50;
   const int box = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
-  const int rows = std::max<int>(1, (static_cast<int>(lines.size()) + columns - 1) / columns);
+  const int allRows = std::max<int>(1, (static_cast<int>(lines.size()) + columns - 1) / columns);
+  const int fitRows = std::max(1, 16000 / std::max(box, 1));
+  const int sheetRows = std::min(allRows, p.isSet("rows") ? std::max(1, p.value("rows").toInt()) : fitRows);
+  const int sheets = (allRows + sheetRows - 1) / sheetRows;
   Atlas zg;
   if (!loadAtlasOrReport(dataDir, zg)) return 1;
-  Surface sheet(box * columns, box * rows);
-  sheet.setFontSize(size);
-  sheet.clear();
-  Surface bghz(600, 600);
-  bghz.setFontName(gbk("宋体"));
-  bghz.setFontSize(72);
-  StrokeState strokes;
-  Canvases cv{sheet, bghz, strokes.file0, {}};
-  for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
-  CellCache cache;
   const UnicodeData& data = unicodeData(dataDir.toStdString());
   const Shaping shaping = p.isSet("plain") ? Shaping::Plain : Shaping::Learned;
-  for (int i = 0; i < lines.size(); ++i) {
-    const ComposeAnswer a = composeInput(utf32(lines[i].trimmed().toStdString()), data, tables, shaping);
-    if (!a.composition) {
-      err(QString("moheng-tool compose: line %1: ").arg(i + 1) + QString::fromStdString(a.error) + "\n");
-      continue;
+  CellCache cache;
+  const QString output = p.value("output");
+  const QFileInfo outInfo(output);
+  for (int k = 0; k < sheets; ++k) {
+    const int first = k * sheetRows * columns;
+    const int last = std::min<int>(static_cast<int>(lines.size()), first + sheetRows * columns);
+    const int rows = std::max(1, (last - first + columns - 1) / columns);
+    Surface sheet(box * columns, box * rows);
+    sheet.setFontSize(size);
+    sheet.clear();
+    Surface bghz(600, 600);
+    bghz.setFontName(gbk("宋体"));
+    bghz.setFontSize(72);
+    StrokeState strokes;
+    Canvases cv{sheet, bghz, strokes.file0, {}};
+    for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+    for (int i = first; i < last; ++i) {
+      const ComposeAnswer a = composeInput(utf32(lines[i].toStdString()), data, tables, shaping);
+      if (!a.composition) {
+        err(QString("moheng-tool compose: line %1: ").arg(i + 1) + QString::fromStdString(a.error) + "\n");
+        continue;
+      }
+      ComposeState st;
+      const auto& e = a.composition->elements;
+      st.zgnum = static_cast<int>(std::min<size_t>(e.size(), kElementSlots));
+      std::copy(e.begin(), e.begin() + st.zgnum, st.zglist.begin());
+      const int j = i - first;
+      disphz(st, st.zglist.data(), st.zgnum, ComposeContext{tables, cv, &cache}, (j % columns) * box, (j / columns) * box);
     }
-    ComposeState st;
-    const auto& e = a.composition->elements;
-    st.zgnum = static_cast<int>(std::min<size_t>(e.size(), kElementSlots));
-    std::copy(e.begin(), e.begin() + st.zgnum, st.zglist.begin());
-    disphz(st, st.zglist.data(), st.zgnum, ComposeContext{tables, cv, &cache}, (i % columns) * box, (i / columns) * box);
-  }
-  if (!sheet.savePng(p.value("output").toStdString())) {
-    err("moheng-tool compose: cannot write " + p.value("output") + "\n");
-    return 1;
+    const QString path = sheets == 1 ? output
+                                     : QDir(outInfo.path()).filePath(outInfo.completeBaseName() + QString("-%1.").arg(k + 1) +
+                                                                     outInfo.suffix());
+    if (!sheet.savePng(path.toStdString())) {
+      err("moheng-tool compose: cannot write " + path + "\n");
+      return 1;
+    }
+    if (sheets > 1) out(QString("%1: lines %2 to %3\n").arg(path).arg(first + 1).arg(last));
   }
   return 0;
 }
@@ -334,6 +354,7 @@ MOHENG_SUBCOMMAND(Subcommand{
       p.addOption({"ids", "An ideographic description, e.g. ⿰鱼安.", "IDS"});
       p.addOption({"list", "A file of characters or descriptions, one a line, drawn into one sheet (-o).", "FILE"});
       p.addOption({"columns", "Character boxes in a row of the --list sheet (default 50).", "N"});
+      p.addOption({"rows", "Rows of a --list sheet; a longer list is drawn into OUT-1.png, OUT-2.png, ….", "N"});
       p.addOption({"plain", "Keep every part's own weight instead of the learned shares."});
       p.addOption({"json", "Print the grid after placement as JSON."});
       p.addOption({"size", "Font size in points of the character box (default 72).", "PT"});

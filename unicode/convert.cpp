@@ -375,15 +375,6 @@ const char* const kTooBig = "结构太复杂，超出组字式的容量（101 �
 
 }  // namespace
 
-bool isIdeograph(char32_t c) {
-  static constexpr std::pair<char32_t, char32_t> kRanges[] = {
-      {0x4E00, 0x9FFF}, {0x3400, 0x4DBF}, {0x20000, 0x2A6DF}, {0x2A700, 0x2B73F}, {0x2B740, 0x2B81F},
-      {0x2B820, 0x2CEAF}, {0x2CEB0, 0x2EBEF}, {0x30000, 0x3134F}, {0x31350, 0x323AF}};
-  for (auto [a, b] : kRanges)
-    if (c >= a && c <= b) return true;
-  return false;
-}
-
 Code gbkCode(char32_t c) {
   if (c == 0 || c >= 0x10000) return 0;  // GBK holds nothing outside the basic plane
   return codeOf(c);

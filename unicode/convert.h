@@ -29,8 +29,6 @@ struct Composition {
 // part takes the share of the width or height learned from real glyphs (UnicodeData::shares).
 enum class Shaping { Plain, Learned };
 
-// A CJK Unified Ideograph (the basic block or an extension)?
-bool isIdeograph(char32_t c);
 // The GBK code of c, or 0 when GBK cannot hold it.
 Code gbkCode(char32_t c);
 

@@ -60,19 +60,32 @@ void DecompTable::parse(std::string_view text) {
   index_.clear();
   comps_.clear();
   compOf_.clear();
+  // About one record in 17 bytes, a description of 4 characters: room for them up front, and
+  // every description decoded straight into the pool.
+  index_.reserve(text.size() / 16);
+  pool_.reserve(text.size() / 3);
+  std::u32string key;
   eachRecord(text, [&](const std::vector<std::string_view>& f) {
     if (f.size() < 2) return;
-    const std::u32string key = utf32(f[0]);
-    const std::u32string val = utf32(f[1]);
+    key.clear();
+    appendUtf32(f[0], key);
     if (key == U"@") {
+      const std::u32string val = utf32(f[1]);
       comps_.assign(val.begin(), val.end());
       return;
     }
-    if (key.size() != 1 || val.empty()) return;
-    index_.push_back({key[0], static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint16_t>(val.size())});
-    pool_ += val;
+    if (key.size() != 1 || f[1].empty()) return;
+    const size_t at = pool_.size();
+    appendUtf32(f[1], pool_);
+    if (pool_.size() - at > 0xFFFF) {
+      pool_.resize(at);
+      return;
+    }
+    index_.push_back({key[0], static_cast<std::uint32_t>(at), static_cast<std::uint16_t>(pool_.size() - at)});
   });
-  std::stable_sort(index_.begin(), index_.end(), [](const Entry& a, const Entry& b) { return a.c < b.c; });
+  // The file is written sorted: sort only a table that is not.
+  const auto byChar = [](const Entry& a, const Entry& b) { return a.c < b.c; };
+  if (!std::is_sorted(index_.begin(), index_.end(), byChar)) std::stable_sort(index_.begin(), index_.end(), byChar);
   for (size_t n = 0; n < comps_.size(); ++n) compOf_.emplace(comps_[n], static_cast<int>(n));
 }
 

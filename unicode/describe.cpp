@@ -82,7 +82,8 @@ class Describer {
       const HzCell& x = *p[j - 1].cell;
       const HzCell& y = *p[j].cell;
       const bool ok = across ? y.left >= x.right - (x.right - x.left) / 5 : y.top >= x.bottom - (x.bottom - x.top) / 4;
-      if (!ok || kEnclosures.count(y.rel / 100)) break;
+      // An enclosing relation encloses what follows; the last part of a row encloses nothing.
+      if (!ok || (kEnclosures.count(y.rel / 100) && j + 1 < p.size())) break;
       run.push_back(p[j].node);
     }
     if (j < p.size()) {

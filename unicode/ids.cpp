@@ -18,6 +18,27 @@ int idsArity(char32_t op) {
 
 bool isIdsCharacter(char32_t c) { return (c >= 0x2FF0 && c <= 0x2FFF) || c == 0x31EF; }
 
+const std::vector<IdeographBlock>& ideographBlocks() {
+  // Unicode 17.0; tools/idsdb.py's BLOCKS is the same table for the generator.
+  static const std::vector<IdeographBlock> kBlocks = {
+      {"URO", 0x4E00, 0x9FFF},      {"A", 0x3400, 0x4DBF},     {"B", 0x20000, 0x2A6DF},
+      {"C", 0x2A700, 0x2B73F},      {"D", 0x2B740, 0x2B81D},   {"E", 0x2B820, 0x2CEAD},
+      {"F", 0x2CEB0, 0x2EBE0},      {"I", 0x2EBF0, 0x2EE5D},   {"G", 0x30000, 0x3134A},
+      {"H", 0x31350, 0x323AF},      {"J", 0x323B0, 0x33479},
+      {"Compatibility", 0xF900, 0xFA6D}, {"Compatibility", 0xFA70, 0xFAD9},
+      {"Compatibility Supplement", 0x2F800, 0x2FA1D},
+  };
+  return kBlocks;
+}
+
+const IdeographBlock* ideographBlock(char32_t c) {
+  for (const IdeographBlock& b : ideographBlocks())
+    if (c >= b.first && c <= b.last) return &b;
+  return nullptr;
+}
+
+bool isIdeograph(char32_t c) { return ideographBlock(c) != nullptr; }
+
 namespace {
 
 constexpr int kMaxNesting = 32;  // far beyond any character; keeps the reading's recursion small
@@ -93,6 +114,11 @@ std::u32string writeIds(const IdsNode& node) {
 
 std::u32string utf32(std::string_view u) {
   std::u32string out;
+  appendUtf32(u, out);
+  return out;
+}
+
+void appendUtf32(std::string_view u, std::u32string& out) {
   for (size_t i = 0; i < u.size();) {
     const auto b = static_cast<unsigned char>(u[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -111,7 +137,6 @@ std::u32string utf32(std::string_view u) {
     out.push_back(ok ? c : 0xFFFD);
     i += ok ? len : 1;
   }
-  return out;
 }
 
 std::string utf8(std::u32string_view s) {

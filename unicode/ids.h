@@ -34,8 +34,25 @@ IdsParse parseIds(std::u32string_view text);
 // The description as text: the inverse of parseIds.
 std::u32string writeIds(const IdsNode& node);
 
+// A block of ideographs, with the part of it that Unicode 17.0 assigns.
+struct IdeographBlock {
+  const char* name;  // "URO", "A" … "J" for the extensions, "Compatibility", "Compatibility Supplement"
+  char32_t first, last;
+};
+// The blocks of CJK Unified Ideographs (the basic block and Extensions A to J) and of CJK
+// Compatibility Ideographs, in code-point ranges as assigned; the compatibility block comes in
+// two ranges. A character is an ideograph when one of them holds it: this table, not the
+// toolkit's character data, which may predate the newest extensions.
+const std::vector<IdeographBlock>& ideographBlocks();
+// The block that holds c, or null.
+const IdeographBlock* ideographBlock(char32_t c);
+// An ideograph (unified or compatibility)?
+bool isIdeograph(char32_t c);
+
 // UTF-8 and UTF-32 for the edges (tool, dialogs, messages).
 std::u32string utf32(std::string_view utf8);
+// The same, appended to out (no string of its own: for reading many records into one pool).
+void appendUtf32(std::string_view utf8, std::u32string& out);
 std::string utf8(std::u32string_view text);
 // "U+2A6D6"
 std::string codePointName(char32_t c);

@@ -10,7 +10,9 @@ namespace {
 
 using namespace mh;
 
-const char32_t kCharacters[] = {U'𩽾', U'㵆', U'䓣', U'𠀀', U'𪚥', U'㐀', U'䶵', U'𡘙'};
+// From the basic block's neighbours to Extension J, and a compatibility ideograph.
+const char32_t kCharacters[] = {U'𩽾', U'㵆', U'䓣', U'𠀀', U'𪚥', U'㐀', U'䶵', U'𡘙', char32_t(0x2B820), char32_t(0x2CEB0),
+                                char32_t(0x2EBF0), char32_t(0x30000), char32_t(0x31350), char32_t(0x323B0), char32_t(0x2F803)};
 
 const Tables& tables() { return mh::bench::shippedTables(); }
 
@@ -34,7 +36,20 @@ void BM_FirstLookupWithLoad(benchmark::State& state) {
     auto c = composeCharacter(U'𩽾', data, tables());
     benchmark::DoNotOptimize(c);
   }
+  UnicodeData data;
+  data.table.load(std::string(MOHENG_DATA_DIR) + "/decomp.txt");
+  state.counters["table entries"] = static_cast<double>(data.table.size());
 }
 BENCHMARK(BM_FirstLookupWithLoad)->Unit(benchmark::kMillisecond);
+
+// The table alone: reading decomp.txt and indexing it.
+void BM_LoadTable(benchmark::State& state) {
+  for (auto _ : state) {
+    DecompTable t;
+    t.load(std::string(MOHENG_DATA_DIR) + "/decomp.txt");
+    benchmark::DoNotOptimize(t.size());
+  }
+}
+BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(ComposedEntry, CopyGivesOtherProgramsTheRealCharacters) {
   // description on the system clipboard.
   Window w("ab\r\n");
   QInputMethodEvent e;
-  e.setCommitString(kFish + QString::fromUtf8("\xF0\xAA\x9B\x96"));  // 𩽾 and U+2A6D6
+  e.setCommitString(kFish + QString::fromUtf8("\xF0\xA0\x80\x86"));  // 𩽾 and U+20006
   QApplication::sendEvent(w.text1(), &e);
   Tables t;
   ASSERT_FALSE(loadTables(MOHENG_DATA_DIR, t));
@@ -135,7 +135,7 @@ TEST(ComposedEntry, CopyGivesOtherProgramsTheRealCharacters) {
   w.f.doc.selstart = 1;
   w.f.doc.selend = static_cast<int>(w.f.doc.doctext.size()) - 1;
   w.f.menuItem("nEC")->trigger();
-  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a⿱安鱼𩽾𪛖b");
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a⿱安鱼𩽾𠀆b");
 }
 
 TEST(ComposedEntry, GbkAndComposedCharactersGoInTogetherInOrder) {
@@ -150,10 +150,10 @@ TEST(ComposedEntry, GbkAndComposedCharactersGoInTogetherInOrder) {
 TEST(ComposedEntry, ACharacterWithoutPartsGoesInAsThePlaceholderAndIsNamed) {
   Window w("ab\r\n");
   QInputMethodEvent e;
-  e.setCommitString(QString::fromUtf8("\xF0\xAA\x9B\x96"));  // U+2A6D6: no decomposition
+  e.setCommitString(QString::fromUtf8("\xF0\xA0\x80\x86"));  // U+20006: no decomposition
   QApplication::sendEvent(w.text1(), &e);
-  EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(0x2A6D6) + gbk("b\r\n"));
-  EXPECT_NE(w.status().find("U+2A6D6"), std::string::npos) << w.status();
+  EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(0x20006) + gbk("b\r\n"));
+  EXPECT_NE(w.status().find("U+20006"), std::string::npos) << w.status();
 }
 
 TEST(ComposedEntry, TextWithACharacterNothingComposesIsStillRefusedWhole) {

@@ -106,14 +106,14 @@ std::string fixture(const std::string& name) {
 
 TEST(FileEncodings, AUtf8FileOpensComposedTellsWhatItDidAndSavesBackItsOwnBytes) {
   Window w;
-  const std::string bytes = "汉字测试 UTF-8 文件\n𠀀 与 𩽾\n";
+  const std::string bytes = "汉字测试 UTF-8 文件\n𠀆 与 𩽾\n";
   w.put("u.txt", bytes);
   w.open("u.txt");
   ASSERT_EQ(w.dialogs.messages.size(), 1u);
   const std::string& told = w.dialogs.messages[0];
   EXPECT_NE(told.find("UTF-8，LF"), std::string::npos) << told;
   EXPECT_NE(told.find("已自动组字 2 个"), std::string::npos) << told;
-  EXPECT_NE(told.find("U+20000"), std::string::npos) << told;  // 𠀀 has no description: the box
+  EXPECT_NE(told.find("U+20006"), std::string::npos) << told;  // 𠀆 has no description: the box
   EXPECT_EQ(w.files.format, (FileFormat{Encoding::Utf8, LineEnd::Lf, true}));
   EXPECT_FALSE(isModified(w.doc));
   EXPECT_EQ(windowCaption(w.doc, w.files), "u.txt (UTF-8, LF) — 墨衡汉字编辑系统");

@@ -182,23 +182,23 @@ TEST_F(ConvertTest, ListedPartsAreExpandedFromTheTable) {
 }
 
 TEST_F(ConvertTest, ACharacterNothingHoldsBecomesTheVisiblePlaceholder) {
-  const char32_t c = 0x2A6D6;  // no record in the table: the source does not decompose it
+  const char32_t c = 0x20006;  // no record in the table: every source describes it only as itself
   ASSERT_TRUE(data_->table.ids(c).empty());
   const auto p = composeCharacter(c, *data_, *tables_);
   ASSERT_TRUE(p);
   EXPECT_TRUE(p->placeholder);
   EXPECT_EQ(p->missing, std::vector<char32_t>{c});
-  // A box, with the code point (173,782) in numerals inside it.
+  // A box, with the code point (131,078) in numerals inside it.
   EXPECT_EQ(p->elements.front(), comp(U'囗'));
   std::u32string numerals;
   for (Element e : p->elements)
     if (e < -256) numerals += std::u32string(1, utf32(toUtf8(GText(1, static_cast<Code>(e + 65536))))[0]);
-  EXPECT_EQ(numerals, U"一七三七八二");
+  EXPECT_EQ(numerals, U"一三一〇七八");
   auto b = boxes(*p);
   EXPECT_GT(b.at(cell(U'一')).left, 0);
   EXPECT_GT(b.at(cell(U'一')).top, 0);
-  EXPECT_LT(b.at(cell(U'二')).right, kBoxSize);
-  EXPECT_LT(b.at(cell(U'二')).bottom, kBoxSize);
+  EXPECT_LT(b.at(cell(U'八')).right, kBoxSize);
+  EXPECT_LT(b.at(cell(U'八')).bottom, kBoxSize);
 }
 
 TEST_F(ConvertTest, BadDescriptionsAreRefusedWithTheReason) {

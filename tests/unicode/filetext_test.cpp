@@ -51,7 +51,7 @@ TEST_F(FileTextTest, FixtureFilesReadAndSaveBack) {
   const FixtureCase cases[] = {
       {"gbk_crlf.txt", Encoding::Gbk, LineEnd::CrLf, true, 2, U"汉字测试\n第二行，墨衡\n", 0, true},
       {"gbk_lf.txt", Encoding::Gbk, LineEnd::Lf, true, 2, U"汉字测试\n第二行，墨衡\n", 0, true},
-      {"utf8_lf_ext_b.txt", Encoding::Utf8, LineEnd::Lf, true, 2, U"汉字测试 UTF-8 文件\n𠀀𪚥 和 𩽾\n", 3, true},
+      {"utf8_lf_ext_b.txt", Encoding::Utf8, LineEnd::Lf, true, 2, U"汉字测试 UTF-8 文件\n𠀆𪚥 和 𩽾\n", 3, true},
       {"utf8_bom_crlf.txt", Encoding::Utf8Bom, LineEnd::CrLf, true, 1, U"墨衡编辑\n", 0, true},
       {"utf16le_bom.txt", Encoding::Utf16Le, LineEnd::CrLf, true, 2, U"墨衡 𠀀\n第二行\n", 1, true},
       {"utf16be_bom.txt", Encoding::Utf16Be, LineEnd::CrLf, true, 2, U"墨衡 𠀀\n第二行\n", 1, true},
@@ -99,11 +99,11 @@ TEST_F(FileTextTest, CharactersGbkLacksBecomeTheirComposedCharacters) {
   ASSERT_EQ(r.lines.size(), 2u);
   const UnicodeData& data = unicodeData(MOHENG_DATA_DIR);
   GText expected;
-  for (char32_t c : std::u32string(U"𠀀𪚥")) expected += composeCharacter(c, data, *tables_)->expression;
+  for (char32_t c : std::u32string(U"𠀆𪚥")) expected += composeCharacter(c, data, *tables_)->expression;
   expected += gbk(" 和 ") + composeCharacter(U'𩽾', data, *tables_)->expression;
   EXPECT_EQ(r.lines[1], expected);
-  // 𠀀 has no description in the table: it is the one shown as the placeholder box.
-  EXPECT_EQ(r.placeholders, std::vector<char32_t>{U'𠀀'});
+  // 𠀆 has no description in the table: it is the one shown as the placeholder box.
+  EXPECT_EQ(r.placeholders, std::vector<char32_t>{U'𠀆'});
 }
 
 TEST_F(FileTextTest, ThePlaceholderIsListedAndSavesAsItsCharacter) {
