@@ -36,6 +36,9 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   connectPrinting();
   watchCaption();
   canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
+  // The window opens at the page's default size (the menu bar above it), not at a share of the
+  // screen, as a window left to itself would.
+  resize(sizeHint());
 }
 
 // The layout's hand-over of one composed character.
@@ -45,9 +48,48 @@ void Form1::disphz(const LayoutState& l, Surface& f) {
 
 Form1::~Form1() = default;
 
+namespace {
+
+// The window's client area: the page's default size to start with, then whatever size the user
+// gives the window; the page follows it.
+class PageClient : public QWidget {
+ public:
+  PageClient(QWidget* parent, std::function<void(int, int)> resized) : QWidget(parent), resized_(std::move(resized)) {
+    setMinimumSize(320, 240);
+    resize(1133, 709);
+  }
+  QSize sizeHint() const override { return {1133, 709}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (resized_) resized_(width(), height());
+  }
+
+ private:
+  std::function<void(int, int)> resized_;
+};
+
+}  // namespace
+
+void Form1::pageResized(int width, int height) {
+  Surface& page = file.surface();
+  if (width == page.width() && height == page.height()) return;
+  const int caretpos = stopPos(lay, caret.curcol, caret.curline);
+  file.resize(width, height);
+  page.resize(width, height);
+  vbar.move(width - 17, 0);
+  vbar.resize(17, height);
+  pageExtent(lay, width, height);
+  forgetDrawnPage(lay);
+  Editor ed = editor();
+  if (!documentReady(ed)) return;
+  // The page laid out again from its top at the new width and height, the caret where it was.
+  showSelection(ed, doc.selstart, doc.selend, caretpos >= 1 ? caretpos : doc.selstart, doc.pagestart, doc.toppara);
+}
+
 void Form1::buildControls() {
-  auto* client = new QWidget(this);
-  client->setFixedSize(1133, 709);
+  auto* client = new PageClient(this, [this](int w, int h) { pageResized(w, h); });
   setCentralWidget(client);
   auto place = [client](Control& c, int left, int top, int w, int h) {
     qwidget(c)->setParent(client);

@@ -145,6 +145,9 @@ class Form1 : public QMainWindow {
   void focusPage();
   // Draws the document's page again from the state (after a slide show used the canvas).
   void redrawPage();
+  // The window's client area has a new size: the page fills it, laid out again at its width and
+  // height (the default size gives the page every table describes).
+  void pageResized(int width, int height);
 
   // ---- print and export (app/printing.cpp) ----
   void nFU_Click();  // 页面设置

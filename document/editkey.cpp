@@ -312,7 +312,7 @@ void pageup(Editor& ed) {
   double sum = 0;
   int first = 0;
   for (int j = t; j >= 0; --j) {
-    if (sum > kPageEndY) break;
+    if (sum > ed.lay.pageEndY) break;
     sum += doc.paratab[static_cast<size_t>(j)].extent;
     first = j;
   }

@@ -273,7 +273,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
       ++lay.scanpos;
       // A character that passes x 900, or whose stop would take the last column, stays on its
       // line; the next one starts a new line.
-      const bool breaks = kind == Kind::Break || lay.curx > kBreakX || (kind == Kind::Stop && col >= kLineStops);
+      const bool breaks = kind == Kind::Break || lay.curx > lay.breakX || (kind == Kind::Stop && col >= kLineStops);
       if (breaks) {
         lay.cury += lineHeight;
         ++line;
@@ -289,7 +289,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
       }
       // The line whose top passes 600 is started but gets nothing drawn; so is line 50, the
       // last one a page can hold.
-      if (lay.cury > kPageEndY || line >= kPageLines) break;
+      if (lay.cury > lay.pageEndY || line >= kPageLines) break;
     }
     lines.back().end = lay.scanpos;
 
@@ -347,6 +347,11 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
     file.penY = 0;
   }
   file.setPointer(Pointer::IBeam);
+}
+
+void pageExtent(LayoutState& lay, int canvasWidth, int canvasHeight) {
+  lay.breakX = std::max(canvasWidth - (1133 - kBreakX), kLeftMargin + 80);
+  lay.pageEndY = std::max(canvasHeight - (709 - kPageEndY), kFirstTop + 60);
 }
 
 }  // namespace mh

@@ -71,6 +71,10 @@ struct LayoutState {
   double curx = 0, cury = 0;           // where the next character goes; top of the line
   double lineh = 22;                   // line height and double-byte advance of the current size
   double cellw = 0, cellh = 0;         // the rectangle being inverted by the highlight
+  // The page's extent: a line breaks once the x passes breakX, the page ends once a line's top
+  // passes pageEndY. The canvas's default size gives kBreakX and kPageEndY; see pageExtent.
+  double breakX = kBreakX;
+  double pageEndY = kPageEndY;
 
   // The page last drawn. What dispfile cannot see change (the composition's atlas and tables)
   // must forget it: see forgetDrawnPage.
@@ -80,6 +84,11 @@ struct LayoutState {
   const GridCell& stop(int col, int line) const { return pagegrid[col][line]; }
   double top(int line) const { return pagegrid[0][line].x; }
 };
+
+// The page's extent on a canvas of the given size: the margins right of the break and below the
+// page's end stay as on the default canvas (1133 × 709 gives 900 and 600). A canvas too small for
+// a few characters and lines still gets them.
+void pageExtent(LayoutState& lay, int canvasWidth, int canvasHeight);
 
 // Composes the composed character held in hzlist[0..zgnum) and draws it on file with its box's
 // top-left corner at (curx, cury), scaled by file's font size. It must leave curx, cury, lineh and
@@ -99,8 +108,8 @@ struct PageCanvas {
 // the page's lines and the font of file (name and size) and of bghz (name).
 //
 // Bounds: a line holds at most kLineStops stops (a character whose stop would fall in the last
-// column breaks the line as if it had passed x 900); a page has at most lines 0..kPageLines
-// (starting line kPageLines ends the page as a top past 600 does); paratab grows to record every
+// column breaks the line as if it had passed breakX); a page has at most lines 0..kPageLines
+// (starting line kPageLines ends the page as a top past pageEndY does); paratab grows to record every
 // line; a composed character keeps its first kHzSlots elements.
 // A start below 1 is taken as 1.
 void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start);

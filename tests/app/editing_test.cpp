@@ -716,6 +716,41 @@ TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// ---- the page fills the window ----
+
+TEST(WindowSize, ThePageFillsTheWindowAndTheDefaultSizeKeepsItsLayout) {
+  Window w;
+  std::string para;
+  for (int i = 0; i < 400; ++i) para += "永";
+  w.open(para + "\r\n" + para + "\r\n");
+  w.showActive();
+  auto stopsOfLine0 = [&] { return lastStop(w.f.lay, 0); };
+  ASSERT_EQ(w.f.file.surface().width(), 1133);
+  ASSERT_EQ(w.f.file.surface().height(), 709);
+  const int defaultStops = stopsOfLine0();
+  const int defaultLines = lastLineStarted(w.f.lay);
+  w.at(3, 2);
+  const int caretpos = w.caretPos();
+
+  QWidget* client = w.f.centralWidget();
+  const QSize chrome = w.f.size() - client->size();
+  struct Case { int width, height; };
+  for (const Case c : {Case{1600, 900}, Case{700, 420}, Case{1133, 709}}) {
+    w.f.resize(QSize(c.width, c.height) + chrome);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.f.file.surface().width(), c.width) << "no grey band beside the page";
+    EXPECT_EQ(w.f.file.surface().height(), c.height) << "no grey band below it";
+    EXPECT_EQ(qwidget(w.f.vbar)->geometry().right(), c.width - 1) << "the scroll bar at the right edge";
+    // Lines as long as the width allows: every stop of line 0 lies before the break.
+    EXPECT_LE(stopX(w.f.lay, lastStop(w.f.lay, 0), 0), w.f.lay.breakX) << c.width;
+    EXPECT_EQ(w.caretPos(), caretpos) << c.width << ": the caret stays on its character";
+    if (c.width == 1600) EXPECT_GT(stopsOfLine0(), defaultStops);
+    if (c.width == 700) EXPECT_LT(stopsOfLine0(), defaultStops);
+  }
+  EXPECT_EQ(stopsOfLine0(), defaultStops) << "back at the default size, the default layout";
+  EXPECT_EQ(lastLineStarted(w.f.lay), defaultLines);
+}
+
 // ---- go to ----
 
 TEST(GoTo, ShowsTheChosenEntryOnTopAndLeavesThePageForBadAnswers) {

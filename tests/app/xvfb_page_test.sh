@@ -70,5 +70,14 @@ xdotool key --clearmodifiers ctrl+s
 wait_saved "$work/long.txt" "$work/long-before.txt"
 { for i in $(seq 0 59); do [ "$i" = 30 ] && printf 'Z'; [ "$i" = 59 ] && printf 'E'; printf 'line %d\r\n' "$i"; done; } >"$work/expected.txt"
 cmp -s "$work/expected.txt" "$work/long.txt" || fail "the scroll bar at its end did not show the last paragraph" "$work/long.txt"
+# The window made larger and smaller: the page fills it (screenshots kept).
+xdotool windowsize "$win" 1260 860
+sleep 0.6
+import -window "$win" "$artifacts/page-window-larger.png"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" -ge 1200 ] || fail "the window did not grow ($WIDTH wide)"
+xdotool windowsize "$win" 700 450
+sleep 0.6
+import -window "$win" "$artifacts/page-window-smaller.png"
 kill -0 "$app" || { echo "the editor ended by itself"; exit 1; }
 echo "typed at start, chooser Enter and Esc, Down past the page and the scroll bar checked; screenshots in $artifacts"

@@ -295,3 +295,34 @@ TEST(Dispfile, ASingleByteLetterStaysInsideItsOwnCellInEveryFont) {
     }
   }
 }
+
+// The page's extent follows the canvas: the default canvas gives the worked breaks, a narrower or
+// wider one breaks lines where its width allows, a shorter one ends the page sooner.
+TEST(PageExtent, LinesAreAsLongAndThePageAsTallAsTheCanvasAllows) {
+  {
+    LayoutState lay;
+    pageExtent(lay, 1133, 709);
+    EXPECT_EQ(lay.breakX, kBreakX) << "the default canvas";
+    EXPECT_EQ(lay.pageEndY, kPageEndY);
+  }
+  // 3000 Chinese characters of 22.5 pixels in one paragraph (15 points), from x 20: a line breaks
+  // once the x passes breakX, so it holds every character whose stop lies at or before it.
+  struct Case { int width, height; int perLine; int lines; };
+  const Case cases[] = {
+      {1133, 709, 40, 26},  // 20 + 39 × 22.5 = 897.5 ≤ 900; 26 lines of 22.5 from 20 reach past 600
+      {600, 400, 16, 13},   // breakX 367: 20 + 15 × 22.5 = 357.5; pageEndY 291
+      {1600, 900, 60, 35},  // breakX 1367: 20 + 59 × 22.5 = 1347.5; pageEndY 791
+  };
+  GText text;
+  for (int i = 0; i < 3000; ++i) text += gbk("永");
+  text += GText{CR, LF};
+  for (const Case& c : cases) {
+    Page page;
+    pageExtent(page.lay, c.width, c.height);
+    page.layout(text);
+    EXPECT_EQ(page.stops(0).size(), static_cast<size_t>(c.perLine)) << c.width;
+    EXPECT_EQ(page.stops(1).front().second, 1 + c.perLine) << c.width << ": the next line goes on";
+    EXPECT_EQ(lastLineStarted(page.lay), c.lines) << c.width << "×" << c.height;
+    EXPECT_LE(page.lay.top(lastLineStarted(page.lay) - 1), page.lay.pageEndY) << c.width;
+  }
+}
