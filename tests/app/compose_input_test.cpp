@@ -279,13 +279,48 @@ TEST(RareCharacterDialog, ShowsTheCompositionOfWhatIsTypedAndInsertsIt) {
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
     EXPECT_GT(dark, 500);
-    EXPECT_NE(d.details->text().indexOf(QString::fromUtf8("⿰鱼安")), -1);
+    // The expression line in characters, not the expression's codes.
+    const QString details = d.details->text();
+    EXPECT_NE(details.indexOf(QString::fromUtf8("组字式：⿰鱼安 = 鱼 + 安")), -1) << details.toStdString();
+    const GText& e = d.current()->expression;
+    EXPECT_EQ(details.indexOf(QString::fromStdString(toUtf8(e.substr(1, e.size() - 2)))), -1) << details.toStdString();
   }
   RareCharDialog d(w.f);
   d.input->setText(QString::fromUtf8("⿰鱼安"));
   d.insertButton->click();
   EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(U'𩽾') + gbk("b\r\n"));
   EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(RareCharacterDialog, TheExamplesOfItsPromptCompose) {
+  // The prompt names U+2A6D6 and ⿰鱼安: each composes from parts and goes in.
+  const struct {
+    const char* typed;
+    char32_t c;
+  } examples[] = {{"U+2A6D6", 0x2A6D6}, {"⿰鱼安", U'𩽾'}};
+  for (const auto& x : examples) {
+    SCOPED_TRACE(x.typed);
+    Window w("ab\r\n");
+    RareCharDialog d(w.f);
+    d.input->setText(QString::fromUtf8(x.typed));
+    ASSERT_TRUE(d.current());
+    EXPECT_FALSE(d.current()->placeholder) << d.details->text().toStdString();
+    EXPECT_NE(d.details->text().indexOf(QString::fromUtf8(" = ")), -1) << d.details->text().toStdString();
+    d.insert();
+    EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(x.c) + gbk("b\r\n"));
+  }
+}
+
+TEST(RareCharacterDialog, TheExpressionLineNamesTheParts) {
+  const struct {
+    std::u32string description, line;
+  } cases[] = {
+      {U"⿰鱼安", U"⿰鱼安 = 鱼 + 安"},
+      {U"⿱艹⿰氵台", U"⿱艹⿰氵台 = 艹 + 氵 + 台"},
+      {U"⿰〓口", U"⿰〓口 = 〓 + 口"},  // a shape has no character
+      {U"鱼", U"鱼"},                  // one part alone
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8(expressionInCharacters(c.description)), utf8(c.line));
 }
 
 TEST(RareCharacterDialog, RefusesABadDescriptionWithTheReasonAndInsertsNothing) {
