@@ -25,7 +25,8 @@ expect_caption() {
 }
 copies() { ls "$XDG_DATA_HOME"/moheng/recovery/*.copy 2>/dev/null | wc -l; }
 
-expect_caption "墨衡汉字编辑系统"
+# The editor starts with an empty untitled document.
+expect_caption "无标题 — 墨衡汉字编辑系统"
 xdotool key --clearmodifiers ctrl+n
 sleep 0.5
 expect_caption "无标题 — 墨衡汉字编辑系统"

@@ -160,7 +160,7 @@ TEST(FileEncodings, ASaveThatWouldChangeAComposedCharacterOrDropAMarkAsksFirst) 
   Window w;
   w.put("d.txt", "甲\n");
   w.open("d.txt");
-  const GText madeByHand = expressionText({3, static_cast<Element>(gbkCode(U'口') - 65536)});
+  const GText madeByHand = expressionText({3, static_cast<Element>(gbkCode(U'龘') - 65536)});
   w.files.format = FileFormat{Encoding::Utf8, LineEnd::Lf, true};
   w.doc.doctext = GText{kMarker, u'3'} + gbk("甲") + madeByHand + GText{CR, LF};
 
@@ -170,7 +170,7 @@ TEST(FileEncodings, ASaveThatWouldChangeAComposedCharacterOrDropAMarkAsksFirst) 
     Encoding encoding;       // the document's encoding afterwards
   } cases[] = {
       {2, "甲\n", Encoding::Utf8},
-      {0, "甲⿰氵口\n", Encoding::Utf8},
+      {0, "甲⿰氵龘\n", Encoding::Utf8},
       // GBK holds the mark and the composed character as they are; the line ends stay the document's.
       {1, "\xFF" "3" + textToBytes(gbk("甲") + madeByHand) + "\n", Encoding::Gbk},
   };
@@ -182,7 +182,7 @@ TEST(FileEncodings, ASaveThatWouldChangeAComposedCharacterOrDropAMarkAsksFirst) 
     EXPECT_EQ(saveDocument(w.ctx, w.path("d.txt")), c.answer != 2);
     ASSERT_EQ(w.dialogs.messages.size(), 1u);
     const std::string& q = w.dialogs.messages[0];
-    EXPECT_NE(q.find("1 个组字将写成 左右（氵＋口），再打开时按同样的部件和结构重新组成"), std::string::npos) << q;
+    EXPECT_NE(q.find("1 个组字将写成 左右（氵＋龘），再打开时按同样的部件和结构重新组成"), std::string::npos) << q;
     EXPECT_NE(q.find("1 个字号或字体标记将不写入"), std::string::npos) << q;
     EXPECT_EQ(w.bytes("d.txt"), c.bytes);
     EXPECT_EQ(w.files.format.encoding, c.encoding);

@@ -157,8 +157,9 @@ TEST_F(RoundTripTest, DescriptionsOfEveryOriginComeBackAsTheSaveSays) {
   const GText fromCharacter = composer.compose(U'𩽾');
   const GText fromDescription = composeIds(U"⿱安鱼", data, *tables_).composition->expression;
   const GText nested = composeIds(U"⿰氵⿱安鱼", data, *tables_).composition->expression;
-  // Made with the component input method: the component 氵 beside the character 口, no weights.
-  const GText madeByHand = expressionText({3, static_cast<Element>(gbkCode(U'口') - 65536)});
+  // Made with the component input method: the component 氵 beside the character 龘, no weights
+  // (no encoded character has these parts so).
+  const GText madeByHand = expressionText({3, static_cast<Element>(gbkCode(U'龘') - 65536)});
   const GText doc = gbk("甲") + fromCharacter + fromDescription + nested + madeByHand +
                     gbk("。⿰ 是左右结构，⿰鱼 少一个部件") + GText{CR, LF};
   for (Encoding e : {Encoding::Utf8, Encoding::Utf16Be, Encoding::Gb18030}) {
@@ -167,14 +168,14 @@ TEST_F(RoundTripTest, DescriptionsOfEveryOriginComeBackAsTheSaveSays) {
     throughEncoding(textToBytes(doc), e, report);
     ASSERT_EQ(report.altered.size(), 1u) << "only the one made by hand is named";
     EXPECT_EQ(report.altered[0].expression, madeByHand);
-    EXPECT_EQ(utf8(report.altered[0].form.text), "⿰氵口");
+    EXPECT_EQ(utf8(report.altered[0].form.text), "⿰氵龘");
     EXPECT_TRUE(report.altered[0].form.recomposes);
     EXPECT_EQ(report.marks, 0);
     EXPECT_EQ(report.literalDescriptions, 0) << "a lone ⿰ and one with too few parts stay text";
   }
   // Read again, the one made by hand has the same parts in the same arrangement.
-  const GText again = composeIds(U"⿰氵口", data, *tables_).composition->expression;
-  EXPECT_EQ(composer.describe(again), U"⿰氵口");
+  const GText again = composeIds(U"⿰氵龘", data, *tables_).composition->expression;
+  EXPECT_EQ(composer.describe(again), U"⿰氵龘");
 }
 
 TEST_F(RoundTripTest, TextThatHappensToBeADescriptionIsNamed) {
