@@ -161,14 +161,16 @@ FindBar* Form1::findBar() {
     findBar_->replace = [=, this] {
       TypedText what, with;
       if (!needle(what) || !replacement(with)) return;
-      keep(with);
-      findBar_->setNote(replaceText(what.text, with.text, opts(what)) ? QString() : u8("找不到 " + quoted() + "。"));
+      const GText before = doc.doctext;
+      const bool found = replaceText(what.text, with.text, opts(what));
+      if (doc.doctext != before) keep(with);
+      findBar_->setNote(found ? QString() : u8("找不到 " + quoted() + "。"));
     };
     findBar_->replaceAll = [=, this] {
       TypedText what, with;
       if (!needle(what) || !replacement(with)) return;
-      keep(with);
       const int n = replaceAllText(what.text, with.text, opts(what));
+      if (n > 0) keep(with);
       findBar_->setNote(n == 0 ? u8("找不到 " + quoted() + "。") : u8("已替换 " + std::to_string(n) + " 处。"));
     };
   }
