@@ -7,6 +7,7 @@
 #include "document/edit.h"
 #include "document/selection.h"
 #include "platform/clipboard.h"
+#include "unicode/convert.h"
 #include "unicode/ids.h"
 
 #include <QAction>
@@ -122,44 +123,82 @@ bool Form1::takeDocumentClipboard() {
 FindBar* Form1::findBar() {
   if (!findBar_) {
     findBar_ = new FindBar(this);
-    auto opts = [this] { return FindOptions{findBar_->matchCase()}; };
-    auto needle = [this](GText& out) {
-      bool ok = true;
-      out = findBar_->needle(&ok);
-      if (!ok) findBar_->setNote(QString::fromUtf8("查找的文字含有 GBK 字符集以外的字符。"));
-      else if (out.empty()) findBar_->setNote(QString::fromUtf8("请输入要查找的文字。"));
-      return ok && !out.empty();
+    // A text of the bar for the document; false, with a note, when it holds a character nothing
+    // composes.
+    auto typed = [this](const std::string& text, const char* what, TypedText& out) {
+      std::vector<char32_t> refused;
+      std::optional<TypedText> t = findBarText(text, &refused);
+      if (!t) {
+        std::string names;
+        for (char32_t c : refused)
+          names += (names.empty() ? "" : "、") + utf8(std::u32string(1, c)) + "（" + codePointName(c) + "）";
+        findBar_->setNote(u8(std::string(what) + "的文字含有 GBK 字符集以外、无法组字的字符：" + names + "。"));
+        return false;
+      }
+      out = std::move(*t);
+      return true;
     };
-    auto quoted = [](const GText& s) { return "“" + toUtf8(s) + "”"; };
+    auto needle = [=, this](TypedText& out) {
+      if (!typed(findBar_->needle(), "查找", out)) return false;
+      if (out.text.empty()) findBar_->setNote(QString::fromUtf8("请输入要查找的文字。"));
+      return !out.text.empty();
+    };
+    auto opts = [this](const TypedText& what) { return findOptions(findBar_->matchCase(), what.origins); };
+    auto quoted = [this] { return "“" + findBar_->needle() + "”"; };
     findBar_->find = [=, this](bool forward) {
-      GText what;
+      TypedText what;
       if (!needle(what)) return;
-      const auto found = findText(what, forward, opts());
-      if (!found) findBar_->setNote(u8("找不到 " + quoted(what) + "。"));
+      const auto found = findText(what.text, forward, opts(what));
+      if (!found) findBar_->setNote(u8("找不到 " + quoted() + "。"));
       else if (found->wrapped)
         findBar_->setNote(forward ? u8("已到文档末尾，从开头继续查找。") : u8("已到文档开头，从末尾继续查找。"));
       else findBar_->setNote(QString());
     };
-    // The replacement typed in the bar; false, with a note, when GBK cannot hold it.
-    auto replacement = [this](GText& out) {
-      bool ok = true;
-      out = findBar_->replacement(&ok);
-      if (!ok) findBar_->setNote(QString::fromUtf8("替换的文字含有 GBK 字符集以外的字符。"));
-      return ok;
-    };
+    // The replacement goes into the document: what its composed characters were typed as is kept,
+    // so that saving in Unicode writes them as those characters.
+    auto replacement = [=, this](TypedText& out) { return typed(findBar_->replacement(), "替换", out); };
+    auto keep = [this](const TypedText& with) { files.origins.insert(with.origins.begin(), with.origins.end()); };
     findBar_->replace = [=, this] {
-      GText what, with;
+      TypedText what, with;
       if (!needle(what) || !replacement(with)) return;
-      findBar_->setNote(replaceText(what, with, opts()) ? QString() : u8("找不到 " + quoted(what) + "。"));
+      const GText before = doc.doctext;
+      const bool found = replaceText(what.text, with.text, opts(what));
+      if (doc.doctext != before) keep(with);
+      findBar_->setNote(found ? QString() : u8("找不到 " + quoted() + "。"));
     };
     findBar_->replaceAll = [=, this] {
-      GText what, with;
+      TypedText what, with;
       if (!needle(what) || !replacement(with)) return;
-      const int n = replaceAllText(what, with, opts());
-      findBar_->setNote(n == 0 ? u8("找不到 " + quoted(what) + "。") : u8("已替换 " + std::to_string(n) + " 处。"));
+      const int n = replaceAllText(what.text, with.text, opts(what));
+      if (n > 0) keep(with);
+      findBar_->setNote(n == 0 ? u8("找不到 " + quoted() + "。") : u8("已替换 " + std::to_string(n) + " 处。"));
     };
   }
   return findBar_;
+}
+
+std::optional<TypedText> Form1::findBarText(const std::string& text, std::vector<char32_t>* refused) {
+  TypedText t = readTyped(utf32(text), composer());
+  // A character outside a description that typing refuses (no ideograph: an emoji, a lone ⿰) is
+  // refused here too, rather than looked for as its placeholder box.
+  std::vector<char32_t> out;
+  for (const auto& [expression, what] : t.origins)
+    if (what.size() == 1 && !composeText(what, unicodeData(basedir), tables).refused.empty()) out.push_back(what[0]);
+  if (out.empty()) return t;
+  if (refused) *refused = std::move(out);
+  return std::nullopt;
+}
+
+FindOptions Form1::findOptions(bool matchCase, Origins typed) {
+  FindOptions opt;
+  opt.matchCase = matchCase;
+  opt.characterOf = [this, typed = std::move(typed)](const GText& e) -> char32_t {
+    for (const Origins* o : {static_cast<const Origins*>(&files.origins), &typed})
+      if (auto it = o->find(e); it != o->end() && it->second.size() == 1) return it->second[0];
+    const UnicodeForm f = composer().unicodeForm(e, nullptr);
+    return f.character && f.text.size() == 1 ? f.text[0] : 0;
+  };
+  return opt;
 }
 
 void Form1::nEF_Click() { findBar()->open(false); }

@@ -182,7 +182,7 @@ void Form1::offerRecovery() {
         QDateTime::fromSecsSinceEpoch(copy.written).toString("yyyy-MM-dd HH:mm:ss").toStdString();
     const std::string question = "墨衡上次没有正常退出。发现文档 " + name + " 的恢复副本（" + when + "，" +
                                  std::to_string(copy.bytes.size()) + " 字节）。\n恢复：打开副本中的文字（尚未保存）；丢弃：删除这份副本。";
-    const int answer = dialogs().askChoice(fromUtf8(question), {gbk("恢复"), gbk("丢弃"), gbk("以后再说")}, 2);
+    const int answer = dialogs().askChoiceUnicode(question, {gbk("恢复"), gbk("丢弃"), gbk("以后再说")}, 2);
     if (answer == 1) {
       RecoveryStore::discard(copy);
     } else if (answer == 0) {

@@ -15,13 +15,6 @@ namespace mh {
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-GText asText(const QLineEdit* box, bool* ok) {
-  bool good = true;
-  GText g = fromUtf8(box->text().toStdString(), &good);
-  if (ok) *ok = good;
-  return g;
-}
 }  // namespace
 
 FindBar::FindBar(QWidget* parent) : QDialog(parent, Qt::Tool) {
@@ -90,8 +83,8 @@ void FindBar::open(bool withReplace) {
   what_->selectAll();
 }
 
-GText FindBar::needle(bool* ok) const { return asText(what_, ok); }
-GText FindBar::replacement(bool* ok) const { return asText(with_, ok); }
+std::string FindBar::needle() const { return what_->text().toStdString(); }
+std::string FindBar::replacement() const { return with_->text().toStdString(); }
 bool FindBar::matchCase() const { return case_->isChecked(); }
 void FindBar::setNote(const QString& note) { note_->setText(note); }
 QString FindBar::note() const { return note_->text(); }

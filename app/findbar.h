@@ -2,11 +2,10 @@
 // text to find, the replacement, "match case", next and previous, replace and replace all, and a
 // line for notes (wrap-around, counts, no hit).
 #pragma once
-#include "platform/gbk.h"
-
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -25,9 +24,9 @@ class FindBar : public QDialog {
   // Shows the bar, with or without its replace row, and puts the keys in the find box.
   void open(bool withReplace);
 
-  // The texts as the document holds them; ok false when one holds a character GBK cannot hold.
-  GText needle(bool* ok = nullptr) const;
-  GText replacement(bool* ok = nullptr) const;
+  // The texts as typed (UTF-8); the window composes what GBK lacks.
+  std::string needle() const;
+  std::string replacement() const;
   bool matchCase() const;
   void setNote(const QString& note);
   QString note() const;

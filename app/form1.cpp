@@ -306,11 +306,11 @@ bool Form1::Form_Load() {
   lineh = 22;
 
   if (auto e = loadTables(basedir, tables)) {
-    dialogs().warningBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
+    dialogs().warningBoxUnicode(e->message() + "\n程序无法继续运行。");
     return false;
   }
   if (auto e = hz.loadAtlas()) {
-    dialogs().warningBox(fromUtf8(e->message() + "\n程序无法继续运行。"));
+    dialogs().warningBoxUnicode(e->message() + "\n程序无法继续运行。");
     return false;
   }
   hz.cache.clear();      // pictures of the atlas and tables just loaded

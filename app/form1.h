@@ -218,6 +218,14 @@ class Form1 : public QMainWindow {
   // Find and replace with the given texts (what the find bar does). Each returns false, and
   // changes nothing, when the needle has no hit.
   std::optional<Found> findText(const GText& needle, bool forward, FindOptions opt);
+  // A find-bar text for the document: what GBK lacks composed as typing composes it, and every
+  // complete description (⿰鱼安) composed too. Nothing, with refused naming them, when it holds
+  // characters nothing composes (neither GBK nor ideographs).
+  std::optional<TypedText> findBarText(const std::string& utf8, std::vector<char32_t>* refused);
+  // Options under which a composed character matches every one that stands for the same
+  // character: what it was read, pasted or typed as (the document's origins, then typed), else
+  // the character the decomposition table composes alike or from the same parts.
+  FindOptions findOptions(bool matchCase, Origins typed);
   bool replaceText(const GText& needle, const GText& replacement, FindOptions opt);
   int replaceAllText(const GText& needle, const GText& replacement, FindOptions opt);
   // The system clipboard: 复制 and 剪切 put cliptext there; 粘贴 takes it from there first (false:

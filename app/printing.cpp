@@ -100,7 +100,7 @@ bool Form1::exportPdf(const std::string& path) {
   const int pages = writePages(doc, pageRun(*this), *out);
   const bool ok = out->finish() && pages > 0;
   hz.state = kept;
-  if (!ok) dialogs().warningBox(gbk("不能导出 PDF 文件：") + fromUtf8(path) + gbk("（") + fromUtf8(out->error()) + gbk("）"));
+  if (!ok) dialogs().warningBoxUnicode("不能导出 PDF 文件：" + path + "（" + out->error() + "）");
   return ok;
 }
 

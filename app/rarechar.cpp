@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "document/entry.h"
 #include "platform/surface_qt.h"
+#include "unicode/describe.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -30,6 +31,21 @@ bool isPartSearch(const std::u32string& t) {
 }
 
 }  // namespace
+
+std::u32string expressionInCharacters(std::u32string_view description) {
+  std::u32string parts;
+  bool structured = false;
+  for (char32_t c : description) {
+    if (isIdsCharacter(c)) {
+      structured = true;
+      continue;
+    }
+    if (!parts.empty()) parts += U" + ";
+    parts.push_back(c);
+  }
+  if (!structured) return std::u32string(description);  // a single part: nothing to add
+  return std::u32string(description) + U" = " + parts;
+}
 
 RareCharDialog::RareCharDialog(Form1& form) : QDialog(&form), form_(form) {
   setWindowTitle(QString::fromUtf8("插入生僻字"));
@@ -107,11 +123,13 @@ void RareCharDialog::showComposition(const ComposeAnswer& a) {
     for (char32_t m : c.missing) names += " " + q(codePointName(m));
     text += QString::fromUtf8("没有可用的部件，以方框显示：") + names + "\n";
   } else {
-    text += QString::fromUtf8("结构：") + q(c.ids) + "\n";
+    // What the expression holds, in characters: its description and its parts.
+    const std::u32string held = describeElements(c.elements, unicodeData(form_.basedir).table, form_.tables);
+    if (held != c.ids) text += QString::fromUtf8("结构：") + q(c.ids) + "\n";
+    text += QString::fromUtf8("组字式：") + q(expressionInCharacters(held)) + "\n";
   }
   QString elements;
   for (Element e : c.elements) elements += (elements.isEmpty() ? "" : ",") + QString::number(e);
-  text += QString::fromUtf8("组字式：") + q(toUtf8(c.expression.substr(1, c.expression.size() - 2))) + "\n";
   text += QString::fromUtf8("元素：") + elements;
   details->setText(text);
 }

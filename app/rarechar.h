@@ -7,6 +7,8 @@
 #include <QDialog>
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -17,6 +19,11 @@ class QPushButton;
 namespace mh {
 
 class Form1;
+
+// The expression line of a composition: the description of what its expression holds and its
+// parts, each as its character ("⿰鱼安 = 鱼 + 安"); a part without a character of its own (a shape,
+// a stroke formula) is 〓. A single part is itself alone.
+std::u32string expressionInCharacters(std::u32string_view description);
 
 class RareCharDialog : public QDialog {
   Q_OBJECT

@@ -37,8 +37,6 @@ std::vector<std::string> listFolder(const std::string& folder, bool folders) {
   return names;
 }
 
-GText text(const std::string& utf8) { return fromUtf8(utf8); }
-
 void setCaption(FileContext& ctx, const GText& caption) { ctx.files.fileop = caption; }
 
 // Starts the chooser in the working folder the first time it is used.
@@ -134,7 +132,7 @@ bool guardChanges(FileContext& ctx, const std::function<void()>& next) {
     return true;
   }
   const std::string name = ctx.files.docpath.empty() ? "无标题" : ctx.files.docpath;
-  switch (ctx.dialogs.askSave(text("文档 " + name + " 已修改，要保存修改吗？"))) {
+  switch (ctx.dialogs.askSaveUnicode("文档 " + name + " 已修改，要保存修改吗？")) {
     case SaveAnswer::Cancel: return false;
     case SaveAnswer::Discard: next(); return true;
     case SaveAnswer::Save: break;
@@ -272,7 +270,7 @@ bool confirmChanges(FileContext& ctx, FileFormat& format, const WriteReport& rep
   if (what.empty()) return true;
   const std::string question = std::string("以 ") + encodingName(format.encoding) + " 保存时：" + what +
                                "\n照样保存，还是保存为 GBK（组字、标记和原有字节都照原样保留）？";
-  switch (ctx.dialogs.askChoice(text(question), {gbk("照样保存"), gbk("保存为 GBK"), gbk("取消")}, 2)) {
+  switch (ctx.dialogs.askChoiceUnicode(question, {gbk("照样保存"), gbk("保存为 GBK"), gbk("取消")}, 2)) {
     case 0: return true;
     case 1: format.encoding = Encoding::Gbk; return true;
     default: return false;
@@ -293,7 +291,7 @@ bool writeDocument(FileContext& ctx, const std::string& path, FileFormat format)
   }
   std::string why;
   if (!writeFileBytes(path, bytes, &why)) {
-    ctx.dialogs.warningBox(text("无法保存文件 " + path + "：" + why + "\n文档仍在内存中，原有的文件没有改动。"));
+    ctx.dialogs.warningBoxUnicode("无法保存文件 " + path + "：" + why + "\n文档仍在内存中，原有的文件没有改动。");
     return false;
   }
   ctx.files.docpath = path;
@@ -317,8 +315,8 @@ void tellWhatWasRead(FileContext& ctx, const std::string& path, const ReadText& 
   if (r.mixedLineEnds) msg += std::string("文件的行尾不一致，保存时统一为 ") + lineEndName(r.format.lineEnd) + "。";
   if (!ctx.composer.dataError().empty()) msg += "（" + ctx.composer.dataError() + "）";
   if (msg.empty()) return;
-  ctx.dialogs.messageBox(text("文件 " + fs::path(path).filename().string() + "（" + encodingName(r.format.encoding) +
-                              "，" + lineEndName(r.format.lineEnd) + "）：" + msg));
+  ctx.dialogs.messageBoxUnicode("文件 " + fs::path(path).filename().string() + "（" + encodingName(r.format.encoding) +
+                                  "，" + lineEndName(r.format.lineEnd) + "）：" + msg);
 }
 
 }  // namespace
@@ -335,7 +333,7 @@ bool openDocument(FileContext& ctx, const std::string& path) {
   if (fs::is_directory(path, ec)) why = "这是一个文件夹";
   else if (!readFileBytes(path, bytes, &why) && why.empty()) why = "读取失败";
   if (!why.empty()) {
-    ctx.dialogs.warningBox(text("无法打开文件 " + path + "：" + why + "\n当前文档没有改动。"));
+    ctx.dialogs.warningBoxUnicode("无法打开文件 " + path + "：" + why + "\n当前文档没有改动。");
     return false;
   }
   ReadText r = readText(bytes, ctx.composer);
@@ -446,7 +444,7 @@ void FileOp_Click(FileContext& ctx) {
   const bool saving = ctx.files.fileop == saveCaption();
   std::error_code ec;
   if (saving && path != ctx.files.docpath && fs::exists(path, ec) &&
-      !ctx.dialogs.messageBox(text("文件 " + path + " 已存在，要替换它吗？"), true))
+      !ctx.dialogs.messageBoxUnicode("文件 " + path + " 已存在，要替换它吗？", true))
     return;  // the chooser stays open for another name
   ctx.chooser.dirFrame.hide();
   std::function<void()> next = std::move(ctx.files.afterSave);

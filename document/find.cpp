@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 namespace mh {
 
@@ -9,7 +10,9 @@ namespace {
 
 bool isMarkerLetter(Code c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'D'); }
 
-enum : std::uint8_t { kUnitStart = 1, kUnitEnd = 2 };
+// kCharacter: the code belongs to a composed character matched by the character it stands for
+// (the marker, then the character's high and low sixteen bits), never to its expression.
+enum : std::uint8_t { kUnitStart = 1, kUnitEnd = 2, kCharacter = 4 };
 
 // The text as the search sees it: the codes of its units, markers left out, with the position of
 // every code in the text and where units begin and end.
@@ -63,17 +66,31 @@ void scanUnits(const GText& s, Unit unit, Marker marker) {
 
 Code fold(Code c) { return (c >= u'A' && c <= u'Z') ? static_cast<Code>(c + 32) : c; }
 
-Keys keysOf(const GText& s, FindOptions opt) {
+// characters: ask opt.characterOf of composed characters (else every one matches by expression).
+Keys keysOf(const GText& s, const FindOptions& opt, bool characters) {
   Keys k;
   k.codes.reserve(s.size());
   k.pos.reserve(s.size());
   k.flags.reserve(s.size());
+  std::map<GText, char32_t> known;  // expression -> the character it stands for, asked once each
   scanUnits(
       s,
       [&](std::size_t a, std::size_t b) {
         if (a == b) {
           k.add(opt.matchCase ? s[a] : fold(s[a]), static_cast<int>(a) + 1, kUnitStart | kUnitEnd);
           return;
+        }
+        if (characters && s[a] == kMarker) {
+          const GText e = s.substr(a, b - a + 1);
+          auto it = known.find(e);
+          if (it == known.end()) it = known.emplace(e, opt.characterOf(e)).first;
+          if (const char32_t c = it->second) {
+            const int first = static_cast<int>(a) + 1, last = static_cast<int>(b) + 1;
+            k.add(kMarker, first, kUnitStart | kCharacter);
+            k.add(static_cast<Code>(c >> 16), first, kCharacter);
+            k.add(static_cast<Code>(c & 0xFFFF), last, kUnitEnd | kCharacter);
+            return;
+          }
         }
         // Composed characters and paragraph breaks match exactly, code for code.
         for (std::size_t x = a; x <= b; ++x)
@@ -84,15 +101,27 @@ Keys keysOf(const GText& s, FindOptions opt) {
   return k;
 }
 
-std::vector<Hit> hitsOf(const Keys& t, const GText& needle) {
+bool anyCharacter(const Keys& k) {
+  return std::any_of(k.flags.begin(), k.flags.end(), [](std::uint8_t f) { return f & kCharacter; });
+}
+
+std::vector<Hit> hitsOf(const Keys& t, const Keys& n) {
   std::vector<Hit> hits;
+  const GText& needle = n.codes;
   const std::size_t m = needle.size();
   if (m == 0) return hits;
+  // A character's key and an expression's codes may happen to be the same codes: they match
+  // only when each code is of the same kind.
+  auto sameKinds = [&](std::size_t k) {
+    for (std::size_t i = 0; i < m; ++i)
+      if ((t.flags[k + i] & kCharacter) != (n.flags[i] & kCharacter)) return false;
+    return true;
+  };
   std::size_t from = 0;
   for (;;) {
     const std::size_t k = t.codes.find(needle, from);
     if (k == GText::npos) break;
-    if ((t.flags[k] & kUnitStart) && (t.flags[k + m - 1] & kUnitEnd)) {
+    if ((t.flags[k] & kUnitStart) && (t.flags[k + m - 1] & kUnitEnd) && sameKinds(k)) {
       hits.push_back(Hit{t.pos[k], t.pos[k + m - 1] + 1});
       from = k + m;
     } else {
@@ -105,9 +134,11 @@ std::vector<Hit> hitsOf(const Keys& t, const GText& needle) {
 }  // namespace
 
 std::vector<Hit> findAll(const GText& text, const GText& needle, FindOptions opt) {
-  const Keys n = keysOf(needle, opt);
+  const Keys n = keysOf(needle, opt, static_cast<bool>(opt.characterOf));
   if (n.codes.empty()) return {};
-  return hitsOf(keysOf(text, opt), n.codes);
+  // The text's composed characters are asked what they stand for only when the needle holds one
+  // that stands for a character: a plain search never pays for it.
+  return hitsOf(keysOf(text, opt, anyCharacter(n)), n);
 }
 
 std::optional<Found> findFrom(const GText& text, const GText& needle, int from, bool forward, bool wrap,

@@ -1,12 +1,15 @@
 // Find and replace on the document's characters. The text is read as the layout reads it: a
-// composed character (marker, expression, closing marker) is one unit that matches only the
-// identical expression, a paragraph break (CR LF) is one unit, and size and font markers are
-// passed over, so that text split by a marker still matches. A hit never begins or ends inside
-// a unit. Pure: no window.
+// composed character (marker, expression, closing marker) is one unit, a paragraph break (CR LF)
+// is one unit, and size and font markers are passed over, so that text split by a marker still
+// matches. A composed character that stands for a character (told by FindOptions::characterOf)
+// matches every composed character that stands for the same one, whatever their expressions;
+// one that stands for none matches only the identical expression. A hit never begins or ends
+// inside a unit. Pure: no window.
 #pragma once
 #include "document/history.h"
 #include "platform/gbk.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +23,11 @@ struct Hit {
 
 struct FindOptions {
   bool matchCase = false;  // Latin letters; other characters always match exactly
+  // The character a composed character (its expression with the markers) stands for, or 0 when
+  // it stands for none. Asked of the needle's composed characters and, when the needle holds one
+  // that stands for a character, of the text's; without it every composed character matches only
+  // its identical expression.
+  std::function<char32_t(const GText& expression)> characterOf;
 };
 
 // Every hit of needle in text, left to right, not overlapping. A needle of nothing but markers

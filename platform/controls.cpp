@@ -550,23 +550,37 @@ class WindowDialogs : public Dialogs {
     if (!ok) return {};
     return fromUtf8(s.toStdString());
   }
-  bool messageBox(const GText& text, bool okCancel) override {
-    auto buttons = okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
-    return QMessageBox::information(parentWidget(), QString(), QString::fromStdString(toUtf8(text)), buttons) ==
-           QMessageBox::Ok;
+  bool messageBox(const GText& text, bool okCancel) override { return message(q(text), okCancel); }
+  bool messageBoxUnicode(const std::string& text, bool okCancel) override {
+    return message(QString::fromStdString(text), okCancel);
   }
   bool messageBoxAt(const GText& text, int x, int y) override {
-    QMessageBox box(QMessageBox::Information, QString(), QString::fromStdString(toUtf8(text)), QMessageBox::Ok,
-                    parentWidget());
+    QMessageBox box(QMessageBox::Information, QString(), q(text), QMessageBox::Ok, parentWidget());
     if (parent_) box.move(qwidget(*parent_)->mapToGlobal(QPoint(x, y)));
     return box.exec() == QMessageBox::Ok;
   }
-  void warningBox(const GText& text) override {
-    QMessageBox::warning(parentWidget(), QString(), QString::fromStdString(toUtf8(text)));
+  void warningBox(const GText& text) override { QMessageBox::warning(parentWidget(), QString(), q(text)); }
+  void warningBoxUnicode(const std::string& text) override {
+    QMessageBox::warning(parentWidget(), QString(), QString::fromStdString(text));
   }
-  SaveAnswer askSave(const GText& text) override {
-    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(toUtf8(text)),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parentWidget());
+  SaveAnswer askSave(const GText& text) override { return save(q(text)); }
+  SaveAnswer askSaveUnicode(const std::string& text) override { return save(QString::fromStdString(text)); }
+  int askChoice(const GText& text, const std::vector<GText>& buttons, int cancelIndex) override {
+    return choice(q(text), buttons, cancelIndex);
+  }
+  int askChoiceUnicode(const std::string& text, const std::vector<GText>& buttons, int cancelIndex) override {
+    return choice(QString::fromStdString(text), buttons, cancelIndex);
+  }
+
+ private:
+  static QString q(const GText& text) { return QString::fromStdString(toUtf8(text)); }
+  bool message(const QString& text, bool okCancel) {
+    auto buttons = okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    return QMessageBox::information(parentWidget(), QString(), text, buttons) == QMessageBox::Ok;
+  }
+  SaveAnswer save(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    parentWidget());
     box.setDefaultButton(QMessageBox::Save);
     box.button(QMessageBox::Discard)->setText(QString::fromUtf8("不保存"));
     const auto b = box.exec();
@@ -574,13 +588,12 @@ class WindowDialogs : public Dialogs {
     if (b == QMessageBox::Discard) return SaveAnswer::Discard;
     return SaveAnswer::Cancel;
   }
-  int askChoice(const GText& text, const std::vector<GText>& buttons, int cancelIndex) override {
-    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(toUtf8(text)), QMessageBox::NoButton,
-                    parentWidget());
+  int choice(const QString& text, const std::vector<GText>& buttons, int cancelIndex) {
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::NoButton, parentWidget());
     std::vector<QAbstractButton*> made;
     for (size_t i = 0; i < buttons.size(); ++i) {
       const auto role = static_cast<int>(i) == cancelIndex ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-      made.push_back(box.addButton(QString::fromStdString(toUtf8(buttons[i])), role));
+      made.push_back(box.addButton(q(buttons[i]), role));
     }
     if (!made.empty()) box.setDefaultButton(static_cast<QPushButton*>(made.front()));
     box.exec();
@@ -588,8 +601,6 @@ class WindowDialogs : public Dialogs {
       if (box.clickedButton() == made[i]) return static_cast<int>(i);
     return cancelIndex;
   }
-
- private:
   QWidget* parentWidget() const { return parent_ ? qwidget(*parent_)->window() : nullptr; }
   const Control* parent_;
 };

@@ -222,6 +222,18 @@ class Dialogs {
     (void)buttons;
     return messageBox(text, true) ? 0 : cancelIndex;
   }
+
+  // The same boxes with Unicode text (UTF-8), for messages that name characters or file names GBK
+  // may lack: a rare character beside its code point, a description's ⿰. The window shows the
+  // text as it is; boxes that take GBK text only get each character GBK lacks as its code point.
+  virtual bool messageBoxUnicode(const std::string& utf8, bool okCancel = false) {
+    return messageBox(fromUtf8Naming(utf8), okCancel);
+  }
+  virtual void warningBoxUnicode(const std::string& utf8) { warningBox(fromUtf8Naming(utf8)); }
+  virtual SaveAnswer askSaveUnicode(const std::string& utf8) { return askSave(fromUtf8Naming(utf8)); }
+  virtual int askChoiceUnicode(const std::string& utf8, const std::vector<GText>& buttons, int cancelIndex) {
+    return askChoice(fromUtf8Naming(utf8), buttons, cancelIndex);
+  }
 };
 
 // Dialogs shown as the toolkit's plain input and message boxes.

@@ -106,4 +106,20 @@ GText fromUtf8(std::string_view utf8, bool* ok) {
   return out;
 }
 
+GText fromUtf8Naming(std::string_view utf8) {
+  const CodePage& cp = codePage();
+  GText out;
+  const auto ucs = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
+  for (char32_t u : ucs) {
+    auto it = cp.back.find(u);
+    if (it != cp.back.end()) {
+      out.push_back(*it);
+      continue;
+    }
+    const QString name = QString("U+%1").arg(static_cast<uint>(u), 4, 16, QChar('0')).toUpper();
+    for (QChar c : name) out.push_back(c.unicode());
+  }
+  return out;
+}
+
 }  // namespace mh

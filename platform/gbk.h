@@ -34,6 +34,9 @@ std::string toUtf8(const GText& text);
 Code codeOf(char32_t u);
 // UTF-8 to GBK codes. A character that GBK cannot hold makes ok false and is left out.
 GText fromUtf8(std::string_view utf8, bool* ok = nullptr);
+// UTF-8 to GBK codes for a place that shows only GBK: a character GBK cannot hold is written as its
+// code point ("U+2CE93"), so that nothing is dropped without a trace.
+GText fromUtf8Naming(std::string_view utf8);
 // Shorthand for program texts written in the source as UTF-8.
 inline GText gbk(std::string_view utf8) { return fromUtf8(utf8); }
 

@@ -706,6 +706,19 @@ ReadText readText(std::string_view bytes, Composer& composer) {
   return out;
 }
 
+TypedText readTyped(std::u32string_view text, Composer& composer) {
+  ReadText r;
+  readUnicode(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())), false, r, composer);
+  TypedText out;
+  for (size_t i = 0; i < r.lines.size(); ++i) {
+    if (i > 0) out.text += GText{CR, LF};
+    out.text += r.lines[i];
+  }
+  if (!r.lines.empty() && r.format.finalLineEnd) out.text += GText{CR, LF};
+  out.origins = std::move(r.origins);
+  return out;
+}
+
 std::string writeText(const GText& doctext, const FileFormat& format, Composer& composer, const Origins* origins,
                       WriteReport* report) {
   std::u16string_view t(doctext);

@@ -125,6 +125,16 @@ struct ReadText {
 // character there, never a mark.
 ReadText readText(std::string_view bytes, Composer& composer);
 
+// Text typed where the document's text is asked for (the find bar's find and replacement): read
+// as a Unicode file's text reads, every character GBK lacks as its composed character and every
+// complete description that composes as its composed character; a line break ends a paragraph
+// (CR LF). Origins says what each composed character was typed as.
+struct TypedText {
+  GText text;
+  Origins origins;
+};
+TypedText readTyped(std::u32string_view text, Composer& composer);
+
 struct WriteReport {
   int asCharacters = 0;  // composed characters written as the Unicode character they stand for
   std::vector<std::u32string> described;  // composed characters written as descriptions

@@ -1,6 +1,7 @@
 // Characters outside GBK arriving as themselves in the window: typed, committed by the input
 // method, pasted, on Text1 or on the canvas. Each goes into the document as the composed
 // character the decomposition table gives, and the status bar counts them.
+#include "app/findbar.h"
 #include "app/form1.h"
 #include "app/rarechar.h"
 #include "document/readfile.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -40,10 +42,12 @@ struct Window {
   KeptMessages* dialogs = new KeptMessages;
   Form1 f{std::string(MOHENG_DATA_DIR) + "/", std::unique_ptr<Dialogs>(dialogs)};
 
-  explicit Window(const std::string& text) {
+  explicit Window(const std::string& text) : Window(gbk(text)) {}
+  // The document read from a GBK file holding text.
+  explicit Window(const GText& text) {
     EXPECT_TRUE(f.Form_Load());
     const std::string path = dir.filePath("doc.txt").toStdString();
-    EXPECT_TRUE(writeFileBytes(path, textToBytes(gbk(text))));
+    EXPECT_TRUE(writeFileBytes(path, textToBytes(text)));
     TextReader in;
     EXPECT_TRUE(in.open(path));
     f.doc.selstart = f.doc.selend = 1;
@@ -166,6 +170,96 @@ TEST(ComposedEntry, TextWithACharacterNothingComposesIsStillRefusedWhole) {
   EXPECT_NE(w.dialogs->messages[0].find("GBK"), std::string::npos);
 }
 
+// ---- find and replace with characters GBK lacks ----
+
+// ⿰鱼安 as the component input method or another program may have written it into a GBK file:
+// two character cells side by side, not the composition typing 𩽾 gives.
+GText fishFromFile() { return GText{kMarker} + gbk("鱼安") + GText{kMarker}; }
+
+TEST(FindRareCharacters, ACharacterOrItsDescriptionFindsEveryCompositionOfIt) {
+  // The file's composition first, then one pasted as the character, then another character.
+  const GText fish = composed(U'𩽾');
+  ASSERT_NE(fishFromFile(), fish);
+  for (const char* typed : {"𩽾", "⿰鱼安"}) {
+    SCOPED_TRACE(typed);
+    Window w(gbk("a") + fishFromFile() + gbk("b\r\n"));
+    w.f.doc.selstart = w.f.doc.selend = 7;  // after the b
+    QApplication::clipboard()->setText(kFish + QString::fromUtf8("㵆"));
+    w.f.menuItem("nEP")->trigger();
+    ASSERT_EQ(w.f.doc.doctext, gbk("a") + fishFromFile() + gbk("b") + fish + composed(U'㵆') + gbk("\r\n"));
+    const int second = 7;
+    w.f.doc.selstart = w.f.doc.selend = 1;
+    FindBar* bar = w.f.findBar();
+    bar->open(true);
+    bar->findBox()->setText(QString::fromUtf8(typed));
+    bar->find(true);
+    EXPECT_EQ(w.f.doc.selstart, 2) << "the file's composition";
+    EXPECT_EQ(w.f.doc.selend, 6);
+    EXPECT_TRUE(bar->note().isEmpty()) << bar->note().toStdString();
+    bar->find(true);
+    EXPECT_EQ(w.f.doc.selstart, second) << "the pasted one";
+    EXPECT_EQ(w.f.doc.selend, second + static_cast<int>(fish.size()));
+    bar->find(true);
+    EXPECT_EQ(w.f.doc.selstart, 2) << "round again";
+    EXPECT_TRUE(bar->note().contains(QString::fromUtf8("从开头"))) << bar->note().toStdString();
+    bar->replaceBox()->setText(QString::fromUtf8("鱼"));
+    bar->replaceAll();
+    EXPECT_EQ(w.f.doc.doctext, gbk("a鱼b鱼") + composed(U'㵆') + gbk("\r\n"));
+    EXPECT_TRUE(bar->note().contains("2")) << bar->note().toStdString();
+  }
+}
+
+TEST(FindRareCharacters, WhatFindsNothingAndWhatIsRefused) {
+  Window w(gbk("a") + fishFromFile() + gbk("b\r\n"));
+  FindBar* bar = w.f.findBar();
+  bar->open(false);
+  struct Case {
+    const char* typed;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"⿱安鱼", "找不到"},   // the same parts, another arrangement: another character
+      {"㵆", "找不到"},        // another character GBK lacks
+      {"鱼安", "找不到"},      // the parts as text are not the composed character
+      {"𩽾\xF0\x9F\x98\x80", "U+1F600"},  // an emoji: nothing composes it, as typing refuses it
+  };
+  for (const Case& c : cases) {
+    w.f.doc.selstart = w.f.doc.selend = 1;
+    bar->findBox()->setText(QString::fromUtf8(c.typed));
+    bar->find(true);
+    EXPECT_TRUE(bar->note().contains(QString::fromUtf8(c.note))) << c.typed << ": " << bar->note().toStdString();
+    EXPECT_EQ(w.f.doc.selstart, 1) << c.typed;
+  }
+}
+
+TEST(FindRareCharacters, ReplaceAllWithACharacterGbkLacks) {
+  Window w("甲乙甲\r\n");
+  FindBar* bar = w.f.findBar();
+  bar->open(true);
+  bar->findBox()->setText(QString::fromUtf8("甲"));
+  bar->replaceBox()->setText(kFish);
+  bar->replaceAll();
+  const GText fish = composed(U'𩽾');
+  EXPECT_EQ(w.f.doc.doctext, fish + gbk("乙") + fish + gbk("\r\n"));
+  EXPECT_TRUE(bar->note().contains("2")) << bar->note().toStdString();
+  // Copied, the replacement is the character again.
+  w.f.doc.selstart = 1;
+  w.f.doc.selend = static_cast<int>(w.f.doc.doctext.size()) - 1;
+  w.f.menuItem("nEC")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "𩽾乙𩽾");
+  // A description as the replacement is composed too, and the character finds it.
+  bar->findBox()->setText(QString::fromUtf8("乙"));
+  bar->replaceBox()->setText(QString::fromUtf8("⿰鱼安"));
+  bar->replaceAll();
+  EXPECT_EQ(w.f.doc.doctext, fish + fish + fish + gbk("\r\n"));
+  bar->findBox()->setText(kFish);
+  bar->replaceBox()->setText(QString::fromUtf8("魚"));
+  bar->replaceAll();
+  EXPECT_EQ(w.f.doc.doctext, gbk("魚魚魚\r\n"));
+  w.f.menuItem("nEU")->trigger();
+  EXPECT_EQ(w.f.doc.doctext, fish + fish + fish + gbk("\r\n")) << "replace-all is one step";
+}
+
 // ---- 插入 → 生僻字… ----
 
 TEST(RareCharacterDialog, ShowsTheCompositionOfWhatIsTypedAndInsertsIt) {
@@ -185,13 +279,48 @@ TEST(RareCharacterDialog, ShowsTheCompositionOfWhatIsTypedAndInsertsIt) {
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
     EXPECT_GT(dark, 500);
-    EXPECT_NE(d.details->text().indexOf(QString::fromUtf8("⿰鱼安")), -1);
+    // The expression line in characters, not the expression's codes.
+    const QString details = d.details->text();
+    EXPECT_NE(details.indexOf(QString::fromUtf8("组字式：⿰鱼安 = 鱼 + 安")), -1) << details.toStdString();
+    const GText& e = d.current()->expression;
+    EXPECT_EQ(details.indexOf(QString::fromStdString(toUtf8(e.substr(1, e.size() - 2)))), -1) << details.toStdString();
   }
   RareCharDialog d(w.f);
   d.input->setText(QString::fromUtf8("⿰鱼安"));
   d.insertButton->click();
   EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(U'𩽾') + gbk("b\r\n"));
   EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(RareCharacterDialog, TheExamplesOfItsPromptCompose) {
+  // The prompt names U+2A6D6 and ⿰鱼安: each composes from parts and goes in.
+  const struct {
+    const char* typed;
+    char32_t c;
+  } examples[] = {{"U+2A6D6", 0x2A6D6}, {"⿰鱼安", U'𩽾'}};
+  for (const auto& x : examples) {
+    SCOPED_TRACE(x.typed);
+    Window w("ab\r\n");
+    RareCharDialog d(w.f);
+    d.input->setText(QString::fromUtf8(x.typed));
+    ASSERT_TRUE(d.current());
+    EXPECT_FALSE(d.current()->placeholder) << d.details->text().toStdString();
+    EXPECT_NE(d.details->text().indexOf(QString::fromUtf8(" = ")), -1) << d.details->text().toStdString();
+    d.insert();
+    EXPECT_EQ(w.f.doc.doctext, gbk("a") + composed(x.c) + gbk("b\r\n"));
+  }
+}
+
+TEST(RareCharacterDialog, TheExpressionLineNamesTheParts) {
+  const struct {
+    std::u32string description, line;
+  } cases[] = {
+      {U"⿰鱼安", U"⿰鱼安 = 鱼 + 安"},
+      {U"⿱艹⿰氵台", U"⿱艹⿰氵台 = 艹 + 氵 + 台"},
+      {U"⿰〓口", U"⿰〓口 = 〓 + 口"},  // a shape has no character
+      {U"鱼", U"鱼"},                  // one part alone
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8(expressionInCharacters(c.description)), utf8(c.line));
 }
 
 TEST(RareCharacterDialog, RefusesABadDescriptionWithTheReasonAndInsertsNothing) {

@@ -189,6 +189,23 @@ TEST(FileEncodings, ASaveThatWouldChangeAComposedCharacterOrDropAMarkAsksFirst) 
   }
 }
 
+TEST(FileEncodings, TheQuestionNamesACharacterGbkLacksAsItself) {
+  // ⿰鱼安 made of two character cells stands for 𩽾, which GBK lacks: the question before saving
+  // names it as itself beside its code point, given to the box as Unicode text.
+  Window w;
+  w.put("d.txt", "甲\n");
+  w.open("d.txt");
+  w.files.format = FileFormat{Encoding::Utf8, LineEnd::Lf, true};
+  w.doc.doctext = gbk("甲") + GText{kMarker} + gbk("鱼安") + GText{kMarker} + GText{CR, LF};
+  w.dialogs.messages.clear();
+  w.dialogs.choices = {0};
+  EXPECT_TRUE(saveDocument(w.ctx, w.path("d.txt")));
+  ASSERT_EQ(w.dialogs.unicodeTexts.size(), 1u);
+  const std::string& q = w.dialogs.unicodeTexts[0];
+  EXPECT_NE(q.find("1 个组字将写成 𩽾（U+29F7E）"), std::string::npos) << q;
+  EXPECT_EQ(w.bytes("d.txt"), "甲𩽾\n");
+}
+
 TEST(FileEncodings, AComposedCharacterADescriptionGivesBackIsSavedWithoutAQuestionAndReopened) {
   // 安 above 鱼 stands for no Unicode character: written as its description, composed again.
   Window w;

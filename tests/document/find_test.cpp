@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 using namespace mh;
@@ -54,6 +55,56 @@ TEST(Find, TheFindTable) {
       {"hits do not overlap", t("aaaa"), t("aa"), false, {{1, 3}, {3, 5}}},
   };
   for (const Case& c : cases) EXPECT_EQ(findAll(c.text, c.needle, FindOptions{c.matchCase}), c.hits) << c.what;
+}
+
+TEST(Find, ComposedCharactersMatchByTheCharacterTheyStandFor) {
+  // Two compositions of one character (as a GBK file made with the component input method holds
+  // it, and as typing the character composes it), one of another character, one of none.
+  const GText fishA = composed(GText{0xA8FD, 0xA8FC});
+  const GText fishB = composed(t("鱼安"));
+  const GText other = composed(t("木+") + GText{0xA8FD});
+  const GText none = composed(GText{0xA8FB});
+  const GText noneToo = composed(GText{0xA8FA});
+  // Unclosed at the end of the text, with the same codes as the fish's key (marker, high, low):
+  // an expression, not the character.
+  const GText lookalike = GText{kMarker, 0x0002, 0x9F7E};
+  std::map<GText, char32_t> stands{{fishA, 0x29F7E}, {fishB, 0x29F7E}, {other, 0x3406}};
+  FindOptions opt;
+  opt.characterOf = [&](const GText& e) {
+    auto it = stands.find(e);
+    return it == stands.end() ? char32_t{0} : it->second;
+  };
+  struct Case {
+    const char* what;
+    GText text, needle;
+    std::vector<Hit> hits;
+  };
+  const Case cases[] = {
+      {"either composition finds both", t("a") + fishA + t("b") + fishB, fishB, {{2, 6}, {7, 11}}},
+      {"and the other way round", t("a") + fishA + t("b") + fishB, fishA, {{2, 6}, {7, 11}}},
+      {"with its neighbours", t("xa") + fishA + t("b"), t("a") + fishB + t("b"), {{2, 8}}},
+      {"not another character's", t("a") + other + fishA, fishB, {{7, 11}}},
+      {"not one that stands for none", none + fishA, fishB, {{4, 8}}},
+      {"one that stands for none matches only its own expression", none + noneToo + none, none, {{1, 4}, {7, 10}}},
+      {"codes that happen to equal a character's key do not match it", t("a") + lookalike, fishA, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findAll(c.text, c.needle, opt), c.hits) << c.what;
+
+  // Replace-all by character: both compositions replaced.
+  GText text = fishA + t("-") + fishB;
+  EXPECT_EQ(replaceAll(text, fishB, t("鱼"), opt).size(), 2u);
+  EXPECT_EQ(text, t("鱼-鱼"));
+
+  // A needle without a composed character that stands for one never asks about the text's.
+  int asked = 0;
+  FindOptions counting;
+  counting.characterOf = [&](const GText& e) {
+    ++asked;
+    return opt.characterOf(e);
+  };
+  EXPECT_EQ(findAll(t("a") + fishA + t("b"), t("ab"), counting), std::vector<Hit>{});
+  EXPECT_EQ(findAll(t("a") + fishA + none, none, counting), (std::vector<Hit>{{6, 9}}));
+  EXPECT_EQ(asked, 1) << "only the needle's own composed character";
 }
 
 TEST(Find, FromAPositionForwardAndBackWithWrapAround) {

@@ -1,3 +1,4 @@
+#include "platform/controls.h"
 #include "platform/gbk.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,37 @@ TEST(GbkCodes, CharactersGbkCannotHoldAreReportedNotReplaced) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(g, (GText{u'a', 0xBABA}));
   EXPECT_EQ(toUtf8(gbk("墨衡汉字")), "墨衡汉字");
+}
+
+TEST(GbkCodes, MessageBoxesGivenUnicodeNameWhatGbkLacksWhenTheyShowOnlyGbk) {
+  // A box that shows only GBK: a message given as Unicode keeps every character GBK lacks as its
+  // code point instead of dropping it.
+  class GbkOnly : public Dialogs {
+   public:
+    std::vector<std::string> shown;
+    GText inputBox(const GText&, const GText& def) override { return def; }
+    bool messageBox(const GText& text, bool) override {
+      shown.push_back(toUtf8(text));
+      return true;
+    }
+  };
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"已自动组字：𩽾（U+29F7E）", "已自动组字：U+29F7E（U+29F7E）"},
+      {"⿰鱼安", "U+2FF0鱼安"},
+      {"\xF0\xA0\x80\x86", "U+20006"},
+      {"ÿ and 中", "U+00FF and 中"},
+      {"all GBK 墨衡", "all GBK 墨衡"},
+  };
+  for (const auto& c : cases) {
+    GbkOnly d;
+    d.messageBoxUnicode(c.given);
+    d.warningBoxUnicode(c.given);
+    d.askChoiceUnicode(c.given, {gbk("是")}, 0);
+    d.askSaveUnicode(c.given);
+    ASSERT_EQ(d.shown.size(), 4u) << c.given;
+    for (const std::string& s : d.shown) EXPECT_EQ(s, c.shown) << c.given;
+  }
 }

@@ -21,6 +21,9 @@ class ScriptedDialogs : public Dialogs {
   std::deque<SaveAnswer> saveAnswers;  // answers to "save the changes?" in turn; then 取消
   std::deque<int> choices;  // buttons pressed in question boxes in turn; then the box is closed
   std::vector<std::pair<int, int>> placed;  // where boxes placed by the caller stood (page x, y)
+  // The texts of the boxes given Unicode text (messageBoxUnicode and the others), as given; they are
+  // in messages (and warnings) too.
+  std::vector<std::string> unicodeTexts;
 
   GText inputBox(const GText& prompt, const GText& def) override {
     asked.emplace_back(toUtf8(prompt), toUtf8(def));
@@ -29,14 +32,25 @@ class ScriptedDialogs : public Dialogs {
     answers.pop_front();
     return a;
   }
-  bool messageBox(const GText& text, bool okCancel) override {
-    messages.push_back(toUtf8(text));
-    if (whileShown) whileShown(messages.back());
-    if (!okCancel || buttons.empty()) return true;
-    bool b = buttons.front();
-    buttons.pop_front();
-    return b;
+  bool messageBox(const GText& text, bool okCancel) override { return message(toUtf8(text), okCancel); }
+  bool messageBoxUnicode(const std::string& text, bool okCancel) override {
+    unicodeTexts.push_back(text);
+    return message(text, okCancel);
   }
+  void warningBoxUnicode(const std::string& text) override {
+    unicodeTexts.push_back(text);
+    warnings.push_back(text);
+    message(text, false);
+  }
+  SaveAnswer askSaveUnicode(const std::string& text) override {
+    unicodeTexts.push_back(text);
+    return save(text);
+  }
+  int askChoiceUnicode(const std::string& text, const std::vector<GText>&, int cancelIndex) override {
+    unicodeTexts.push_back(text);
+    return choice(text, cancelIndex);
+  }
+
   bool messageBoxAt(const GText& text, int x, int y) override {
     placed.emplace_back(x, y);
     return messageBox(text, false);
@@ -45,15 +59,29 @@ class ScriptedDialogs : public Dialogs {
     warnings.push_back(toUtf8(text));
     messageBox(text, false);
   }
-  SaveAnswer askSave(const GText& text) override {
-    messages.push_back(toUtf8(text));
+  SaveAnswer askSave(const GText& text) override { return save(toUtf8(text)); }
+  int askChoice(const GText& text, const std::vector<GText>&, int cancelIndex) override {
+    return choice(toUtf8(text), cancelIndex);
+  }
+
+ private:
+  bool message(const std::string& text, bool okCancel) {
+    messages.push_back(text);
+    if (whileShown) whileShown(messages.back());
+    if (!okCancel || buttons.empty()) return true;
+    bool b = buttons.front();
+    buttons.pop_front();
+    return b;
+  }
+  SaveAnswer save(const std::string& text) {
+    messages.push_back(text);
     if (saveAnswers.empty()) return SaveAnswer::Cancel;
     SaveAnswer a = saveAnswers.front();
     saveAnswers.pop_front();
     return a;
   }
-  int askChoice(const GText& text, const std::vector<GText>&, int cancelIndex) override {
-    messages.push_back(toUtf8(text));
+  int choice(const std::string& text, int cancelIndex) {
+    messages.push_back(text);
     if (choices.empty()) return cancelIndex;
     int c = choices.front();
     choices.pop_front();
