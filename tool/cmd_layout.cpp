@@ -38,6 +38,7 @@ MOHENG_SUBCOMMAND(Subcommand{
       p.addPositionalArgument("FILE", "Document file (GBK, GB18030, UTF-8, or UTF-16 with a byte-order mark).");
       p.addOption({"start", "Text position at which the page begins (default 1).", "N"});
       p.addOption({"size", "Size step of the canvas font when the layout starts, 0-9 (default 1: 15 points).", "STEP"});
+      addCanvasOptions(p);
     },
     [](const QCommandLineParser& p, const QString& dataDir) {
       int step = 1;

@@ -43,6 +43,10 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
     err("moheng-tool render: --dpi applies to PNG output only\n");
     return 2;
   }
+  if ((p.isSet("width") || p.isSet("height")) && (format != Format::Png || dpi != 96)) {
+    err("moheng-tool render: --width and --height apply to a PNG at 96 dpi, the window's canvas\n");
+    return 2;
+  }
   auto page = std::make_unique<Page>();
   const QString why = page->enableComposition(dataDir);
   if (!why.isEmpty()) err("moheng-tool render: composed characters are left blank: " + why + "\n");
@@ -95,6 +99,7 @@ MOHENG_SUBCOMMAND(Subcommand{
                    "OUT"});
       p.addOption({"start", "Text position at which the (first) page begins (default 1).", "N"});
       p.addOption({"dpi", "Resolution of a PNG in dots per inch (default 96: one pixel per canvas pixel).", "N"});
+      addCanvasOptions(p);
     },
     run});
 

@@ -40,6 +40,12 @@ struct Page {
   bool composes() const { return static_cast<bool>(canvas.disphz); }
 };
 
+// The options of a canvas of another size than the window's default.
+inline void addCanvasOptions(QCommandLineParser& p) {
+  p.addOption({"width", "Width of the canvas in pixels, as a window of that size has it (default 1133).", "PX"});
+  p.addOption({"height", "Height of the canvas in pixels (default 709).", "PX"});
+}
+
 inline bool intOption(const QCommandLineParser& p, const QString& name, int& value) {
   if (!p.isSet(name)) return true;
   bool ok = false;
@@ -59,6 +65,17 @@ inline int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, i
   if (!intOption(p, "start", start) || start < 1) {
     err("moheng-tool " + cmd + ": --start takes a position of 1 or more\n");
     return 2;
+  }
+  // The canvas of a window of another size: --width and --height in canvas pixels.
+  int width = page.file.width(), height = page.file.height();
+  if (!intOption(p, "width", width) || !intOption(p, "height", height) || width < 320 || height < 240 ||
+      width > 8000 || height > 8000) {
+    err("moheng-tool " + cmd + ": --width and --height take a canvas of 320 × 240 to 8000 × 8000 pixels\n");
+    return 2;
+  }
+  if (width != page.file.width() || height != page.file.height()) {
+    page.file.resize(width, height);
+    pageExtent(page.lay, width, height);
   }
   ReadText read;
   QString why;

@@ -148,6 +148,34 @@ TEST(ToolJson, LayoutOfAFileFullOfEscapesParses) {
   }
 }
 
+// --width and --height lay the page out as a window of that size would: lines as long as the
+// width allows, the page as tall; the default size is the default layout.
+TEST(ToolJson, LayoutTakesTheCanvasOfAWindowOfAnotherSize) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("long.txt");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  for (int i = 0; i < 80; ++i) f.write(QByteArray("\xd3\xc0").repeated(100) + "\r\n");  // 永 × 100
+  f.close();
+  struct Case { QStringList size; int perLine; int lines; };
+  const Case cases[] = {
+      {{}, 40, 27},                                       // 20 + 39 × 22.5 ≤ 900; tops to past 600
+      {{"--width", "1133", "--height", "709"}, 40, 27},   // the same, said
+      {{"--width", "600", "--height", "400"}, 16, 14},    // break 367, page end 291
+      {{"--width", "1600", "--height", "900"}, 60, 36},   // break 1367, page end 791
+  };
+  for (const Case& c : cases) {
+    const QStringList args = QStringList{"layout", path, "--data", MOHENG_DATA_DIR} + c.size;
+    const QJsonArray lines = parsed(tool(args), args).object()["lines"].toArray();
+    EXPECT_EQ(lines.size(), c.lines) << c.size.join(" ").toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0].toObject()["stops"].toArray().size(), c.perLine) << c.size.join(" ").toStdString();
+  }
+  const ToolRun tooSmall = tool({"layout", path, "--width", "100"});
+  EXPECT_EQ(tooSmall.status, 2);
+  EXPECT_TRUE(tooSmall.err.contains("--width")) << tooSmall.err.toStdString();
+}
+
 // The subcommands that take free text, each fed every nasty text it accepts.
 TEST(ToolJson, AnalyseOutlineAndTablesParseWhateverTheyAreGiven) {
   QStringList formulas = {"a[bc]z2d", "-2[g", "%01", "%1\"\\", "墨[衡]", "\x01\x1f{", "((((", "]]]>"};
