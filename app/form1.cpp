@@ -104,6 +104,9 @@ void Form1::buildControls() {
 
   place(Text1, 0, 0, 28, 10);
   Text1.setFont(gbk("宋体"), 5.25);
+  // Text1 takes the keys under the page's caret; the page's caret is the only one shown (its own
+  // would blink as a stub below the caret's line, on its own timer).
+  Text1.hideTextCursor();
   {
     // Text1 stands under the caret, over the next line's first character: let the page show
     // through it.

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -420,6 +421,23 @@ void TextBox::setFont(const GText& name, double points) { qwidget(*this)->setFon
 void TextBox::setReadOnly(bool readOnly) {
   if (auto* e = qobject_cast<QLineEdit*>(qwidget(*this))) e->setReadOnly(readOnly);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(qwidget(*this))) p->setReadOnly(readOnly);
+}
+
+namespace {
+// A style that draws a text box without its own text cursor.
+class NoTextCursor : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    return m == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(m, o, w);
+  }
+};
+}  // namespace
+
+void TextBox::hideTextCursor() {
+  QWidget* w = qwidget(*this);
+  auto* style = new NoTextCursor;
+  style->setParent(w);
+  w->setStyle(style);
 }
 
 // ---- Button, Label, Frame ----

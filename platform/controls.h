@@ -118,6 +118,8 @@ class TextBox : public Control {
   void setFont(const GText& name, double points);
   // A read-only box shows its text and lets it be selected and scrolled, not changed.
   void setReadOnly(bool readOnly);
+  // The box draws no text cursor of its own (one that stands under another control's caret).
+  void hideTextCursor();
 
   std::function<void(int keyCode, int shift)> keyDown;
   // Returns the code to go on with; 0 swallows the key.

@@ -844,6 +844,25 @@ TEST(CaretTimer, BlinksAtTheCaretAndKeepsText1BelowIt) {
   EXPECT_FALSE(w.f.file2.visible());
 }
 
+TEST(CaretTimer, Text1ShowsNoCaretOfItsOwnBelowThePages) {
+  Window w;
+  w.open("ab\r\ncd\r\n");
+  w.showActive();
+  w.f.Text1.setFocus();
+  ASSERT_TRUE(qwidget(w.f.Text1)->hasFocus());
+  // Its own cursor would blink on its own timer just below the caret's line: over a few of its
+  // blinks, no dark pixel is drawn in the box.
+  int dark = 0;
+  for (int i = 0; i < 8; ++i) {
+    const QImage shot = qwidget(w.f.Text1)->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (qGray(shot.pixel(x, y)) < 96) ++dark;
+    QTest::qWait(160);
+  }
+  EXPECT_EQ(dark, 0);
+}
+
 TEST(CaretTimer, WithTheInputMethodOnKeepsItsStripAndHintPageBelowTheCaret) {
   Window w;
   w.open("ab\r\ncd\r\n");
