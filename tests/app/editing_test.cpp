@@ -683,8 +683,8 @@ TEST(Clipboard, TheCaretStandsAfterThePastedText) {
 
 TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
   Window w;
-  w.open(paragraphs(3000));
-  // Where paragraph i starts: "p0".."p9" take 4 characters, "p10".."p99" 5, then 6 and 7.
+  w.open(paragraphs(100000));
+  // Where paragraph i starts: "p0".."p9" take 4 characters, "p10".."p99" 5, and so on.
   auto startOf = [](int i) {
     int at = 1;
     for (int k = 0; k < i; ++k) at += static_cast<int>(std::to_string(k).size()) + 3;
@@ -694,7 +694,7 @@ TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
   ASSERT_NE(bar, nullptr);
   QCoreApplication::processEvents();
   EXPECT_EQ(bar->value(), 0);
-  EXPECT_EQ(bar->maximum(), 2999) << "one step a paragraph, to the last";
+  EXPECT_EQ(bar->maximum(), 99999) << "one step a paragraph, to the last";
   EXPECT_FALSE(bar->geometry().intersects(QRect(0, 0, static_cast<int>(kBreakX) + 40, 709)))
       << "the bar stands beyond where lines reach";
 
@@ -703,12 +703,12 @@ TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
   EXPECT_EQ(bar->value(), 25) << "the thumb follows the page";
 
   bar->setValue(bar->maximum());  // dragged to the end
-  EXPECT_EQ(w.pageStart(), startOf(2999)) << "the last paragraph on top";
-  EXPECT_EQ(w.caretPos(), startOf(2999));
-  bar->setValue(1500);
-  EXPECT_EQ(w.pageStart(), startOf(1500));
+  EXPECT_EQ(w.pageStart(), startOf(99999)) << "the last paragraph on top";
+  EXPECT_EQ(w.caretPos(), startOf(99999));
+  bar->setValue(50000);
+  EXPECT_EQ(w.pageStart(), startOf(50000));
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  EXPECT_EQ(w.pageStart(), startOf(1499)) << "the arrow moves a line";
+  EXPECT_EQ(w.pageStart(), startOf(49999)) << "the arrow moves a line";
   bar->setValue(0);
   EXPECT_EQ(w.pageStart(), 1);
   w.f.editkey(key::End);
