@@ -11,6 +11,8 @@
 #include "unicode/ids.h"
 
 #include <QAction>
+#include <QResizeEvent>
+#include <QWidget>
 #include <QKeySequence>
 
 #include <chrono>
@@ -369,6 +371,85 @@ void Form1::connectEditing() {
   file.caretRect = [this] { return imeCaretRect(); };
   file.surrounding = [this] { return imeSurrounding(); };
   Text1.composeOn = &file;
+}
+
+// ---- the page's size, the scroll bar and the selection keys ----
+
+namespace {
+
+// The window's client area: the page's default size to start with, then whatever size the user
+// gives the window; the page follows it.
+class PageClient : public QWidget {
+ public:
+  PageClient(QWidget* parent, std::function<void(int, int)> resized) : QWidget(parent), resized_(std::move(resized)) {
+    setMinimumSize(320, 240);
+    resize(1133, 709);
+  }
+  QSize sizeHint() const override { return {1133, 709}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (resized_) resized_(width(), height());
+  }
+
+ private:
+  std::function<void(int, int)> resized_;
+};
+
+}  // namespace
+
+QWidget* makePageClient(QWidget* parent, std::function<void(int, int)> resized) {
+  return new PageClient(parent, std::move(resized));
+}
+
+void Form1::pageResized(int width, int height) {
+  Surface& page = file.surface();
+  if (width == page.width() && height == page.height()) return;
+  const int caretpos = stopPos(lay, caret.curcol, caret.curline);
+  file.resize(width, height);
+  page.resize(width, height);
+  vbar.move(width - 17, 0);
+  vbar.resize(17, height);
+  pageExtent(lay, width, height);
+  forgetDrawnPage(lay);
+  Editor ed = editor();
+  if (!documentReady(ed)) return;
+  // The page laid out again from its top at the new width and height, the caret where it was.
+  showSelection(ed, doc.selstart, doc.selend, caretpos >= 1 ? caretpos : doc.selstart, doc.pagestart, doc.toppara);
+}
+
+void Form1::followPage() {
+  followPending_ = false;
+  Editor ed = editor();
+  if (!documentReady(ed)) {
+    vbar.setRange(0, 1);
+    vbar.setValue(0);
+    return;
+  }
+  const int last = lastEntryInUse(doc);
+  vbar.setRange(last, std::max(lastLineStarted(lay) - 1, 1));
+  vbar.setValue(std::clamp(doc.toppara, 0, last));
+}
+
+void Form1::scrollBarMoved(int entry) {
+  Editor ed = editor();
+  if (!documentReady(ed)) return;
+  doc.history.breakRun();
+  if (!showEntry(ed, entry) && entry == 0) mh::editkey(ed, key::Home);
+}
+
+// Shift with a caret key selects from the anchor; every other key-down goes to editkey.
+void Form1::keyDown(int keyCode, int shift) {
+  if ((shift & 1) && isCaretKey(keyCode) && !ime.inmode) {
+    ChangeScope change(*this, ChangeKind::Other);
+    Editor ed = editor();
+    extendByKey(ed, keyCode);
+    return;
+  }
+  // A selection shown on the screen goes when a caret key ends it.
+  if (isCaretKey(keyCode) && !ime.inmode) file.surface().setRetained(true);
+  editkey(keyCode);
 }
 
 }  // namespace mh

@@ -3,6 +3,8 @@
 #pragma once
 #include "app/form1.h"
 
+#include <functional>
+
 namespace mh {
 
 // What the window shows now: selection, caret position and page.
@@ -25,5 +27,9 @@ class ChangeScope {
   bool outer_;
   EditView view_;
 };
+
+// The window's client area: the page's default size to start with, then whatever size the user
+// gives the window; resized is told each new size.
+QWidget* makePageClient(QWidget* parent, std::function<void(int width, int height)> resized);
 
 }  // namespace mh

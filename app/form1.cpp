@@ -48,48 +48,8 @@ void Form1::disphz(const LayoutState& l, Surface& f) {
 
 Form1::~Form1() = default;
 
-namespace {
-
-// The window's client area: the page's default size to start with, then whatever size the user
-// gives the window; the page follows it.
-class PageClient : public QWidget {
- public:
-  PageClient(QWidget* parent, std::function<void(int, int)> resized) : QWidget(parent), resized_(std::move(resized)) {
-    setMinimumSize(320, 240);
-    resize(1133, 709);
-  }
-  QSize sizeHint() const override { return {1133, 709}; }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    if (resized_) resized_(width(), height());
-  }
-
- private:
-  std::function<void(int, int)> resized_;
-};
-
-}  // namespace
-
-void Form1::pageResized(int width, int height) {
-  Surface& page = file.surface();
-  if (width == page.width() && height == page.height()) return;
-  const int caretpos = stopPos(lay, caret.curcol, caret.curline);
-  file.resize(width, height);
-  page.resize(width, height);
-  vbar.move(width - 17, 0);
-  vbar.resize(17, height);
-  pageExtent(lay, width, height);
-  forgetDrawnPage(lay);
-  Editor ed = editor();
-  if (!documentReady(ed)) return;
-  // The page laid out again from its top at the new width and height, the caret where it was.
-  showSelection(ed, doc.selstart, doc.selend, caretpos >= 1 ? caretpos : doc.selstart, doc.pagestart, doc.toppara);
-}
-
 void Form1::buildControls() {
-  auto* client = new PageClient(this, [this](int w, int h) { pageResized(w, h); });
+  QWidget* client = makePageClient(this, [this](int w, int h) { pageResized(w, h); });
   setCentralWidget(client);
   auto place = [client](Control& c, int left, int top, int w, int h) {
     qwidget(c)->setParent(client);
@@ -233,12 +193,7 @@ void Form1::routeEvents() {
     followPending_ = true;
     QTimer::singleShot(0, this, [this] { followPage(); });
   };
-  vbar.moved = [this](int entry) {
-    Editor ed = editor();
-    if (!documentReady(ed)) return;
-    doc.history.breakRun();
-    if (!showEntry(ed, entry) && entry == 0) mh::editkey(ed, key::Home);
-  };
+  vbar.moved = [this](int entry) { scrollBarMoved(entry); };
   file.keyPress = [this](int c) { file_KeyPress(c); };
   // On a screen of another pixel ratio the page and the rulers are drawn again at its resolution.
   file.ratioChanged = [this] { redrawPage(); };
@@ -414,19 +369,6 @@ void Form1::nTW_Click() {
 
 // ---- event routes: each hands the event to the procedure that owns it ----
 
-void Form1::followPage() {
-  followPending_ = false;
-  Editor ed = editor();
-  if (!documentReady(ed)) {
-    vbar.setRange(0, 1);
-    vbar.setValue(0);
-    return;
-  }
-  const int last = lastEntryInUse(doc);
-  vbar.setRange(last, std::max(lastLineStarted(lay) - 1, 1));
-  vbar.setValue(std::clamp(doc.toppara, 0, last));
-}
-
 Editor Form1::editor() {
   return Editor{doc, lay, caret, canvas, ImeView{ime.inmode, ime.zgpos, ime.zgnum, ime.inphase, [this](int c) { return file3_KeyPress(c); }}};
 }
@@ -435,19 +377,6 @@ void Form1::editkey(int keyCode) {
   ChangeScope change(*this, ChangeKind::Other);
   Editor ed = editor();
   mh::editkey(ed, keyCode);
-}
-
-// Shift with a caret key selects from the anchor; every other key-down goes to editkey.
-void Form1::keyDown(int keyCode, int shift) {
-  if ((shift & 1) && isCaretKey(keyCode) && !ime.inmode) {
-    ChangeScope change(*this, ChangeKind::Other);
-    Editor ed = editor();
-    extendByKey(ed, keyCode);
-    return;
-  }
-  // A selection shown on the screen goes when a caret key ends it.
-  if (isCaretKey(keyCode) && !ime.inmode) file.surface().setRetained(true);
-  editkey(keyCode);
 }
 
 void Form1::file_KeyDown(int keyCode, int shift) { keyDown(keyCode, shift); }

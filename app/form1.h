@@ -89,6 +89,8 @@ class Form1 : public QMainWindow {
   // The scroll bar follows the page: its range the entries in use, its thumb the page's top.
   // Run once after whatever drew on the page.
   void followPage();
+  // The user moved the scroll bar: that entry on top, as 转到 shows it.
+  void scrollBarMoved(int entry);
 
   // ---- event routes ----
   virtual void editkey(int keyCode);
