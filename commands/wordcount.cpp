@@ -1,12 +1,13 @@
 #include "wordcount.h"
 
+#include "compose/expression.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace mh {
 
 namespace {
-bool isMarkerLetter(Code c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'D'); }
 }  // namespace
 
 TjTab countWords(const GText& doctext, int selstart, int selend) {
@@ -28,7 +29,7 @@ TjTab countWords(const GText& doctext, int selstart, int selend) {
         continue;
       }
       ++k;
-      if (isMarkerLetter(at(k))) {
+      if (isMarkLetter(at(k))) {
         t[tjMarker][0] += 1;
         t[tjMarker][1] += 2;
         continue;

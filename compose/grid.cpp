@@ -10,13 +10,6 @@ namespace mh {
 
 namespace {
 
-constexpr Element kQuote = -34;   // "
-constexpr Element kColon = -58;   // :
-constexpr Element kEquals = -61;  // =
-constexpr Element kOpen = -40;    // (
-constexpr Element kClose = -41;   // )
-constexpr Element kLess = -60;    // <
-
 bool isShapeIntroducer(Element e) {
   switch (-e) {
     case '~': case '!': case '@': case '#': case '$': case '%': case '&': case 'Z': return true;
@@ -24,12 +17,10 @@ bool isShapeIntroducer(Element e) {
   }
 }
 
-bool isDigitElement(Element e) { return e <= -'0' && e >= -'9'; }
-
 // A character that may follow a shape introducer: codes 48..120 other than : = @ Z.
 bool isShapeCharacter(Element e) {
   if (e > -48 || e < -120) return false;
-  return e != kColon && e != kEquals && e != -'@' && e != -'Z';
+  return e != kAbove && e != kEnclose && e != -'@' && e != -'Z';
 }
 
 bool isLetter(Code c) { return (c >= 'A' && c <= 'Y') || (c >= 'a' && c <= 'y'); }
@@ -191,7 +182,7 @@ struct GridReader {
       pending += decimal(at(k));
     }
     const Element next = at(k + 1);
-    const bool complete = next >= -31 || next <= -255 || next == kColon || next == kQuote ||
+    const bool complete = next >= -31 || next <= -255 || next == kAbove || next == kBeside ||
                           next == kOpen || next == kClose;
     if (!complete) return;
     if (HzCell* c = current()) {
@@ -214,9 +205,9 @@ struct GridReader {
         continue;
       }
       if (e >= 0) component(e);
-      else if (e == kQuote) setPreviousRel(20);
-      else if (e == kColon) setPreviousRel(120);
-      else if (e == kEquals) equals(k);
+      else if (e == kBeside) setPreviousRel(20);
+      else if (e == kAbove) setPreviousRel(120);
+      else if (e == kEnclose) equals(k);
       else if (isShapeIntroducer(e)) shape(e, k);
       else if (e < -256) character(e);
       else if (e == kOpen) open();

@@ -2,7 +2,7 @@
 // weights of its rows summed, and every cell placed in the 600 x 600 character box.
 // Pure computations over plain data; drawing is in compose/form.h.
 #pragma once
-#include "platform/gbk.h"
+#include "compose/expression.h"
 #include "tables/tables.h"
 
 #include <array>
@@ -10,10 +10,6 @@
 
 namespace mh {
 
-// An element: 0..1000 a component, -1..-255 a single-byte character, -256 and below a
-// double-byte character (GBK code - 65536).
-using Element = std::int16_t;
-constexpr int kElementSlots = 101;                 // slots 0..100 of hzlist and zglist
 using ElementList = std::array<Element, kElementSlots>;
 
 constexpr int kHzRows = 21;                      // row 0 and groups 1..20

@@ -1,5 +1,7 @@
 #include "document/clipboard.h"
 
+#include "compose/expression.h"
+
 namespace mh {
 
 const GText& composedOpen() {
@@ -20,7 +22,7 @@ std::string plainTextOf(const GText& t) {
     if (c == kMarker) {
       if (i + 1 >= n) break;
       const Code next = t[i + 1];
-      if ((next >= u'0' && next <= u'9') || (next >= u'A' && next <= u'D')) {
+      if (isMarkLetter(next)) {
         i += 2;
         continue;
       }

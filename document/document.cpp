@@ -8,21 +8,6 @@ namespace mh {
 double stepFontSize(int d) { return 10 * std::pow(1.5, d); }
 double stepLineHeight(int d) { return 15 * std::pow(1.5, d); }
 
-int elementOf(Code c) {
-  if (!isDoubleByte(c)) return -static_cast<int>(c);
-  if (c >= 0xA180 && c <= 0xA8FE) {
-    const int t = 0xA8FE - static_cast<int>(c);
-    return 125 * (t / 256) + t % 256 - 1;
-  }
-  return static_cast<int>(c) - 65536;
-}
-
-Code componentChar(int n) {
-  const int lead = 0xA8 - (n + 1) / 125;
-  const int trail = 0xFE - (n + 1) % 125;
-  return static_cast<Code>(lead * 256 + trail);
-}
-
 void insertText(GText& doctext, int p, const GText& s) {
   const int len = static_cast<int>(doctext.size());
   p = std::clamp(p, 1, len + 1);

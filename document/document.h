@@ -2,7 +2,7 @@
 // its undo history, and the reading of composed characters' elements.
 #pragma once
 #include "document/history.h"
-#include "platform/gbk.h"
+#include "compose/expression.h"
 
 #include <array>
 #include <vector>
@@ -42,15 +42,6 @@ const GText& fontNameOfLetter(Code letter);
 // Font size and line height of a size step d (marker followed by the digit d).
 double stepFontSize(int d);    // 10 * 1.5^d points
 double stepLineHeight(int d);  // 15 * 1.5^d pixels
-
-// The element that an element character of a composed character stands for:
-//   single-byte code c           -> -c
-//   double-byte 0xA180..0xA8FE   -> component 125 * (t / 256) + t % 256 - 1, t = 0xA8FE - g
-//   any other double-byte code g -> g - 65536
-int elementOf(Code c);
-
-// The character the input method writes for component n (0..949); elementOf turns it back into n.
-Code componentChar(int n);
 
 // Positions are 1-based; position length + 1 is the end of the text.
 // Insert s before position p. A p outside 1..length+1 is taken as the nearest end.

@@ -1,5 +1,7 @@
 #include "document/find.h"
 
+#include "compose/expression.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -8,7 +10,6 @@ namespace mh {
 
 namespace {
 
-bool isMarkerLetter(Code c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'D'); }
 
 // kCharacter: the code belongs to a composed character matched by the character it stands for
 // (the marker, then the character's high and low sixteen bits), never to its expression.
@@ -41,7 +42,7 @@ void scanUnits(const GText& s, Unit unit, Marker marker) {
         ++i;
         continue;
       }
-      if (isMarkerLetter(s[i + 1])) {
+      if (isMarkLetter(s[i + 1])) {
         marker(i);
         i += 2;
         continue;

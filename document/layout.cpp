@@ -89,7 +89,7 @@ Kind layChar(Pass& pass, double& lineHeight) {
     // character of the text when none follows. Elements past the last slot are skipped.
     lay.zgnum = 0;
     while (lay.scanpos < pass.len && pass.at(lay.scanpos) != kMarker) {
-      if (lay.zgnum < kHzSlots) lay.hzlist[static_cast<size_t>(lay.zgnum++)] = elementOf(pass.at(lay.scanpos));
+      if (lay.zgnum < kElementSlots) lay.hzlist[static_cast<size_t>(lay.zgnum++)] = elementOf(pass.at(lay.scanpos));
       ++lay.scanpos;
     }
     if (file && pass.canvas->disphz) pass.canvas->disphz(lay, *file);
@@ -305,7 +305,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
   // Drawing walks the lines again; the layout's own results are put back afterwards.
   const int finalScanpos = lay.scanpos;
   const double finalCurx = lay.curx, finalCury = lay.cury, finalLineh = lay.lineh;
-  const std::array<int, kHzSlots> finalHzlist = lay.hzlist;
+  const std::array<int, kElementSlots> finalHzlist = lay.hzlist;
   const int finalZgnum = lay.zgnum;
   int linesDrawn = 0;
   if (keep) {

@@ -1,6 +1,7 @@
 // Page layout: dispfile lays out one page of the document from a start position and draws it on
 // the canvas `file`, recording every caret stop in pagegrid and every line in paratab.
 #pragma once
+#include "compose/expression.h"
 #include "document/caret.h"
 #include "document/document.h"
 #include "platform/surface.h"
@@ -21,7 +22,6 @@ constexpr int kPageLines = 50;
 // always exists and reads x 0, pos 0.
 constexpr int kLineStops = kGridCols - 2;
 // Slots of hzlist: a composed character keeps at most this many elements.
-constexpr int kHzSlots = 101;
 
 // Page geometry in canvas pixels.
 constexpr double kLeftMargin = 20;
@@ -66,7 +66,7 @@ struct DrawnPage {
 struct LayoutState {
   std::array<std::array<GridCell, kGridLines>, kGridCols> pagegrid{};
   int scanpos = 0;                     // position of the character being laid out
-  std::array<int, kHzSlots> hzlist{};  // elements of the composed character being drawn
+  std::array<int, kElementSlots> hzlist{};  // elements of the composed character being drawn
   int zgnum = 0;                       // how many of them
   double curx = 0, cury = 0;           // where the next character goes; top of the line
   double lineh = 22;                   // line height and double-byte advance of the current size
@@ -110,7 +110,7 @@ struct PageCanvas {
 // Bounds: a line holds at most kLineStops stops (a character whose stop would fall in the last
 // column breaks the line as if it had passed breakX); a page has at most lines 0..kPageLines
 // (starting line kPageLines ends the page as a top past pageEndY does); paratab grows to record every
-// line; a composed character keeps its first kHzSlots elements.
+// line; a composed character keeps its first kElementSlots elements.
 // A start below 1 is taken as 1.
 void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start);
 

@@ -16,8 +16,8 @@ bool isLetterKey(int k) { return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'y'
 
 // Removes the element in slot i; the slots after it move one place left.
 void removeSlot(ImeState& ime, int i) {
-  for (int j = i; j + 1 < kImeSlots; ++j) ime.zglist[static_cast<size_t>(j)] = ime.zglist[static_cast<size_t>(j + 1)];
-  ime.zglist[kImeSlots - 1] = 0;
+  for (int j = i; j + 1 < kElementSlots; ++j) ime.zglist[static_cast<size_t>(j)] = ime.zglist[static_cast<size_t>(j + 1)];
+  ime.zglist[kElementSlots - 1] = 0;
   --ime.zgnum;
 }
 
@@ -141,7 +141,7 @@ ImeKey imekey(ImeState& ime, const Tables& tables, int k) {
   if (add) {
     const bool overwrite = ime.inphase == 1;
     const bool inserting = !overwrite && ime.zgpos < ime.zgnum;
-    if (ime.zgnum >= kImeSlots || (inserting && ime.zgnum >= kImeSlots - 1)) {
+    if (ime.zgnum >= kElementSlots || (inserting && ime.zgnum >= kElementSlots - 1)) {
       ime = before;
       out.refused = true;
       return out;
@@ -169,11 +169,11 @@ GText elementText(int v) {
 
 GText listExpression(const ImeState& ime) {
   GText body;
-  for (int i = 0; i < ime.zgnum && i < kImeSlots; ++i) body += elementText(ime.zglist[static_cast<size_t>(i)]);
+  for (int i = 0; i < ime.zgnum && i < kElementSlots; ++i) body += elementText(ime.zglist[static_cast<size_t>(i)]);
   GText expr(1, kMarker);
   if (!body.empty()) {
     const Code c = body.front();
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'D')) expr += u' ';
+    if (isMarkLetter(c)) expr += u' ';
   }
   expr += body;
   expr += kMarker;

@@ -5,15 +5,14 @@
 // Everything here is pure: the keys change an ImeState and report what the window has to do
 // (load a hint page, switch modes, write the list); imewindow.h does those things.
 #pragma once
-#include "platform/gbk.h"
+#include "compose/expression.h"
 #include "tables/tables.h"
 
 #include <array>
 
 namespace mh {
 
-// The pending list has slots 0 to kImeSlots - 1.
-constexpr int kImeSlots = 101;
+// The pending list has slots 0 to kElementSlots - 1, as many as a composed character keeps.
 // Columns of the window onto the list drawn in file2.
 constexpr int kImeColumns = 11;
 
@@ -28,7 +27,7 @@ struct ImeState {
   // The pending list. Slots 0..zgnum-1 hold the elements in order, slots from zgnum on hold 0.
   // This list belongs to the input method alone: composition keeps its own, so a redisplay while
   // codes are pending leaves them alone.
-  std::array<int, kImeSlots> zglist{};
+  std::array<int, kElementSlots> zglist{};
   int zgnum = 0;
   int zgpos = 0;     // cursor: the next element goes into slot zgpos
   int zgcol = 0;     // column of the cursor in the eleven-cell window (0..10)
@@ -69,7 +68,7 @@ int codeElement(const Tables& tables, Code letter, int digitCode, int secondDigi
 // Runs the key table for the character code k (a double-byte character as its GBK code - 65536),
 // then the add step. The window performs the returned action and redraws file2.
 //
-// Bounds: a list of kImeSlots elements takes no more, and a list of kImeSlots - 1 takes no
+// Bounds: a list of kElementSlots elements takes no more, and a list of kElementSlots - 1 takes no
 // element in its middle; such a key is refused and leaves the state exactly as it was. So is the
 // marker character, which the written list could not hold as an element.
 // A code that names nothing (row past 254) takes its first digit back out of the list and adds

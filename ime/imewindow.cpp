@@ -42,7 +42,7 @@ void drawList(Surface& file2, const ImeState& ime, const Atlas& zg) {
   file2.clear();
   for (int c = 0; c < kImeColumns; ++c) {
     const int i = ime.zgpos - ime.zgcol + c;
-    if (i < 0 || i >= ime.zgnum || i >= kImeSlots) continue;
+    if (i < 0 || i >= ime.zgnum || i >= kElementSlots) continue;
     const int e = ime.zglist[static_cast<size_t>(i)];
     const double x = kCell * c;
     if (e < 0 && e != -256) {

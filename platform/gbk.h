@@ -11,11 +11,10 @@ using Code = char16_t;
 // A string of GBK codes. It uses char16_t for storage only: its units are GBK codes, not UTF-16.
 using GText = std::u16string;
 
-constexpr Code kMarker = 0x00FF;
 constexpr Code CR = 13;
 constexpr Code LF = 10;
 
-inline bool isDoubleByte(Code c) { return c > 0xFF; }
+constexpr bool isDoubleByte(Code c) { return c > 0xFF; }
 // True for a lead byte of a double-byte character (0x81-0xFE).
 inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 inline bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }

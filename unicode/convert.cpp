@@ -10,17 +10,9 @@
 namespace mh {
 namespace {
 
-constexpr Element kOpen = -'(';
-constexpr Element kClose = -')';
-constexpr Element kBeside = -'"';  // relation 20: side by side (its overlap applies to shapes only)
-constexpr Element kAbove = -':';   // relation 120: stacked, the next part starting at 80 %
-constexpr Element kEnclose = -'=';
-constexpr Element kBlank = -'Z';
 constexpr int kMaxDepth = 12;
 constexpr int kFineWeight = 24;  // a framed part's least weight
 constexpr int kFirstStrokeCell = 950;  // 950..999 are the basic strokes, not parts
-
-Element digitElement(int d) { return static_cast<Element>(-('0' + d)); }
 
 // The relation class an enclosing part needs for each enclosure, and the class-9 insets used
 // when the part cannot carry that class (a character cell, a group, a component drawn otherwise).
@@ -331,7 +323,6 @@ Composition placeholder(char32_t c, std::vector<char32_t> missing, const DecompT
   out.missing = std::move(missing);
   out.ids = std::u32string(1, c);
   // A box with the code point inside, in two stacked rows of numerals.
-  static const char32_t kNumerals[] = U"〇一二三四五六七八九";
   const std::string digits = std::to_string(static_cast<unsigned long>(c));
   auto numeral = [&](char d) { return static_cast<Element>(gbkCode(kNumerals[d - '0']) - 65536); };
   std::vector<Element>& e = out.elements;
@@ -388,7 +379,7 @@ GText expressionText(const std::vector<Element>& elements) {
     else if (v >= 0 && v < kFirstStrokeCell) body.push_back(componentChar(v));
   }
   GText expr(1, kMarker);
-  if (!body.empty() && ((body[0] >= '0' && body[0] <= '9') || (body[0] >= 'A' && body[0] <= 'D'))) expr += u' ';
+  if (!body.empty() && isMarkLetter(body[0])) expr += u' ';
   return expr + body + GText(1, kMarker);
 }
 
@@ -407,7 +398,6 @@ Composition placeholderFor(char32_t c, const UnicodeData& data, const Tables& ta
 
 char32_t placeholderCharacter(const GText& expression, const UnicodeData& data, const Tables& tables) {
   // The numerals inside the box, read in order, are the code point in decimal.
-  static const char32_t kNumerals[] = U"〇一二三四五六七八九";
   unsigned long value = 0;
   int digits = 0;
   for (Code g : expression) {

@@ -20,7 +20,6 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 // A size or font mark: the marker followed by a digit or A-D.
-bool markLetter(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'D'); }
 
 // Is bytes valid UTF-8 (shortest forms, no surrogates, nothing past U+10FFFF)? nonAscii tells
 // whether any byte is 0x80 or above.
@@ -436,7 +435,7 @@ QString unicodeOf(std::u16string_view t, const QString& lineEnd, Composer& compo
       continue;
     }
     if (c == kMarker) {
-      if (i + 1 < n && markLetter(t[i + 1])) {
+      if (i + 1 < n && isMarkLetter(t[i + 1])) {
         if (report) ++report->marks;
         i += 2;
         continue;
@@ -513,7 +512,7 @@ std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& com
       i += 2;
       continue;
     }
-    if (gb18030 && c == kMarker && i + 1 < n && markLetter(t[i + 1])) {
+    if (gb18030 && c == kMarker && i + 1 < n && isMarkLetter(t[i + 1])) {
       if (report) ++report->marks;  // GB18030 is plain Unicode text too
       i += 2;
       continue;
@@ -733,7 +732,7 @@ std::string writeText(const GText& doctext, const FileFormat& format, Composer& 
       std::set<GText> seen;
       for (const WriteReport::Altered& x : report->altered) seen.insert(x.expression);
       for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != kMarker || (i + 1 < t.size() && markLetter(t[i + 1]))) continue;
+        if (t[i] != kMarker || (i + 1 < t.size() && isMarkLetter(t[i + 1]))) continue;
         const size_t close = t.find(kMarker, i + 1);
         if (close == std::u16string_view::npos) break;
         const GText e(t.substr(i, close - i + 1));

@@ -1,5 +1,6 @@
 // Find over a 2,000-line document, and the undo history: its memory for 10,000 typed characters
 // and the cost of finding the edit a keystroke made in a long document.
+#include "compose/expression.h"
 #include "document/find.h"
 #include "document/history.h"
 

@@ -19,7 +19,7 @@ struct Page {
   Surface file{1133, 709};
   Surface bghz{60, 60};
   PageCanvas canvas{file, bghz, [](const LayoutState& l, Surface&) {
-                      if (l.zgnum < 0 || l.zgnum > kHzSlots) std::abort();
+                      if (l.zgnum < 0 || l.zgnum > kElementSlots) std::abort();
                     }};
 };
 }  // namespace

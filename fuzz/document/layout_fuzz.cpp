@@ -4,7 +4,7 @@
 //
 // Checks the bounds dispfile documents: no stop in the last grid column, no line past
 // kPageLines, stops within a line at increasing x and positions, and every composed character handed
-// over with 0..kHzSlots elements.
+// over with 0..kElementSlots elements.
 #include "../support/fuzz_app.h"
 #include "page_input.h"
 #include "document/readfile.h"
@@ -29,7 +29,7 @@ struct Page {
   Surface bghz{60, 60};
   int handed = 0;
   PageCanvas canvas{file, bghz, [this](const LayoutState& l, Surface&) {
-                      check(l.zgnum >= 0 && l.zgnum <= kHzSlots);
+                      check(l.zgnum >= 0 && l.zgnum <= kElementSlots);
                       ++handed;
                     }};
   Page() {

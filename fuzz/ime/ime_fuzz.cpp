@@ -44,7 +44,7 @@ struct Page {
   Surface bghz{60, 60};
   std::vector<std::vector<int>> handed;
   PageCanvas canvas{file, bghz, [this](const LayoutState& l, Surface&) {
-                      check(l.zgnum >= 0 && l.zgnum <= kHzSlots);
+                      check(l.zgnum >= 0 && l.zgnum <= kElementSlots);
                       handed.emplace_back(l.hzlist.begin(), l.hzlist.begin() + l.zgnum);
                     }};
   Page() {
@@ -55,10 +55,10 @@ struct Page {
 };
 
 void checkBounds(const ImeState& ime) {
-  check(ime.zgnum >= 0 && ime.zgnum <= kImeSlots);
+  check(ime.zgnum >= 0 && ime.zgnum <= kElementSlots);
   check(ime.zgpos >= 0 && ime.zgpos <= ime.zgnum);
   check(ime.zgcol >= 0 && ime.zgcol < kImeColumns && ime.zgcol <= ime.zgpos);
-  for (int i = ime.zgnum; i < kImeSlots; ++i) check(ime.zglist[static_cast<size_t>(i)] == 0);
+  for (int i = ime.zgnum; i < kElementSlots; ++i) check(ime.zglist[static_cast<size_t>(i)] == 0);
 }
 
 void checkWritten(const ImeState& ime, Page& page) {
@@ -77,7 +77,7 @@ void checkWritten(const ImeState& ime, Page& page) {
   std::vector<int> expected;
   if (expr.size() > 2 && expr[1] == u' ') expected.push_back(-' ');
   for (int i = 0; i < ime.zgnum; ++i) expectedFor(ime.zglist[static_cast<size_t>(i)], expected);
-  if (expected.size() > static_cast<size_t>(kHzSlots)) expected.resize(kHzSlots);
+  if (expected.size() > static_cast<size_t>(kElementSlots)) expected.resize(kElementSlots);
   if (page.handed[0] != expected) {
     for (int i = 0; i < ime.zgnum; ++i) std::fprintf(stderr, "list %d\n", ime.zglist[static_cast<size_t>(i)]);
     for (Code c : expr) std::fprintf(stderr, "text %04X\n", c);

@@ -45,7 +45,7 @@ bool wellFormed(const GText& t) {
     if (t[i] != kMarker) continue;
     if (i + 1 >= t.size()) return false;
     const Code next = t[i + 1];
-    if ((next >= u'0' && next <= u'9') || (next >= u'A' && next <= u'D')) {
+    if (isMarkLetter(next)) {
       ++i;
       continue;
     }

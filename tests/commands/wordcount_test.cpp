@@ -1,3 +1,4 @@
+#include "compose/expression.h"
 #include "commands/wordcount.h"
 
 #include <gtest/gtest.h>

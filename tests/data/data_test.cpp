@@ -1,4 +1,5 @@
 // The data that ships beside the program: tables, atlas, hint pages, instructions, samples.
+#include "compose/expression.h"
 #include "platform/gbk.h"
 #include "platform/surface.h"
 #include "platform/textfile.h"

@@ -1,6 +1,7 @@
 // Find and replace on the document's characters: composed characters as units, markers passed
 // over, no hit inside an expression or across half of a double-byte character, wrap-around; and
 // the clipboard's plain text.
+#include "compose/expression.h"
 #include "document/clipboard.h"
 #include "document/find.h"
 

@@ -1,5 +1,6 @@
 // The undo history on its own: edits as differences, runs of typing, undo and redo, the saved
 // point and the bounds of memory.
+#include "compose/expression.h"
 #include "document/history.h"
 
 #include <gtest/gtest.h>

@@ -148,8 +148,8 @@ TEST(Dispfile, ComposedCharacterWithMoreElementsThanSlotsKeepsTheFirst101) {
   Page page;
   page.layout(T({{M}, GText(150, 'a'), {M}, u"b\r\n"}));
   ASSERT_EQ(page.handed.size(), 1u);
-  EXPECT_EQ(page.lay.zgnum, kHzSlots);
-  EXPECT_EQ(page.handed[0].elements, std::vector<int>(kHzSlots, -97));
+  EXPECT_EQ(page.lay.zgnum, kElementSlots);
+  EXPECT_EQ(page.handed[0].elements, std::vector<int>(kElementSlots, -97));
   // Its place and the rest of the page are as for any composed character.
   EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {42.5, 153}, {53.75, 154}}));
 }

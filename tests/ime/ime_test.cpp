@@ -76,7 +76,7 @@ TEST(CodeKeys, LettersAndDigitsLookUpTheCodeTable) {
     EXPECT_EQ(ime.firstdig, c.firstdig) << c.keys;
     EXPECT_EQ(ime.zgpos, ime.zgnum) << c.keys;
     EXPECT_EQ(ime.inphase, 0) << c.keys;
-    for (int i = ime.zgnum; i < kImeSlots; ++i) ASSERT_EQ(ime.zglist[i], 0) << c.keys << " slot " << i;
+    for (int i = ime.zgnum; i < kElementSlots; ++i) ASSERT_EQ(ime.zglist[i], 0) << c.keys << " slot " << i;
   }
 }
 
@@ -199,8 +199,8 @@ TEST(ListKeys, TheWindowScrollsAtTenAndElevenElements) {
 
 TEST(ListKeys, AFullListRefusesTheKeyAndKeepsTheList) {
   const Tables t = codeTable();
-  ImeState full = typeKeys(std::string(kImeSlots, '+'), t);
-  ASSERT_EQ(full.zgnum, kImeSlots);
+  ImeState full = typeKeys(std::string(kElementSlots, '+'), t);
+  ASSERT_EQ(full.zgnum, kElementSlots);
   const ImeState before = full;
   EXPECT_TRUE(imekey(full, t, '-').refused);
   EXPECT_TRUE(imekey(full, t, '7').refused);
@@ -210,21 +210,21 @@ TEST(ListKeys, AFullListRefusesTheKeyAndKeepsTheList) {
   EXPECT_EQ(full.firstdig, 0);
 
   // A hundred elements take one more at the end, but none in the middle.
-  ImeState hundred = typeKeys(std::string(kImeSlots - 1, '+') + ",", t);
+  ImeState hundred = typeKeys(std::string(kElementSlots - 1, '+') + ",", t);
   EXPECT_TRUE(imekey(hundred, t, '-').refused);
-  EXPECT_EQ(hundred.zgnum, kImeSlots - 1);
-  EXPECT_EQ(hundred.zgpos, kImeSlots - 2);
+  EXPECT_EQ(hundred.zgnum, kElementSlots - 1);
+  EXPECT_EQ(hundred.zgpos, kElementSlots - 2);
   imekey(hundred, t, '.');
   EXPECT_FALSE(imekey(hundred, t, '-').refused);
-  EXPECT_EQ(hundred.zgnum, kImeSlots);
-  EXPECT_EQ(hundred.zglist[kImeSlots - 1], lit('-'));
+  EXPECT_EQ(hundred.zgnum, kElementSlots);
+  EXPECT_EQ(hundred.zglist[kElementSlots - 1], lit('-'));
 
   // A code completed in a full list replaces its first digit in place.
-  ImeState code = typeKeys(std::string(kImeSlots - 1, '+') + "a1", t);
-  ASSERT_EQ(code.zgnum, kImeSlots);
+  ImeState code = typeKeys(std::string(kElementSlots - 1, '+') + "a1", t);
+  ASSERT_EQ(code.zgnum, kElementSlots);
   EXPECT_FALSE(imekey(code, t, '2').refused);
-  EXPECT_EQ(code.zgnum, kImeSlots);
-  EXPECT_EQ(code.zglist[kImeSlots - 1], 12);
+  EXPECT_EQ(code.zgnum, kElementSlots);
+  EXPECT_EQ(code.zglist[kElementSlots - 1], 12);
 }
 
 TEST(WrittenText, EachElementKindHasItsCharacter) {
@@ -323,7 +323,7 @@ TEST(ListKeys, AnyKeySequenceKeepsTheListWithinItsBounds) {
     imekey(ime, t, k);
     ASSERT_GE(ime.zgpos, 0) << n;
     ASSERT_LE(ime.zgpos, ime.zgnum) << n;
-    ASSERT_LE(ime.zgnum, kImeSlots) << n;
+    ASSERT_LE(ime.zgnum, kElementSlots) << n;
     ASSERT_GE(ime.zgcol, 0) << n;
     ASSERT_LE(ime.zgcol, 10) << n;
     ASSERT_LE(ime.zgcol, ime.zgpos) << n;
@@ -333,9 +333,9 @@ TEST(ListKeys, AnyKeySequenceKeepsTheListWithinItsBounds) {
       const int e = -ime.zglist[ime.zgpos - 1];
       ASSERT_TRUE(e >= '0' && e <= '9') << n;
     }
-    for (int i = ime.zgnum; i < kImeSlots; ++i) ASSERT_EQ(ime.zglist[i], 0) << n << " slot " << i;
+    for (int i = ime.zgnum; i < kElementSlots; ++i) ASSERT_EQ(ime.zglist[i], 0) << n << " slot " << i;
     fullest = std::max(fullest, ime.zgnum);
     if (n % 5000 == 4999) clearList(ime);  // as writing the list does
   }
-  EXPECT_EQ(fullest, kImeSlots) << "the run filled the list";
+  EXPECT_EQ(fullest, kElementSlots) << "the run filled the list";
 }

@@ -21,7 +21,6 @@ GText joined(const std::vector<GText>& lines) {
   return t;
 }
 
-bool markLetter(Code c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'D'); }
 
 class RoundTripTest : public ::testing::Test {
  protected:
@@ -61,7 +60,7 @@ class RoundTripTest : public ::testing::Test {
         out.push_back(doc[i]);
         continue;
       }
-      if (i + 1 < doc.size() && markLetter(doc[i + 1])) {
+      if (i + 1 < doc.size() && isMarkLetter(doc[i + 1])) {
         ++i;
         continue;
       }
