@@ -185,7 +185,7 @@ std::optional<TypedText> Form1::findBarText(const std::string& text, std::vector
   // refused here too, rather than looked for as its placeholder box.
   std::vector<char32_t> out;
   for (const auto& [expression, what] : t.origins)
-    if (what.size() == 1 && !composeText(what, unicodeData(basedir), tables).refused.empty()) out.push_back(what[0]);
+    if (what.size() == 1 && !isIdeograph(what[0])) out.push_back(what[0]);
   if (out.empty()) return t;
   if (refused) *refused = std::move(out);
   return std::nullopt;
@@ -337,16 +337,6 @@ void Form1::connectEditing() {
       using namespace std::chrono;
       return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     };
-  auto on = [this](const char* name, void (Form1::*handler)()) {
-    QAction* a = menuItem(name);
-    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-  };
-  on("nEU", &Form1::nEU_Click);
-  on("nER", &Form1::nER_Click);
-  on("nEA", &Form1::nEA_Click);
-  on("nEL", &Form1::nEL_Click);
-  on("nEF", &Form1::nEF_Click);
-  on("nEE", &Form1::nEE_Click);
   // The usual other keys of redo.
   menuItem("nER")->setShortcuts({QKeySequence(QString("Ctrl+R")), QKeySequence(QString("Ctrl+Y")),
                                  QKeySequence(QString("Ctrl+Shift+Z"))});

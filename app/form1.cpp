@@ -31,9 +31,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   buildControls();
   buildMenu();
   routeEvents();
-  connectMenu();
   connectEditing();
-  connectPrinting();
   watchCaption();
   canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
   // The window opens at the page's default size (the menu bar above it), not at a share of the
@@ -148,35 +146,12 @@ void Form1::buildMenu() {
           a->setCheckable(true);
           a->setChecked(true);
         }
+        if (e.handler) connect(a, &QAction::triggered, this, [this, h = e.handler] { (this->*h)(); });
         menu_[e.name] = a;
         break;
       }
     }
   }
-}
-
-// Menu items with a handler; every other item is present and does nothing.
-void Form1::connectMenu() {
-  auto on = [this](const char* name, void (Form1::*handler)()) {
-    connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-  };
-  on("nVR", &Form1::nVR_Click);
-  on("nNEW", &Form1::nNEW_Click);
-  on("nFO", &Form1::nFO_Click);
-  on("nFC", &Form1::nFC_Click);
-  on("nFS", &Form1::nFS_Click);
-  on("nFA", &Form1::nFA_Click);
-  on("nFX", &Form1::nFX_Click);
-  on("nEC", &Form1::nEC_Click);
-  on("nET", &Form1::nET_Click);
-  on("nEP", &Form1::nEP_Click);
-  on("GO", &Form1::GO_Click);
-  on("nHM", &Form1::nHM_Click);
-  on("nHO", &Form1::nHO_Click);
-  on("nH1", &Form1::nH1_Click);
-  on("nOF", &Form1::nOF_Click);
-  on("nTW", &Form1::nTW_Click);
-  on("nIR", &Form1::nIR_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {

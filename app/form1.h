@@ -143,6 +143,8 @@ class Form1 : public QMainWindow {
   void Command1_Click();
   void nOF_Click();
   void nTW_Click();
+  // 插入 → 生僻字…: the insert-character dialog (app/rarechar.cpp).
+  void nIR_Click();
   // Gives the keys back to the page (or to the input method's list) when a panel or box closes.
   void focusPage();
   // Draws the document's page again from the state (after a slide show used the canvas).
@@ -261,7 +263,6 @@ class Form1 : public QMainWindow {
   void buildControls();
   void buildMenu();
   void routeEvents();
-  void connectMenu();
   // FileOp's caption, and the encoding row shown for saving only.
   void showFileOpCaption();
 
@@ -277,11 +278,8 @@ class Form1 : public QMainWindow {
   // Plain text from another program with the characters GBK lacks composed, line breaks as
   // paragraph breaks; nothing when a character cannot be composed at all.
   std::optional<GText> composedFromPlain(const std::string& utf8);
-  // 插入 → 生僻字…: the insert-character dialog (app/rarechar.cpp).
-  void nIR_Click();
 
   void connectEditing();
-  void connectPrinting();
   std::shared_ptr<QPrinter> printer_;  // made on first use
   FindBar* findBar_ = nullptr;
   std::unique_ptr<Dialogs> dialogs_;

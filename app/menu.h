@@ -1,8 +1,11 @@
-// The menu bar as data: every item in menu order with its control name, caption, shortcut and
-// state. Handlers are attached by name in Form1.
+// The menu bar as data: every item in menu order with its control name, caption, shortcut,
+// state and the window's handler of the item (none: the item is there and does nothing).
 #pragma once
 
 namespace mh {
+
+class Form1;
+using MenuHandler = void (Form1::*)();
 
 enum class ItemKind { Menu, Item, Separator, End };
 
@@ -13,6 +16,7 @@ struct MenuEntry {
   const char* shortcut;  // QKeySequence text, or nullptr
   bool enabled = true;
   bool checked = false;
+  MenuHandler handler = nullptr;
 };
 
 // Menus and submenus open with ItemKind::Menu and close with ItemKind::End.

@@ -59,16 +59,6 @@ PageRun pageRun(Form1& f) { return PageRun{f.hz.bghz, &f.hz}; }
 
 }  // namespace
 
-void Form1::connectPrinting() {
-  auto on = [this](const char* name, void (Form1::*handler)()) {
-    connect(menuItem(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-  };
-  on("nFU", &Form1::nFU_Click);
-  on("nFV", &Form1::nFV_Click);
-  on("nFP", &Form1::nFP_Click);
-  on("nFE", &Form1::nFE_Click);
-}
-
 void Form1::savePageSetup() { writePageSetup(printer()); }
 
 QPrinter& Form1::printer() {

@@ -210,12 +210,6 @@ void fileSave(FileContext& ctx) {
 
 namespace {
 
-std::string charactersList(const std::vector<char32_t>& chars) {
-  std::string list;
-  for (char32_t c : chars) list += " " + utf8(std::u32string(1, c)) + "（" + codePointName(c) + "）";
-  return list;
-}
-
 // A description in words the message box can show (it shows GBK, which lacks ⿰..⿻):
 // ⿰氵口 is "左右（氵＋口）"; a part GBK lacks is named by its code point.
 std::string describedInWords(const IdsNode& n) {
@@ -301,9 +295,16 @@ bool writeDocument(FileContext& ctx, const std::string& path, FileFormat format)
   return true;
 }
 
-// The message after opening a file that needed more than reading: what was composed, what could
-// not be read, and line ends that were not all alike.
 void tellWhatWasRead(FileContext& ctx, const std::string& path, const ReadText& r) {
+  const std::string msg = readReport(r, ctx.composer.dataError());
+  if (msg.empty()) return;
+  ctx.dialogs.messageBoxUnicode("文件 " + fs::path(path).filename().string() + "（" + encodingName(r.format.encoding) +
+                                  "，" + lineEndName(r.format.lineEnd) + "）：" + msg);
+}
+
+}  // namespace
+
+std::string readReport(const ReadText& r, const std::string& dataError) {
   std::string msg;
   if (r.descriptions > 0) msg += "已按描述序列组字 " + std::to_string(r.descriptions) + " 个。";
   if (r.composed > 0) {
@@ -313,13 +314,9 @@ void tellWhatWasRead(FileContext& ctx, const std::string& path, const ReadText& 
   if (r.invalid > 0)
     msg += "有 " + std::to_string(r.invalid) + " 处字节不是 " + encodingName(r.format.encoding) + " 字符，显示为 U+FFFD 方框。";
   if (r.mixedLineEnds) msg += std::string("文件的行尾不一致，保存时统一为 ") + lineEndName(r.format.lineEnd) + "。";
-  if (!ctx.composer.dataError().empty()) msg += "（" + ctx.composer.dataError() + "）";
-  if (msg.empty()) return;
-  ctx.dialogs.messageBoxUnicode("文件 " + fs::path(path).filename().string() + "（" + encodingName(r.format.encoding) +
-                                  "，" + lineEndName(r.format.lineEnd) + "）：" + msg);
+  if (!dataError.empty()) msg += "（" + dataError + "）";
+  return msg;
 }
-
-}  // namespace
 
 bool saveDocument(FileContext& ctx, const std::string& path) { return writeDocument(ctx, path, ctx.files.format); }
 

@@ -100,6 +100,10 @@ bool openDocument(FileContext& ctx, const std::string& path);
 // opened, created or saved (undoing back to that text leaves it unmodified again; typing a
 // character and deleting it is a change made and another).
 bool isModified(const DocumentState& doc);
+
+// The message after opening a file that needed more than reading (what was composed, bytes that
+// were no character, line ends that were not alike); empty when there is nothing to tell.
+std::string readReport(const ReadText& r, const std::string& dataError);
 // The window's caption: "name* — 墨衡汉字编辑系统" with the file's name, "无标题" for a document
 // not yet saved, the star while modified; the plain caption before any document exists. A file
 // that is not GBK with CR LF shows its encoding and line ends: "name (UTF-8, LF) — …".

@@ -447,32 +447,17 @@ ComposeAnswer composeInput(std::u32string_view text, const UnicodeData& data, co
   return composeIds(t, data, tables, shaping);
 }
 
-ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables) {
-  ComposedText out;
-  for (char32_t c : text) {
-    if (c == U'\n') {
-      out.text += GText{CR, LF};
-      continue;
-    }
-    if (c == U'\r') continue;
-    if (const Code g = gbkCode(c); g != 0 && g != kMarker) {
-      out.text.push_back(g);
-      continue;
-    }
-    if (c < 0x80) {
-      out.text.push_back(static_cast<Code>(c));
-      continue;
-    }
-    if (auto comp = composeCharacter(c, data, tables)) {
-      out.text += comp->expression;
-      ++out.composed;
-      if (comp->placeholder) out.placeholders.push_back(c);
-      out.origins.emplace(comp->expression, std::u32string(1, c));
-    } else {
-      out.refused.push_back(c);
-    }
-  }
-  return out;
+std::string charactersList(const std::vector<char32_t>& chars) {
+  std::string list;
+  for (char32_t c : chars) list += " " + utf8(std::u32string(1, c)) + "（" + codePointName(c) + "）";
+  return list;
+}
+
+std::string composedReport(const ComposedText& t, const std::string& dataError) {
+  std::string msg = "已自动组字 " + std::to_string(t.composed) + " 个";
+  if (!dataError.empty()) msg += "（" + dataError + "）";
+  if (!t.placeholders.empty()) msg += "；以下字无法分解，以方框显示：" + charactersList(t.placeholders);
+  return msg;
 }
 
 std::vector<char32_t> charactersWithParts(std::u32string_view parts, const DecompTable& table, size_t limit) {

@@ -58,8 +58,8 @@ ComposeAnswer composeIds(std::u32string_view ids, const UnicodeData& data, const
 ComposeAnswer composeInput(std::u32string_view text, const UnicodeData& data, const Tables& tables,
                            Shaping shaping = Shaping::Learned);
 
-// Text from the Unicode edges (typed, committed, pasted) for the document: GBK characters as
-// they are, every ideograph outside GBK as its composed character.
+// Text from the Unicode edges (typed, committed, pasted) for the document, made by
+// Composer::composeText (unicode/filetext.h).
 struct ComposedText {
   GText text;
   int composed = 0;                   // characters turned into composed characters
@@ -67,7 +67,12 @@ struct ComposedText {
   std::vector<char32_t> refused;      // characters nothing can compose (text is then incomplete)
   std::map<GText, std::u32string> origins;  // each composed character's expression -> the character
 };
-ComposedText composeText(std::u32string_view text, const UnicodeData& data, const Tables& tables);
+
+// "X（U+2A6D6） Y（U+…）": characters named for a message, each with its code point.
+std::string charactersList(const std::vector<char32_t>& chars);
+// The message after text was composed: "已自动组字 N 个", why the decomposition table could not be
+// read (dataError, when not empty), and the characters shown as the placeholder box.
+std::string composedReport(const ComposedText& t, const std::string& dataError);
 
 // The listed characters whose parts, at any depth, include every one of parts, in code-point
 // order, at most limit of them: what a user who knows the parts of a character finds it by.

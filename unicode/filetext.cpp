@@ -612,6 +612,37 @@ char32_t Composer::character(const GText& expression, const Origins* origins) {
   return reverse_.find(expression, data(), tables_);
 }
 
+ComposedText Composer::composeText(std::u32string_view text, Unknown unknown) {
+  ComposedText out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c == U'\r' || c == U'\n') {
+      if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+      out.text += GText{CR, LF};
+      continue;
+    }
+    if (c < 0x80) {
+      out.text.push_back(static_cast<Code>(c));
+      continue;
+    }
+    if (const Code g = codeOf(c); g != 0 && g != kMarker) {
+      out.text.push_back(g);
+      continue;
+    }
+    if (unknown == Unknown::Refuse && !isIdeograph(c)) {
+      out.refused.push_back(c);
+      continue;
+    }
+    bool placeholder = false;
+    const GText& e = compose(c, &placeholder);
+    out.text += e;
+    ++out.composed;
+    if (placeholder) out.placeholders.push_back(c);
+    out.origins.emplace(e, std::u32string(1, c));
+  }
+  return out;
+}
+
 const GText* Composer::composeDescription(const std::u32string& ids) {
   auto it = described_.find(ids);
   if (it == described_.end()) {

@@ -76,6 +76,13 @@ class Composer {
   // not exactly: the character whose description has the same arrangement and parts (⿰鱼安 made
   // with the component input method is 𩽾), else the description.
   UnicodeForm unicodeForm(const GText& expression, const Origins* origins);
+  // Text from the Unicode edges (typed, committed, pasted) for the document: GBK characters as
+  // they are, every other character as its composed character (kept for the next asking); CR LF,
+  // CR and LF each a paragraph break (CR LF). A character that is no ideograph (an emoji, a
+  // symbol GBK lacks) becomes its placeholder box, or with Unknown::Refuse is left out and named
+  // in refused.
+  enum class Unknown { Placeholder, Refuse };
+  ComposedText composeText(std::u32string_view text, Unknown unknown);
   // The composed character (with its markers) of a description, or nullptr when it composes to
   // nothing (a part nothing holds, too big). Kept for the next asking.
   const GText* composeDescription(const std::u32string& ids);

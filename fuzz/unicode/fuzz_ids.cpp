@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "unicode/convert.h"
 #include "unicode/describe.h"
+#include "unicode/filetext.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   check(a.composition.has_value() != !a.error.empty());
   if (a.composition) checkComposition(*a.composition);
   if (text.size() <= 64) {
-    const mh::ComposedText t = mh::composeText(text, ud, tables());
+    mh::Composer composer(tables(), MOHENG_DATA_DIR);
+    const mh::ComposedText t = composer.composeText(text, mh::Composer::Unknown::Refuse);
     check(static_cast<size_t>(t.composed) + t.refused.size() <= text.size());
     for (char32_t c : text)
       if (auto comp = mh::composeCharacter(c, ud, tables())) checkComposition(*comp);

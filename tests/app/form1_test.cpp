@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/menu.h"
 #include "platform/textfile.h"
 #include "platform/controls_qt.h"
 #include "../support/fixture_data.h"
@@ -97,6 +98,28 @@ TEST(MainWindow, MenuBarHasEveryItemWithItsStateAndShortcut) {
   ASSERT_EQ(top.size(), 9);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(top[i]->text().toStdString(), menus[i]);
   EXPECT_TRUE(f.form->menuItem("V14")->isSeparator());
+}
+
+// The window is built from the menu table: each row is its action, and an item that can be
+// chosen runs a handler (an enabled item that does nothing would look broken).
+TEST(MainWindow, EveryRowOfTheMenuTableIsBuiltAndEveryEnabledItemRunsAHandler) {
+  Fixture f;
+  for (int i = 0; i < kMenuBarSize; ++i) {
+    const MenuEntry& e = kMenuBar[i];
+    if (e.kind == ItemKind::End) continue;
+    QAction* a = f.form->menuItem(e.name);
+    ASSERT_NE(a, nullptr) << e.name;
+    if (e.kind == ItemKind::Separator) {
+      EXPECT_TRUE(a->isSeparator()) << e.name;
+      continue;
+    }
+    EXPECT_EQ(a->text().toStdString(), e.caption) << e.name;
+    if (e.kind == ItemKind::Menu) continue;
+    EXPECT_EQ(a->shortcut().toString().toStdString(), e.shortcut ? e.shortcut : "") << e.name;
+    EXPECT_EQ(a->isEnabled(), e.enabled) << e.name;
+    EXPECT_EQ(a->isChecked(), e.checked) << e.name;
+    EXPECT_EQ(e.handler != nullptr, e.enabled) << e.name;
+  }
 }
 
 TEST(MainWindow, MissingOrShortDataIsReportedWithTheFileName) {

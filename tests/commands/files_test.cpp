@@ -125,6 +125,20 @@ TEST(FileEncodings, AUtf8FileOpensComposedTellsWhatItDidAndSavesBackItsOwnBytes)
   EXPECT_EQ(w.dialogs.messages.size(), 1u);  // nothing to ask
 }
 
+TEST(FileEncodings, TheReadReportTellsOnlyWhatNeedsTelling) {
+  ReadText r;
+  r.format = FileFormat{Encoding::Utf8, LineEnd::CrLf, true};
+  EXPECT_EQ(readReport(r, ""), "") << "a file read as it stands needs no message";
+  r.descriptions = 1;
+  r.composed = 2;
+  r.placeholders = {0x20006};
+  r.invalid = 3;
+  r.mixedLineEnds = true;
+  EXPECT_EQ(readReport(r, ""),
+            "已按描述序列组字 1 个。已自动组字 2 个。以下字无法分解，以方框显示（保存时照原样写回）： 𠀆（U+20006）。"
+            "有 3 处字节不是 UTF-8 字符，显示为 U+FFFD 方框。文件的行尾不一致，保存时统一为 CR LF。");
+}
+
 TEST(FileEncodings, SaveAsWritesTheChosenEncodingAndLineEndsAndKeepsThem) {
   Window w;
   w.put("poems.txt", fixture("tang_poems_gbk.txt"));

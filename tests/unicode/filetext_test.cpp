@@ -262,5 +262,50 @@ TEST(FileFormatNames, KeysAndNamesRoundTrip) {
   EXPECT_FALSE(encodingFromKey("latin1"));
 }
 
+// Text from the Unicode edges: every road (typing, the input method, paste) goes through one
+// composer, which keeps GBK text as it is and asks once for each character it composes.
+TEST_F(FileTextTest, EdgeTextComposesWhatGbkLacksAndRefusesWhatIsNoIdeograph) {
+  const GText fish = composer.compose(U'𩽾');
+  struct Case {
+    std::u32string text;
+    Composer::Unknown unknown;
+    GText doc;
+    int composed;
+    std::u32string refused;
+  };
+  const Case cases[] = {
+      {U"墨衡 ab", Composer::Unknown::Refuse, gbk("墨衡 ab"), 0, U""},
+      // CR LF, CR and LF are each one paragraph break.
+      {U"甲\r\n乙\r丙\n丁", Composer::Unknown::Refuse, gbk("甲\r\n乙\r\n丙\r\n丁"), 0, U""},
+      {U"鱼𩽾", Composer::Unknown::Refuse, gbk("鱼") + fish, 1, U""},
+      // An emoji is refused where the document would only show a box for it...
+      {U"甲😀乙", Composer::Unknown::Refuse, gbk("甲乙"), 0, U"😀"},
+      // ...and shown as its placeholder box where nothing may be dropped.
+      {U"甲😀", Composer::Unknown::Placeholder, gbk("甲") + composer.compose(U'😀'), 1, U""},
+      // The marker byte's character is never taken for a marker.
+      {U"ÿ", Composer::Unknown::Refuse, GText{}, 0, U"ÿ"},
+      {U"ÿ", Composer::Unknown::Placeholder, composer.compose(U'ÿ'), 1, U""},
+  };
+  for (const Case& c : cases) {
+    const ComposedText t = composer.composeText(c.text, c.unknown);
+    EXPECT_EQ(t.text, c.doc) << utf8(c.text);
+    EXPECT_EQ(t.composed, c.composed) << utf8(c.text);
+    EXPECT_EQ(std::u32string(t.refused.begin(), t.refused.end()), c.refused) << utf8(c.text);
+  }
+  const ComposedText t = composer.composeText(U"𩽾", Composer::Unknown::Refuse);
+  ASSERT_EQ(t.origins.size(), 1u);
+  EXPECT_EQ(t.origins.begin()->first, fish);
+  EXPECT_EQ(t.origins.begin()->second, U"𩽾");
+  EXPECT_NE(fish.find(kMarker, 1), GText::npos) << "a composed character between two markers";
+}
+
+TEST(ComposedReports, SayWhatWasComposedAndWhatIsShownAsABox) {
+  ComposedText t;
+  t.composed = 3;
+  EXPECT_EQ(composedReport(t, ""), "已自动组字 3 个");
+  t.placeholders = {U'😀', 0x2FFFF};
+  EXPECT_EQ(composedReport(t, "组字表读不出"), "已自动组字 3 个（组字表读不出）；以下字无法分解，以方框显示： 😀（U+1F600） \U0002FFFF（U+2FFFF）");
+}
+
 }  // namespace
 }  // namespace mh
