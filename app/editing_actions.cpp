@@ -268,11 +268,7 @@ int Form1::replaceAllText(const GText& needle, const GText& replacement, FindOpt
 
 void Form1::file_MouseWheel(int notches) {
   Editor ed = editor();
-  if (!documentReady(ed) || notches == 0) return;
-  doc.history.breakRun();
-  const int steps = 3 * (notches < 0 ? -notches : notches);
-  if (!scrollBy(ed, notches < 0 ? steps : -steps)) return;
-  caretToPageTop(ed);
+  wheel(ed, notches);
 }
 
 // ---- the system input method ----

@@ -121,17 +121,17 @@ void Form1::noteUserEvent(QEvent* event) {
 
 void Form1::fileStateChanged() {
   refreshCaption();
-  if (recovery && !isModified(doc)) {
-    recovery->remove();
-    copiedText_.clear();
+  if (recovery.store && !isModified(doc)) {
+    recovery.store->remove();
+    recovery.copied.clear();
   }
 }
 
 void Form1::leave() {
   // The program ends without unwinding: the store goes first, so that this run's lock file goes
   // with it.
-  if (recovery) recovery->remove();
-  recovery.reset();
+  if (recovery.store) recovery.store->remove();
+  recovery.store.reset();
   endProgram(0);
 }
 
@@ -142,39 +142,39 @@ void Form1::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   guarded([this] {
-    if (recovery) recovery->remove();
+    if (recovery.store) recovery.store->remove();
     closing_ = true;
     QTimer::singleShot(0, this, [this] { close(); });
   });
 }
 
 void Form1::enableRecovery(const std::string& folder, int seconds) {
-  recovery = std::make_unique<RecoveryStore>(folder);
-  recoveryTimer.tick = [this] { recoveryTick(); };
-  recoveryTimer.setInterval(seconds * 1000);
+  recovery.store = std::make_unique<RecoveryStore>(folder);
+  recovery.timer.tick = [this] { recoveryTick(); };
+  recovery.timer.setInterval(seconds * 1000);
 }
 
 void Form1::recoveryTick() {
-  if (!recovery) return;
+  if (!recovery.store) return;
   if (!isModified(doc)) {
-    if (!copiedText_.empty()) fileStateChanged();
+    if (!recovery.copied.empty()) fileStateChanged();
     return;
   }
-  if (doc.doctext == copiedText_) return;  // nothing changed since the last copy
-  copiedText_ = doc.doctext;
-  recovery->writeInBackground(files.docpath, textToBytes(doc.doctext));
+  if (doc.doctext == recovery.copied) return;  // nothing changed since the last copy
+  recovery.copied = doc.doctext;
+  recovery.store->writeInBackground(files.docpath, textToBytes(doc.doctext));
 }
 
 void Form1::saveRecoveryNow() {
-  if (!recovery || !isModified(doc)) return;
-  recovery->finish();
-  copiedText_ = doc.doctext;
-  recovery->write(files.docpath, textToBytes(doc.doctext));
+  if (!recovery.store || !isModified(doc)) return;
+  recovery.store->finish();
+  recovery.copied = doc.doctext;
+  recovery.store->write(files.docpath, textToBytes(doc.doctext));
 }
 
 void Form1::offerRecovery() {
-  if (!recovery) return;
-  const std::vector<RecoveryCopy> copies = recovery->orphans();
+  if (!recovery.store) return;
+  const std::vector<RecoveryCopy> copies = recovery.store->orphans();
   for (size_t i = 0; i < copies.size(); ++i) {
     const RecoveryCopy& copy = copies[i];
     const std::string name = copy.docpath.empty() ? "无标题" : copy.docpath;

@@ -49,18 +49,31 @@ Form1::~Form1() = default;
 void Form1::buildControls() {
   QWidget* client = makePageClient(this, [this](int w, int h) { pageResized(w, h); });
   setCentralWidget(client);
-  auto place = [client](Control& c, int left, int top, int w, int h) {
-    qwidget(c)->setParent(client);
-    c.move(left, top);
-    if (w > 0) c.resize(w, h);
+  // Where each control stands in the client area, in stacking order (the canvas first, so that
+  // it has the keyboard focus after start-up): left, top, width, height.
+  const struct { Control* control; int left, top, width, height; } geometry[] = {
+      {&file, 0, 0, 1133, 709},        {&vbar, 1133 - 17, 0, 17, 709},  {&Text1, 0, 0, 28, 10},
+      {&file2, 0, 0, 220, 31},         {&file3, 0, 27, 220, 231},       {&Text2, 160, 48, 609, 558},
+      {&Command1, 720, 612, 49, 25},   {&tunj, tunjLeft, tunjTop, 241, tunjHeight},
+      {&ruler, -8, 0, 1017, 17},       {&ruler1, 0, 16, 17, 697},       {&dirFrame, 64, 168, 409, 401},
   };
-
-  // The canvas first, so that it has the keyboard focus after start-up.
-  place(file, 0, 0, 1133, 709);
+  for (const auto& g : geometry) {
+    qwidget(*g.control)->setParent(client);
+    g.control->move(g.left, g.top);
+    g.control->resize(g.width, g.height);
+  }
+  // The chooser's controls, within its frame.
+  const struct { Control* control; int left, top, width, height; } chooser[] = {
+      {&Dir1, 16, 32, 129, 272},          {&Drive1, 16, 320, 129, 20},      {&File1, 152, 32, 241, 318},
+      {&Label1, 16, 360, 41, 17},         {&fil, 56, 360, 225, 18},         {&FileOp, 304, 360, 33, 17},
+      {&dirDel, 344, 360, 33, 17},        {&encodingLabel, 16, 390, 41, 17}, {&encodingList, 56, 388, 121, 20},
+      {&lineEndLabel, 192, 390, 33, 17},  {&lineEndList, 232, 388, 81, 20},
+  };
+  for (const auto& g : chooser) dirFrame.add(*g.control, g.left, g.top, g.width, g.height);
+  qwidget(dirFrame)->setAutoFillBackground(true);  // the page must not show through the chooser
+  dirFrame.hide();
   file.setFocus();
-  place(vbar, 1133 - 17, 0, 17, 709);
 
-  place(Text1, 0, 0, 28, 10);
   Text1.setFont(gbk("宋体"), 5.25);
   // Text1 takes the keys under the page's caret; the page's caret is the only one shown (its own
   // would blink as a stub below the caret's line, on its own timer).
@@ -72,21 +85,14 @@ void Form1::buildControls() {
     pal.setColor(QPalette::Base, Qt::transparent);
     qwidget(Text1)->setPalette(pal);
   }
-
-  place(file2, 0, 0, 220, 31);
-  place(file3, 0, 27, 220, 231);
   file2.hide();
   file3.hide();
-
+  prepareStrip(file2.surface());
   // The instructions with their 退出 button below them, where it covers nothing.
-  place(Text2, 160, 48, 609, 558);
   Text2.setFont(gbk("宋体"), 18);
   Text2.setReadOnly(true);  // the instructions are read, not edited
   Text2.hide();
-  prepareStrip(file2.surface());
-  place(Command1, 720, 612, 49, 25);
   Command1.hide();
-  place(tunj, tunjLeft, tunjTop, 241, tunjHeight);
   tunj.setFont(gbk("宋体"), 12);
   tunj.hide();
 
@@ -96,23 +102,6 @@ void Form1::buildControls() {
     strip->surface().clear();
   }
   drawRulers(ruler.surface(), ruler1.surface());
-  place(ruler, -8, 0, 1017, 17);
-  place(ruler1, 0, 16, 17, 697);
-
-  place(dirFrame, 64, 168, 409, 401);
-  dirFrame.add(Dir1, 16, 32, 129, 272);
-  dirFrame.add(Drive1, 16, 320, 129, 20);
-  dirFrame.add(File1, 152, 32, 241, 318);
-  dirFrame.add(Label1, 16, 360, 41, 17);
-  dirFrame.add(fil, 56, 360, 225, 18);
-  dirFrame.add(FileOp, 304, 360, 33, 17);
-  dirFrame.add(dirDel, 344, 360, 33, 17);
-  dirFrame.add(encodingLabel, 16, 390, 41, 17);
-  dirFrame.add(encodingList, 56, 388, 121, 20);
-  dirFrame.add(lineEndLabel, 192, 390, 33, 17);
-  dirFrame.add(lineEndList, 232, 388, 81, 20);
-  qwidget(dirFrame)->setAutoFillBackground(true);  // the page must not show through the chooser
-  dirFrame.hide();
 }
 
 void Form1::buildMenu() {

@@ -164,8 +164,11 @@ class Form1 : public QMainWindow {
   // Writes every page of the document to a PDF file; on failure the reason is shown and false
   // returned.
   bool exportPdf(const std::string& path);
-  // Where 导出 PDF… writes (empty: cancelled); the toolkit's save dialog unless a test sets it.
-  std::function<std::string(const std::string& suggested)> askPdfPath;
+  struct Printing {
+    // Where 导出 PDF… writes (empty: cancelled); the toolkit's save dialog unless a test sets it.
+    std::function<std::string(const std::string& suggested)> askPdfPath;
+    std::shared_ptr<QPrinter> printer;  // made on first use
+  } printing;
   // The printer of 页面设置, 打印预览 and 打印, with the remembered paper, orientation and margins.
   QPrinter& printer();
   // Remembers the printer's paper, orientation and margins for the next run.
@@ -188,8 +191,11 @@ class Form1 : public QMainWindow {
   void refreshCaption();
   // After a file command: the caption, and the recovery copy gone once nothing is unsaved.
   void fileStateChanged();
-  std::unique_ptr<RecoveryStore> recovery;
-  Timer recoveryTimer;
+  struct Recovery {
+    std::unique_ptr<RecoveryStore> store;  // none: no copies kept
+    Timer timer;
+    GText copied;  // the text of the last copy
+  } recovery;
 
   // ---- the component input method: its mode, pending list and step ----
   ImeState ime;
@@ -256,7 +262,6 @@ class Form1 : public QMainWindow {
   // The caption is brought up to date after each user event and menu command.
   void watchCaption();
   void noteUserEvent(QEvent* event);
-  GText copiedText_;  // the text of the last recovery copy
   bool closing_ = false;
   bool followPending_ = false;
 
@@ -280,7 +285,6 @@ class Form1 : public QMainWindow {
   std::optional<GText> composedFromPlain(const std::string& utf8);
 
   void connectEditing();
-  std::shared_ptr<QPrinter> printer_;  // made on first use
   FindBar* findBar_ = nullptr;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Composer> composer_;

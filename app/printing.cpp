@@ -62,11 +62,11 @@ PageRun pageRun(Form1& f) { return PageRun{f.hz.bghz, &f.hz}; }
 void Form1::savePageSetup() { writePageSetup(printer()); }
 
 QPrinter& Form1::printer() {
-  if (!printer_) {
-    printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    restorePageSetup(*printer_);
+  if (!printing.printer) {
+    printing.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    restorePageSetup(*printing.printer);
   }
-  return *printer_;
+  return *printing.printer;
 }
 
 int Form1::printPages(QPrinter& device) {
@@ -123,8 +123,8 @@ void Form1::nFE_Click() {
     suggested = info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
   }
   std::string path;
-  if (askPdfPath) {
-    path = askPdfPath(suggested.toStdString());
+  if (printing.askPdfPath) {
+    path = printing.askPdfPath(suggested.toStdString());
   } else {
     path = QFileDialog::getSaveFileName(this, QString::fromUtf8("导出 PDF"), suggested,
                                         QString::fromUtf8("PDF 文件 (*.pdf)"))

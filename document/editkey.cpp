@@ -272,6 +272,14 @@ bool scrollBy(Editor& ed, int lines) {
   return true;
 }
 
+void wheel(Editor& ed, int notches) {
+  if (!documentReady(ed) || notches == 0) return;
+  ed.doc.history.breakRun();
+  const int steps = 3 * (notches < 0 ? -notches : notches);
+  if (!scrollBy(ed, notches < 0 ? steps : -steps)) return;
+  caretToPageTop(ed);
+}
+
 // The page's last complete line becomes the first line of the next page. Returns false when the
 // page has only one line (the page stays where it is).
 bool scrolldown(Editor& ed) {

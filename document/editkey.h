@@ -54,6 +54,9 @@ void editkey(Editor& ed, int keyCode);
 // on the first stop of the new page, with the insertion position there.
 void pagedown(Editor& ed);
 void pageup(Editor& ed);
+// The wheel over the page: each notch (positive away from the user) moves the page by three
+// lines, and the caret goes to the top of the page shown; the typing run ends.
+void wheel(Editor& ed, int notches);
 
 // Shows the page again from the page's own start after an insertion at the caret and puts the
 // caret on the stop of the insertion position selstart; when that stop is not on a complete line

@@ -357,14 +357,14 @@ TEST(MainWindow, ACopyLeftByACrashIsRestoredAsAModifiedDocumentOrDiscarded) {
       EXPECT_EQ(f.form->files.docpath, docpath);
       EXPECT_TRUE(isModified(f.form->doc));
       EXPECT_EQ(f.form->windowTitle().toStdString(), "a.txt* — 墨衡汉字编辑系统");
-      EXPECT_TRUE(f.form->recovery->hasCopy());  // this run keeps the text safe now
+      EXPECT_TRUE(f.form->recovery.store->hasCopy());  // this run keeps the text safe now
       EXPECT_FALSE(oldCopyLeft);
       // 保存 writes it and the copy goes.
       f.form->nFS_Click();
       std::string bytes;
       ASSERT_TRUE(readFileBytes(docpath, bytes));
       EXPECT_EQ(bytes, "typed, never saved\r\n");
-      EXPECT_FALSE(f.form->recovery->hasCopy());
+      EXPECT_FALSE(f.form->recovery.store->hasCopy());
     } else {
       EXPECT_TRUE(f.form->doc.doctext.empty()) << answer;
       EXPECT_EQ(oldCopyLeft, answer == 2) << answer;  // kept for the next start unless discarded

@@ -137,7 +137,7 @@ TEST(Printing, ExportMenuItemAsksForTheFileAndReportsAFailure) {
   for (const char* name : {"nFU", "nFV", "nFP"}) EXPECT_TRUE(f.form->menuItem(name)->isEnabled()) << name;
 
   std::string asked;
-  f.form->askPdfPath = [&](const std::string& suggested) {
+  f.form->printing.askPdfPath = [&](const std::string& suggested) {
     asked = suggested;
     return f.path("chosen");  // no extension: .pdf is added
   };
@@ -146,12 +146,12 @@ TEST(Printing, ExportMenuItemAsksForTheFileAndReportsAFailure) {
   EXPECT_EQ(pdfPages(f.path("chosen.pdf")), 3);
   EXPECT_TRUE(f.dialogs->warnings.empty());
 
-  f.form->askPdfPath = [&](const std::string&) { return f.path("no-such-folder/x.pdf"); };
+  f.form->printing.askPdfPath = [&](const std::string&) { return f.path("no-such-folder/x.pdf"); };
   item->trigger();
   ASSERT_EQ(f.dialogs->warnings.size(), 1u);
   EXPECT_NE(f.dialogs->warnings[0].find("no-such-folder/x.pdf"), std::string::npos);
 
-  f.form->askPdfPath = [&](const std::string&) { return std::string(); };  // cancelled
+  f.form->printing.askPdfPath = [&](const std::string&) { return std::string(); };  // cancelled
   item->trigger();
   EXPECT_EQ(f.dialogs->warnings.size(), 1u);
 }
