@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "../support/fixture_data.h"
 #include "../support/form_window.h"
+#include "../support/page_text.h"
 #include "../support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,7 @@ TEST(DirectEntry, SpaceIsInsertedOnceAndEnterSplitsTheParagraph) {
   EXPECT_EQ(w.f.doc.selstart, 6);
   EXPECT_EQ(w.caretStop(), std::make_pair(1, 1));
   EXPECT_EQ(w.caretPos(), 6);
+  EXPECT_EQ(test::pageText(w.f.doc, w.f.lay), "ab \n|cd\n");
   EXPECT_TRUE(w.text1()->text().isEmpty());
 }
 
@@ -418,7 +420,9 @@ TEST(DirectEntry, TypingWithASelectionTakesItsPlace) {
   w.f.file_MouseUp(MouseButton::Left, 0, 0, 0);
   ASSERT_EQ(w.f.doc.selstart, 2);
   ASSERT_EQ(w.f.doc.selend, 5);
+  EXPECT_EQ(test::pageText(w.f.doc, w.f.lay), "a[bcd]ef\n");  // the empty line after the last break
   w.f.Text1.setText(gbk("X"));
+  EXPECT_EQ(test::pageText(w.f.doc, w.f.lay), "aX|ef\n");
   EXPECT_EQ(w.text(), gbk("aXef\r\n"));
   EXPECT_EQ(w.f.doc.selstart, 3);
   EXPECT_EQ(w.f.doc.selend, 3);

@@ -1,4 +1,5 @@
 #include "page.h"
+#include "../support/page_text.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,21 @@ TEST(Dispfile, TwoParagraphPageHasTheWorkedStopsTopsAndIndex) {
   EXPECT_FALSE(page.inked(0, 66, 1133, 709));
   EXPECT_TRUE(page.file.retained());
   EXPECT_EQ(page.file.pointer(), Pointer::IBeam);
+}
+
+// The page printed as text follows the layout's lines: a long paragraph wraps where the page
+// breaks it, marks and composed characters keep their places, the caret and a selection show.
+TEST(Dispfile, ThePageReadsAsTextLineByLine) {
+  Page p;
+  const GText composed = T({GText{M}, gbk("鱼"), GText{componentChar(12)}, GText{M}});
+  p.doc.selstart = p.doc.selend = 3;
+  p.layout(T({gbk("甲乙"), GText{M, u'3'}, gbk("丙"), composed, GText{CR, LF}, GText(60, u'x'), GText{CR, LF}}));
+  // At size 3, still in force on the next paragraph, 35 letters fill a line.
+  const std::string wrapped = std::string(35, 'x') + "\n" + std::string(25, 'x');
+  EXPECT_EQ(test::pageText(p.doc, p.lay), "甲乙|◆3丙◆鱼【#12】◆\n" + wrapped + "\n");
+  p.doc.selstart = 2;
+  p.doc.selend = 7;
+  EXPECT_EQ(test::pageText(p.doc, p.lay), "甲[乙◆3丙]◆鱼【#12】◆\n" + wrapped + "\n");
 }
 
 TEST(Dispfile, StartingInsideTheTextLaysOutFromThere) {
