@@ -54,7 +54,7 @@ TEST(Dispfile, ThePageReadsAsTextLineByLine) {
   const std::string wrapped = std::string(35, 'x') + "\n" + std::string(25, 'x');
   EXPECT_EQ(test::pageText(p.doc, p.lay), "甲乙|◆3丙◆鱼【#12】◆\n" + wrapped + "\n");
   p.doc.selstart = 2;
-  p.doc.selend = 7;
+  p.doc.selend = 6;
   EXPECT_EQ(test::pageText(p.doc, p.lay), "甲[乙◆3丙]◆鱼【#12】◆\n" + wrapped + "\n");
 }
 
