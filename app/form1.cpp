@@ -177,6 +177,7 @@ void Form1::connectMenu() {
   on("nOF", &Form1::nOF_Click);
   on("nTW", &Form1::nTW_Click);
   on("nIR", &Form1::nIR_Click);
+  on("nTF", &Form1::nTF_Click);
 }
 
 QAction* Form1::menuItem(const std::string& name) const {

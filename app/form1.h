@@ -279,6 +279,8 @@ class Form1 : public QMainWindow {
   std::optional<GText> composedFromPlain(const std::string& utf8);
   // 插入 → 生僻字…: the insert-character dialog (app/rarechar.cpp).
   void nIR_Click();
+  // 工具 → 导出字体…: the font of the document's composed characters (app/font_export.cpp).
+  void nTF_Click();
 
   void connectEditing();
   void connectPrinting();
