@@ -87,6 +87,9 @@ FontExportDialog::FontExportDialog(Form1& form) : QDialog(&form), form_(form) {
   setWindowTitle(QStringLiteral("导出字体"));
   composed_ = countComposed(form_.doc.doctext);
   auto* layout = new QVBoxLayout(this);
+  // The dialog grows with its texts (the status names folders and what the build left out).
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
+  setMinimumWidth(560);
   summary = new QLabel(this);
   summary->setWordWrap(true);
   layout->addWidget(summary);

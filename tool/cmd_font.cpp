@@ -14,6 +14,7 @@
 #include "unicode/convert.h"
 #include "unicode/ids.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -183,8 +187,15 @@ void readBlock(const std::vector<const IdeographBlock*>& blocks, const UnicodeDa
     }
 }
 
+// A progress line, passed on at once (the window reads it through a pipe).
+void progress(const QString& line) {
+  out(line);
+  fflush(stdout);
+}
+
 // Draws glyphs as 8-bit greyscale PGM pictures of the character box in dir; writes the list
 // the font script reads (code point, tab, picture). Progress goes to standard output.
+
 bool drawGlyphs(const std::map<char32_t, Glyph>& glyphs, const QString& dataDir, const Tables& tables,
                 const QString& dir, const QString& listPath) {
   Atlas zg;
@@ -235,9 +246,106 @@ bool drawGlyphs(const std::map<char32_t, Glyph>& glyphs, const QString& dataDir,
       return false;
     }
     list.write(QString("%1\t%2\n").arg(static_cast<uint>(code), 0, 16).arg(pgm).toUtf8());
-    if (++n % 500 == 0 || n == total) out(QString("drawn %1 of %2\n").arg(n).arg(total));
+    if (++n % 100 == 0 || n == total) progress(QString("drawn %1 of %2\n").arg(n).arg(total));
   }
   return list.flush();
+}
+
+// Draws the glyphs with up to jobs moheng-tool processes at a time (the composer's caches are
+// per process), each given a part as a file of code points and elements (--draw-part); their
+// progress is summed into one. The lists they write are joined into listPath.
+bool drawInParallel(const std::map<char32_t, Glyph>& glyphs, int jobs, const QString& dataDir, const Tables& tables,
+                    const QString& dir, const QString& listPath) {
+  const int total = static_cast<int>(glyphs.size());
+  const int parts = std::clamp(total / 250, 1, jobs);
+  if (parts == 1) return drawGlyphs(glyphs, dataDir, tables, dir, listPath);
+  std::vector<QString> partPaths;
+  std::vector<QByteArray> texts(static_cast<size_t>(parts));
+  int k = 0;
+  for (const auto& [code, g] : glyphs)  // contiguous runs: neighbours share parts and cache well
+    texts[static_cast<size_t>(k++ * parts / total)] +=
+        QString("%1\t%2\n").arg(static_cast<uint>(code), 0, 16).arg(describeElements(g.elements)).toUtf8();
+  std::vector<std::unique_ptr<QProcess>> procs;
+  std::vector<int> drawn(static_cast<size_t>(parts), 0);
+  for (int i = 0; i < parts; ++i) {
+    const QString path = QDir(dir).filePath(QString("part-%1.txt").arg(i + 1));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texts[static_cast<size_t>(i)]) != texts[static_cast<size_t>(i)].size()) {
+      err("moheng-tool font: cannot write " + path + "\n");
+      return false;
+    }
+    f.close();
+    partPaths.push_back(path);
+    auto proc = std::make_unique<QProcess>();
+    proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc->start(QCoreApplication::applicationFilePath(), {"font", "--data", dataDir, "--draw-part", path});
+    procs.push_back(std::move(proc));
+  }
+  static const QRegularExpression step("^drawn (\\d+) of");
+  int shown = 0;
+  for (bool running = true; running;) {
+    running = false;
+    for (size_t i = 0; i < procs.size(); ++i) {
+      QProcess& pr = *procs[i];
+      if (pr.state() != QProcess::NotRunning) {
+        running = true;
+        pr.waitForReadyRead(50);
+      }
+      while (pr.canReadLine())
+        if (const auto m = step.match(QString::fromUtf8(pr.readLine())); m.hasMatch()) drawn[i] = m.captured(1).toInt();
+    }
+    int sum = 0;
+    for (int d : drawn) sum += d;
+    if (sum != shown) progress(QString("drawn %1 of %2\n").arg(shown = sum).arg(total));
+  }
+  QFile list(listPath);
+  if (!list.open(QIODevice::WriteOnly)) {
+    err("moheng-tool font: cannot write " + listPath + "\n");
+    return false;
+  }
+  for (size_t i = 0; i < procs.size(); ++i) {
+    if (procs[i]->exitStatus() != QProcess::NormalExit || procs[i]->exitCode() != 0) {
+      err("moheng-tool font: drawing part " + QString::number(i + 1) + " failed\n");
+      return false;
+    }
+    QFile part(partPaths[i] + ".tsv");
+    if (!part.open(QIODevice::ReadOnly)) {
+      err("moheng-tool font: cannot read " + part.fileName() + "\n");
+      return false;
+    }
+    list.write(part.readAll());
+  }
+  return list.flush();
+}
+
+// moheng-tool font --draw-part PART: draws the glyphs of PART (a part drawInParallel wrote)
+// beside it and lists them in PART.tsv.
+int runDrawPart(const QString& path, const QString& dataDir) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    err("moheng-tool font: cannot read " + path + "\n");
+    return 1;
+  }
+  std::map<char32_t, Glyph> glyphs;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split('\t');
+    bool ok = false;
+    const uint code = fields.value(0).toUInt(&ok, 16);
+    if (!ok || fields.size() != 2) {
+      err("moheng-tool font: " + path + ": not a part of a font's glyphs\n");
+      return 1;
+    }
+    Glyph g;
+    for (const QString& e : fields[1].split(',', Qt::SkipEmptyParts)) g.elements.push_back(static_cast<Element>(e.toInt()));
+    glyphs.emplace(static_cast<char32_t>(code), std::move(g));
+  }
+  QString why;
+  const Tables* tables = toolTables(dataDir, why);
+  if (!tables) {
+    err("moheng-tool font: " + why + "\n");
+    return 1;
+  }
+  return drawGlyphs(glyphs, dataDir, *tables, QFileInfo(path).path(), path + ".tsv") ? 0 : 1;
 }
 
 // The font script: installed beside the data (share/moheng/tools/), else in the source tree.
@@ -270,6 +378,7 @@ bool writePrivateUseMap(const QString& path, const std::vector<std::pair<char32_
 }
 
 int runFont(const QCommandLineParser& p, const QString& dataDir) {
+  if (p.isSet("draw-part")) return runDrawPart(p.value("draw-part"), dataDir);
   const int given = int(p.isSet("chars")) + int(p.isSet("from-document")) + int(p.isSet("block"));
   if (given != 1) {
     err("moheng-tool font: give one of --chars FILE, --from-document DOC, --block NAME\n");
@@ -361,7 +470,7 @@ int runFont(const QCommandLineParser& p, const QString& dataDir) {
     return 1;
   }
   const QString list = work.filePath("glyphs.tsv");
-  if (!drawGlyphs(set.glyphs, dataDir, *tables, work.path(), list)) return 1;
+  if (!drawInParallel(set.glyphs, jobs, dataDir, *tables, work.path(), list)) return 1;
 
   QProcess build;
   build.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -374,7 +483,7 @@ int runFont(const QCommandLineParser& p, const QString& dataDir) {
   // Its progress lines pass through as they come.
   while (build.state() != QProcess::NotRunning) {
     build.waitForReadyRead(200);
-    while (build.canReadLine()) out(QString::fromUtf8(build.readLine()));
+    while (build.canReadLine()) progress(QString::fromUtf8(build.readLine()));
   }
   out(QString::fromUtf8(build.readAll()));
   if (build.exitStatus() != QProcess::NormalExit || build.exitCode() != 0) {
@@ -403,7 +512,10 @@ MOHENG_SUBCOMMAND(Subcommand{
       p.addOption({"block", "Every character of a block of ideographs outside GBK (B or ext-b, C, …, A, URO).", "NAME"});
       p.addOption({{"o", "output"}, "The font to write (.otf); above 65,534 characters OUT-1.otf, OUT-2.otf, ….", "OUT"});
       p.addOption({"family", "The font's family name (default \"Moheng Composed\").", "NAME"});
-      p.addOption({"jobs", "Pictures traced at the same time (default: one per processor).", "N"});
+      p.addOption({"jobs", "Pictures drawn and traced at the same time (default: one per processor).", "N"});
+      QCommandLineOption part("draw-part", "Draw one part of a font's glyphs (run by font itself).", "PART");
+      part.setFlags(QCommandLineOption::HiddenFromHelp);
+      p.addOption(part);
       p.addOption({"private-use", "Map composed characters with no Unicode character to private use code points "
                                   "from U+F0000 and write the map beside the font (OUT.private-use.txt)."});
     },

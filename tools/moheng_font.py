@@ -24,7 +24,7 @@ import re
 import shutil
 import subprocess
 import sys
-from concurrent.futures import ThreadPoolExecutor, as_completed
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor, as_completed
 
 try:
     from fontTools.fontBuilder import FontBuilder
@@ -32,6 +32,7 @@ try:
     from fontTools.pens.boundsPen import BoundsPen
     from fontTools.pens.t2CharStringPen import T2CharStringPen
     from fontTools.pens.transformPen import TransformPen
+    from fontTools.misc.psCharStrings import T2CharString
     from fontTools.svgLib.path import parse_path
 except ImportError:
     sys.stderr.write("moheng-font: fontTools is not installed (Debian package python3-fonttools)\n")
@@ -115,6 +116,24 @@ def outline_of(svg_path):
     return rec
 
 
+def charstring_of(svg_path):
+    """The glyph of one traced picture: its Type 2 charstring program and its ink's bounds (or
+    None when it has no ink). Plain values, so that worker processes can make them."""
+    rec = outline_of(svg_path)
+    pen = T2CharStringPen(EM, None)
+    rec.replay(pen)
+    bounds = BoundsPen(None)
+    rec.replay(bounds)
+    return pen.getCharString().program, bounds.bounds
+
+
+def charstrings_of(svg_paths, jobs):
+    if jobs <= 1 or len(svg_paths) < 256:
+        return [charstring_of(p) for p in svg_paths]
+    with ProcessPoolExecutor(max_workers=jobs) as pool:
+        return list(pool.map(charstring_of, svg_paths, chunksize=128))
+
+
 def glyph_name(code):
     return f"uni{code:04X}" if code <= 0xFFFF else f"u{code:05X}"
 
@@ -133,25 +152,27 @@ def ps_name(family):
 
 
 def build_font(path, family, family_zh, version, items):
-    """items: [(code, recording)] in code-point order."""
+    """items: [(code, (charstring program, ink bounds or None))] in code-point order."""
     order = [".notdef"] + [glyph_name(c) for c, _ in items]
     charstrings = {".notdef": notdef()}
     metrics = {".notdef": (EM, 100)}
     vmetrics = {".notdef": (EM, ASCENT - 800)}
     cmap = {}
-    y_max, y_min, x_min, x_max = ASCENT, DESCENT, 0, EM
-    for (code, rec), name in zip(items, order[1:]):
-        pen = T2CharStringPen(EM, None)
-        rec.replay(pen)
-        charstrings[name] = pen.getCharString()
-        bounds = BoundsPen(None)
-        rec.replay(bounds)
-        if bounds.bounds:
-            bx0, by0, bx1, by1 = bounds.bounds
-            metrics[name] = (EM, int(round(bx0)))
-            vmetrics[name] = (EM, int(round(ASCENT - by1)))
+    x_min, y_min, x_max, y_max = 100, -50, 900, 800  # .notdef's box
+    lsb_min, rsb_min, x_extent = 100, 100, 900
+    tsb_min, bsb_min, y_extent = ASCENT - 800, EM - (ASCENT - 800) - 850, ASCENT - 800 + 850
+    for (code, (program, bounds)), name in zip(items, order[1:]):
+        charstrings[name] = T2CharString(program=program)
+        if bounds:
+            bx0, by0, bx1, by1 = (int(round(v)) for v in bounds)
+            tsb = ASCENT - by1
+            metrics[name] = (EM, bx0)
+            vmetrics[name] = (EM, tsb)
             y_max, y_min = max(y_max, by1), min(y_min, by0)
             x_min, x_max = min(x_min, bx0), max(x_max, bx1)
+            lsb_min, rsb_min, x_extent = min(lsb_min, bx0), min(rsb_min, EM - bx1), max(x_extent, bx1)
+            tsb_min, bsb_min = min(tsb_min, tsb), min(bsb_min, EM - tsb - (by1 - by0))
+            y_extent = max(y_extent, tsb + by1 - by0)
         else:
             metrics[name] = (EM, 0)
             vmetrics[name] = (EM, 0)
@@ -193,8 +214,14 @@ def build_font(path, family, family_zh, version, items):
     os2 = fb.font["OS/2"]
     os2.recalcUnicodeRanges(fb.font)
     fb.setupPost(isFixedPitch=1)
-    fb.font["head"].xMin, fb.font["head"].xMax = int(x_min), int(round(x_max))
-    fb.font["head"].yMin, fb.font["head"].yMax = int(y_min), int(round(y_max))
+    # The bounding boxes are known from the outlines: fontTools would draw every glyph three times
+    # over to find them again (most of the time a large font takes to save).
+    fb.font.recalcBBoxes = False
+    head, hhea, vhea = fb.font["head"], fb.font["hhea"], fb.font["vhea"]
+    head.xMin, head.yMin, head.xMax, head.yMax = x_min, y_min, x_max, y_max
+    hhea.advanceWidthMax, hhea.minLeftSideBearing, hhea.minRightSideBearing, hhea.xMaxExtent = EM, lsb_min, rsb_min, x_extent
+    vhea.advanceHeightMax, vhea.minTopSideBearing, vhea.minBottomSideBearing, vhea.yMaxExtent = EM, tsb_min, bsb_min, y_extent
+    fb.font["CFF "].cff.topDictIndex[0].FontBBox = [x_min, y_min, x_max, y_max]
     fb.save(path)
 
 
@@ -221,7 +248,8 @@ def main():
     glyphs = sorted(seen.items())
     try:
         trace_all([pgm for _, pgm in glyphs], a.jobs)
-        items = [(code, outline_of(os.path.splitext(pgm)[0] + ".svg")) for code, pgm in glyphs]
+        outlines = charstrings_of([os.path.splitext(pgm)[0] + ".svg" for _, pgm in glyphs], a.jobs)
+        items = [(code, o) for (code, _), o in zip(glyphs, outlines)]
     except (RuntimeError, OSError) as e:
         sys.stderr.write(f"moheng-font: {e}\n")
         return 1

@@ -11,6 +11,7 @@
 Exits 1 with what is wrong.
 """
 
+import io
 import sys
 
 from fontTools.pens.boundsPen import BoundsPen
@@ -59,7 +60,8 @@ def check_tables(path, family, codes):
         glyphs[name].draw(bounds)
         if bounds.bounds is None:
             problems.append(f"U+{c:04X}: empty glyph")
-        elif not (0 <= bounds.bounds[0] and bounds.bounds[2] <= 1000 and -120 <= bounds.bounds[1] and bounds.bounds[3] <= 880):
+        elif not (-5 <= bounds.bounds[0] and bounds.bounds[2] <= 1005 and -125 <= bounds.bounds[1] and bounds.bounds[3] <= 885):
+            # the box is the em; a traced curve may overshoot its edge by a unit or two
             problems.append(f"U+{c:04X}: ink {bounds.bounds} beyond the em box")
     os2 = f["OS/2"]
     if (os2.sTypoAscender, os2.sTypoDescender) != (880, -120):
@@ -72,6 +74,20 @@ def check_tables(path, family, codes):
         problems.append("CJK Unified Ideographs range not set")
     if any(c > 0xFFFF for c in codes) and not os2.ulUnicodeRange2 & (1 << (57 - 32)):
         problems.append("non-plane-0 range not set")
+    # The boxes the builder wrote are those fontTools finds from the outlines.
+    again = TTFont(path)
+    again.recalcBBoxes = True
+    buf = io.BytesIO()
+    again.save(buf)
+    again = TTFont(io.BytesIO(buf.getvalue()))
+    for tag, fields in (("head", ("xMin", "yMin", "xMax", "yMax")),
+                        ("hhea", ("minLeftSideBearing", "minRightSideBearing", "xMaxExtent")),
+                        ("vhea", ("minTopSideBearing", "minBottomSideBearing", "yMaxExtent"))):
+        for field in fields:
+            if getattr(f[tag], field) != getattr(again[tag], field):
+                problems.append(f"{tag}.{field} {getattr(f[tag], field)}, from the outlines {getattr(again[tag], field)}")
+    if list(f["CFF "].cff.topDictIndex[0].FontBBox) != list(again["CFF "].cff.topDictIndex[0].FontBBox):
+        problems.append("CFF FontBBox differs from the outlines'")
     name = f["name"]
     if name.getName(1, 3, 1, 0x409) is None or name.getName(1, 3, 1, 0x409).toUnicode() != family:
         problems.append(f"English family name is not {family!r}")
