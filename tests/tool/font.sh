@@ -113,6 +113,26 @@ if len(a.getGlyphOrder()) != 3 or a["name"].getDebugName(1) != "Split 1" or b["n
     sys.exit("parts' glyph counts or families")
 EOF
 
+# Drawn in parallel (a set large enough to be split among processes) the font is the same as
+# drawn by one process: every code point with the same outline.
+"$tool" coverage --block A | head -n 520 >"$out/a520.txt"
+"$tool" font --data "$data" --chars "$out/a520.txt" -o "$out/one.otf" --jobs 1 >/dev/null 2>&1 || fail "font --jobs 1 exited $?"
+"$tool" font --data "$data" --chars "$out/a520.txt" -o "$out/two.otf" --jobs 2 >"$out/two.log" 2>&1 || fail "font --jobs 2 exited $?"
+"$py" - "$out/one.otf" "$out/two.otf" <<'EOF2' || fail "the fonts drawn by one process and by two differ"
+import sys
+from fontTools.ttLib import TTFont
+one, two = (TTFont(p) for p in sys.argv[1:3])
+c1, c2 = one.getBestCmap(), two.getBestCmap()
+if len(c1) < 500 or c1 != c2:
+    sys.exit(f"cmaps of {len(c1)} and {len(c2)} code points")
+for code, name in c1.items():
+    if one["CFF "].cff[0].CharStrings[name].bytecode != two["CFF "].cff[0].CharStrings[name].bytecode:
+        sys.exit(f"U+{code:04X} differs")
+EOF2
+last=$(grep '^drawn ' "$out/two.log" | tail -n 1)
+[[ "$last" =~ ^drawn\ ([0-9]+)\ of\ ([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] && [ "${BASH_REMATCH[2]}" -ge 500 ] ||
+  fail "the drawing processes' progress ends with '$last'"
+
 # Errors: what to give, and nothing to build.
 printf '中\n文\n' >"$out/gbk.txt"
 while IFS='|' read -r want args; do
