@@ -51,6 +51,22 @@ QStringList fontFiles(const QDir& dir) {
   return dir.entryList({"moheng-composed*.otf", "moheng-composed*.private-use.txt"}, QDir::Files, QDir::Name);
 }
 
+// moheng-tool's notes on what it left out or mapped, in the dialog's language; anything else
+// (an error) as it is.
+QString noteInChinese(const QString& line) {
+  static const QRegularExpression noCharacter("^left out (\\d+) composed characters with no Unicode character");
+  static const QRegularExpression placeholder("^left out (\\d+) characters drawn only as the placeholder box");
+  static const QRegularExpression mapped("^mapped (\\d+) composed characters to private use code points: (.*)$");
+  if (const auto m = noCharacter.match(line); m.hasMatch())
+    return QStringLiteral("%1 个组合字没有 Unicode 字符，没有放进字体（可以勾选映射到私用区）。").arg(m.captured(1));
+  if (const auto m = placeholder.match(line); m.hasMatch())
+    return QStringLiteral("%1 个字只能画成占位框，没有放进字体。").arg(m.captured(1));
+  if (const auto m = mapped.match(line); m.hasMatch())
+    return QStringLiteral("%1 个组合字映射到私用区编码（U+F0000 起），映射表 %2 在字体旁边。")
+        .arg(m.captured(1), QFileInfo(m.captured(2)).fileName());
+  return line;
+}
+
 QString python() {
   if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()) return QStringLiteral("/usr/bin/python3");
   return QStandardPaths::findExecutable("python3");
@@ -87,11 +103,9 @@ FontExportDialog::FontExportDialog(Form1& form) : QDialog(&form), form_(form) {
   setWindowTitle(QStringLiteral("导出字体"));
   composed_ = countComposed(form_.doc.doctext);
   auto* layout = new QVBoxLayout(this);
-  // The dialog grows with its texts (the status names folders and what the build left out).
-  layout->setSizeConstraint(QLayout::SetMinimumSize);
-  setMinimumWidth(560);
   summary = new QLabel(this);
   summary->setWordWrap(true);
+  summary->setMinimumWidth(560);
   layout->addWidget(summary);
   privateUse = new QCheckBox(QStringLiteral("没有 Unicode 字符的组合字（用部件输入法组成的）映射到私用区编码"), this);
   privateUse->setToolTip(
@@ -138,6 +152,13 @@ FontExportDialog::FontExportDialog(Form1& form) : QDialog(&form), form_(form) {
                          .arg(QDir::toNativeSeparators(userFontFolder())));
   }
   updateButtons();
+  adjustSize();
+}
+
+// The dialog grows with its texts: the status names folders and what the build left out.
+void FontExportDialog::setStatus(const QString& text) {
+  status->setText(text);
+  adjustSize();
 }
 
 FontExportDialog::~FontExportDialog() {
@@ -165,7 +186,7 @@ void FontExportDialog::startBuild(const QString& output, bool installAfter) {
   if (busy() || !ready_ || composed_ == 0) return;
   work_ = std::make_unique<QTemporaryDir>();
   if (!work_->isValid()) {
-    status->setText(QStringLiteral("无法建立临时文件夹：") + work_->errorString());
+    setStatus(QStringLiteral("无法建立临时文件夹：") + work_->errorString());
     emit buildDone(false);
     return;
   }
@@ -175,7 +196,7 @@ void FontExportDialog::startBuild(const QString& output, bool installAfter) {
     QFile f(doc);
     const std::string bytes = textToBytes(form_.doc.doctext);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-      status->setText(QStringLiteral("无法写临时文件 ") + doc);
+      setStatus(QStringLiteral("无法写临时文件 ") + doc);
       emit buildDone(false);
       return;
     }
@@ -199,7 +220,7 @@ void FontExportDialog::startBuild(const QString& output, bool installAfter) {
     }
   });
   progress->setValue(0);
-  status->setText(QStringLiteral("正在生成字体……"));
+  setStatus(QStringLiteral("正在生成字体……"));
   proc_->start(findMohengTool(), args);
   updateButtons();
 }
@@ -211,13 +232,13 @@ void FontExportDialog::readProgress() {
     const QString line = QString::fromUtf8(proc_->readLine()).trimmed();
     const auto m = step.match(line);
     if (!m.hasMatch()) {
-      if (!line.isEmpty()) log_ += line + "\n";
+      if (!line.isEmpty() && !line.startsWith("wrote ")) log_ += noteInChinese(line) + "\n";
       continue;
     }
     const double done = m.captured(2).toDouble() / std::max(1.0, m.captured(3).toDouble());
     const bool drawing = m.captured(1) == "drawn";
     progress->setValue(static_cast<int>((drawing ? 0.0 : 50.0) + 50.0 * done));
-    status->setText(drawing ? QStringLiteral("正在画字：%1 / %2").arg(m.captured(2), m.captured(3))
+    setStatus(drawing ? QStringLiteral("正在画字：%1 / %2").arg(m.captured(2), m.captured(3))
                             : QStringLiteral("正在描成轮廓：%1 / %2").arg(m.captured(2), m.captured(3)));
   }
 }
@@ -254,9 +275,9 @@ void FontExportDialog::buildFinished(bool ok) {
     QString where = installAfter_ ? QStringLiteral("字体已安装到 %1，其他程序重新启动后即可显示这些字。")
                                         .arg(QDir::toNativeSeparators(userFontFolder()))
                                   : QStringLiteral("字体已保存：%1").arg(QDir::toNativeSeparators(output_));
-    status->setText(where + (log_.isEmpty() ? QString() : "\n" + log_.trimmed()));
+    setStatus(where + (log_.isEmpty() ? QString() : "\n" + log_.trimmed()));
   } else {
-    status->setText(QStringLiteral("字体没有生成。\n") + log_.trimmed());
+    setStatus(QStringLiteral("字体没有生成。\n") + log_.trimmed());
   }
   work_.reset();
   updateButtons();
@@ -267,7 +288,7 @@ bool FontExportDialog::uninstall() {
   QDir dir(userFontFolder());
   const QStringList files = fontFiles(dir);
   if (files.isEmpty()) {
-    status->setText(QStringLiteral("没有安装过导出的字体。"));
+    setStatus(QStringLiteral("没有安装过导出的字体。"));
     updateButtons();
     return false;
   }
@@ -280,7 +301,7 @@ bool FontExportDialog::uninstall() {
     cache.start("fc-cache", {parent.path()});
     cache.waitForFinished(60000);
   }
-  status->setText(QStringLiteral("已卸载导出的字体（%1 个文件）。").arg(files.size()));
+  setStatus(QStringLiteral("已卸载导出的字体（%1 个文件）。").arg(files.size()));
   updateButtons();
   return true;
 }

@@ -61,6 +61,7 @@ class FontExportDialog : public QDialog {
   void readProgress();
   void buildFinished(bool ok);
   void updateButtons();
+  void setStatus(const QString& text);
 
   Form1& form_;
   int composed_ = 0;

@@ -135,6 +135,15 @@ TEST(FontExport, PrivateUseMapsTheCharactersWithoutACodePointAndWritesTheMap) {
   const QDir folder(userFontFolder());
   EXPECT_EQ(cmapOf(folder.filePath("moheng-composed.otf")), (std::vector<uint>{0x29F7E, 0xF0000}));
   EXPECT_TRUE(QFileInfo::exists(folder.filePath("moheng-composed.private-use.txt")));
+  EXPECT_TRUE(d.status->text().contains(QStringLiteral("1 个组合字映射到私用区编码"))) << d.status->text().toStdString();
+
+  // Without the option the character is left out, and the dialog says so.
+  d.privateUse->setChecked(false);
+  d.install();
+  ASSERT_TRUE(done.wait(180000));
+  EXPECT_EQ(cmapOf(folder.filePath("moheng-composed.otf")), (std::vector<uint>{0x29F7E}));
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("moheng-composed.private-use.txt")));
+  EXPECT_TRUE(d.status->text().contains(QStringLiteral("1 个组合字没有 Unicode 字符"))) << d.status->text().toStdString();
   EXPECT_TRUE(d.uninstall());
   EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
 }
