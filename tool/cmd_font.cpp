@@ -193,7 +193,7 @@ void progress(const QString& line) {
   fflush(stdout);
 }
 
-// Draws glyphs as 8-bit greyscale PGM pictures of the character box in dir; writes the list
+// Draws glyphs as black-and-white PBM pictures of the character box in dir; writes the list
 // the font script reads (code point, tab, picture). Progress goes to standard output.
 
 bool drawGlyphs(const std::map<char32_t, Glyph>& glyphs, const QString& dataDir, const Tables& tables,
@@ -224,8 +224,10 @@ bool drawGlyphs(const std::map<char32_t, Glyph>& glyphs, const QString& dataDir,
     err("moheng-tool font: cannot write " + listPath + "\n");
     return false;
   }
-  const QByteArray header = QByteArray("P5\n") + QByteArray::number(side) + " " + QByteArray::number(side) + "\n255\n";
-  QByteArray pixels(side * side, '\0');
+  // PBM, one bit a pixel: potrace reads ink as below half the white, as it would from grey.
+  const QByteArray header = QByteArray("P4\n") + QByteArray::number(side) + " " + QByteArray::number(side) + "\n";
+  const int rowBytes = (side + 7) / 8;
+  QByteArray pixels(rowBytes * side, '\0');
   int n = 0;
   const int total = static_cast<int>(glyphs.size());
   for (const auto& [code, g] : glyphs) {
@@ -234,12 +236,14 @@ bool drawGlyphs(const std::map<char32_t, Glyph>& glyphs, const QString& dataDir,
     st.zgnum = static_cast<int>(std::min<size_t>(g.elements.size(), kElementSlots));
     std::copy(g.elements.begin(), g.elements.begin() + st.zgnum, st.zglist.begin());
     disphz(st, st.zglist.data(), st.zgnum, ComposeContext{tables, cv, &cache}, 0, 0);
+    pixels.fill('\0');
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) {
         const Rgb c = box.pixel(x, y);
-        pixels[y * side + x] = static_cast<char>(((c >> 16 & 0xFF) * 30 + (c >> 8 & 0xFF) * 59 + (c & 0xFF) * 11) / 100);
+        const int grey = ((c >> 16 & 0xFF) * 30 + (c >> 8 & 0xFF) * 59 + (c & 0xFF) * 11) / 100;
+        if (grey < 128) pixels[y * rowBytes + x / 8] = static_cast<char>(pixels[y * rowBytes + x / 8] | (0x80 >> (x % 8)));
       }
-    const QString pgm = QDir(dir).filePath(QString("%1.pgm").arg(static_cast<uint>(code), 6, 16, QChar('0')));
+    const QString pgm = QDir(dir).filePath(QString("%1.pbm").arg(static_cast<uint>(code), 6, 16, QChar('0')));
     QFile f(pgm);
     if (!f.open(QIODevice::WriteOnly) || f.write(header) != header.size() || f.write(pixels) != pixels.size()) {
       err("moheng-tool font: cannot write " + pgm + "\n");

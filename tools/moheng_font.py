@@ -4,11 +4,11 @@
 usage: /usr/bin/python3 tools/moheng_font.py --family NAME --output OUT.otf [--jobs N]
                                              [--version V] [--max-glyphs N] GLYPHS.tsv
 
-GLYPHS.tsv holds one glyph a line: the code point in hex, a tab, the path of a greyscale PGM of
+GLYPHS.tsv holds one glyph a line: the code point in hex, a tab, the path of a PBM (or PGM) of
 the character box as Moheng composes it (square, ink dark on white; the box is the em, its
 bottom edge 120 units below the baseline, as in the page's CJK fonts). Each picture is traced
-by potrace (run as a program, a batch of pictures per run, --jobs runs at a time) and the
-outlines are assembled with fontTools' FontBuilder.
+by potrace (run as a program, a batch of pictures per run, --jobs runs at a time) and then
+removed, and the outlines are assembled with fontTools' FontBuilder.
 
 A font holds at most 65,535 glyphs (.notdef included): a longer list is written into numbered
 files OUT-1.otf, OUT-2.otf, ..., each a family of its own name ("NAME 1", ...), so that
@@ -71,11 +71,14 @@ def read_glyphs(path):
 
 
 def trace_batch(pgms):
-    """Runs potrace once over a batch of pictures; each X.pgm gives X.svg beside it."""
+    """Runs potrace once over a batch of pictures; each X.pbm (or .pgm) gives X.svg beside it.
+    The pictures are removed once traced: a whole block's would fill gigabytes."""
     cmd = ["potrace", "--backend", "svg", "--turdsize", "2", "--"] + pgms
     r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if r.returncode != 0:
         raise RuntimeError("potrace failed: " + r.stderr.decode("utf-8", "replace").strip())
+    for p in pgms:
+        os.remove(p)
     return len(pgms)
 
 
