@@ -145,6 +145,8 @@ class Form1 : public QMainWindow {
   void nTW_Click();
   // 插入 → 生僻字…: the insert-character dialog (app/rarechar.cpp).
   void nIR_Click();
+  // 工具 → 导出字体…: the font of the document's composed characters (app/font_export.cpp).
+  void nTF_Click();
   // Gives the keys back to the page (or to the input method's list) when a panel or box closes.
   void focusPage();
   // Draws the document's page again from the state (after a slide show used the canvas).

@@ -78,6 +78,7 @@ const MenuEntry kMenuBar[] = {
     {ItemKind::Menu, "nT", "工具（&T）", nullptr},
     {ItemKind::Item, "nTS", "分词检查(&S)...", nullptr, false, false},
     {ItemKind::Item, "nTW", "字数统计(&W)...", nullptr, true, false, &Form1::nTW_Click},
+    {ItemKind::Item, "nTF", "导出字体(&F)...", nullptr, true, false, &Form1::nTF_Click},
     {ItemKind::End, "", "", nullptr},
     {ItemKind::Menu, "nB", "表格（&B）", nullptr},
     {ItemKind::Menu, "nBI", "插入(&I)", nullptr},

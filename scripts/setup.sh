@@ -13,6 +13,7 @@ pkgs=(
   python3 python3-pil
   desktop-file-utils appstream man-db lintian dpkg-dev file
   qt6-svg-dev poppler-utils
+  potrace python3-fonttools opentype-sanitizer pango1.0-tools fonts-dejavu-core
 )
 # The system input method's window test (tests/app/xvfb_fcitx_test.sh, not in the default run)
 # needs a real pinyin input method and a session bus: `scripts/setup.sh --ime`.

@@ -1,0 +1,314 @@
+// 工具 → 导出字体…: the document's composed characters as a font for every program.
+#include "app/font_export.h"
+
+#include "app/form1.h"
+#include "platform/gbk.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace mh {
+
+namespace {
+
+const QString kFontName = QStringLiteral("moheng-composed.otf");
+
+// The distinct composed characters of a document (size and font marks are no characters).
+int countComposed(const GText& t) {
+  std::set<GText> seen;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != kMarker) continue;
+    if (i + 1 < t.size() && ((t[i + 1] >= u'0' && t[i + 1] <= u'9') || (t[i + 1] >= u'A' && t[i + 1] <= u'D'))) {
+      ++i;
+      continue;
+    }
+    const size_t close = t.find(kMarker, i + 1);
+    if (close == GText::npos) break;
+    if (close > i + 1) seen.insert(t.substr(i, close - i + 1));
+    i = close;
+  }
+  return static_cast<int>(seen.size());
+}
+
+// The files a font build leaves: the font (or its numbered parts) and the private use map.
+QStringList fontFiles(const QDir& dir) {
+  return dir.entryList({"moheng-composed*.otf", "moheng-composed*.private-use.txt"}, QDir::Files, QDir::Name);
+}
+
+// moheng-tool's notes on what it left out or mapped, in the dialog's language; anything else
+// (an error) as it is.
+QString noteInChinese(const QString& line) {
+  static const QRegularExpression noCharacter("^left out (\\d+) composed characters with no Unicode character");
+  static const QRegularExpression placeholder("^left out (\\d+) characters drawn only as the placeholder box");
+  static const QRegularExpression mapped("^mapped (\\d+) composed characters to private use code points: (.*)$");
+  if (const auto m = noCharacter.match(line); m.hasMatch())
+    return QStringLiteral("%1 个组合字没有 Unicode 字符，没有放进字体（可以勾选映射到私用区）。").arg(m.captured(1));
+  if (const auto m = placeholder.match(line); m.hasMatch())
+    return QStringLiteral("%1 个字只能画成占位框，没有放进字体。").arg(m.captured(1));
+  if (const auto m = mapped.match(line); m.hasMatch())
+    return QStringLiteral("%1 个组合字映射到私用区编码（U+F0000 起），映射表 %2 在字体旁边。")
+        .arg(m.captured(1), QFileInfo(m.captured(2)).fileName());
+  return line;
+}
+
+QString python() {
+  if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()) return QStringLiteral("/usr/bin/python3");
+  return QStandardPaths::findExecutable("python3");
+}
+
+}  // namespace
+
+QString userFontFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("fonts/moheng");
+}
+
+QStringList missingFontPackages() {
+  QStringList missing;
+  if (QStandardPaths::findExecutable("potrace").isEmpty()) missing << "potrace";
+  const QString py = python();
+  bool fonttools = false;
+  if (!py.isEmpty()) {
+    QProcess p;
+    p.start(py, {"-c", "import fontTools.fontBuilder"});
+    fonttools = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+  if (!fonttools) missing << "python3-fonttools";
+  return missing;
+}
+
+QString findMohengTool() {
+  const QString here = QCoreApplication::applicationDirPath();
+  for (const QString& p : {here + "/moheng-tool", here + "/../tool/moheng-tool"})
+    if (QFileInfo(p).isExecutable()) return QFileInfo(p).canonicalFilePath();
+  return QStandardPaths::findExecutable("moheng-tool");
+}
+
+FontExportDialog::FontExportDialog(Form1& form) : QDialog(&form), form_(form) {
+  setWindowTitle(QStringLiteral("导出字体"));
+  composed_ = countComposed(form_.doc.doctext);
+  auto* layout = new QVBoxLayout(this);
+  summary = new QLabel(this);
+  summary->setWordWrap(true);
+  summary->setMinimumWidth(560);
+  layout->addWidget(summary);
+  privateUse = new QCheckBox(QStringLiteral("没有 Unicode 字符的组合字（用部件输入法组成的）映射到私用区编码"), this);
+  privateUse->setToolTip(
+      QStringLiteral("映射表写在字体旁边；私用区编码只在装有同一字体的电脑上显示为这些字，别人需要同一字体才能看到。"));
+  layout->addWidget(privateUse);
+  progress = new QProgressBar(this);
+  progress->setRange(0, 100);
+  progress->setValue(0);
+  layout->addWidget(progress);
+  status = new QLabel(this);
+  status->setWordWrap(true);
+  status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(status);
+  auto* buttons = new QHBoxLayout;
+  installButton = new QPushButton(QStringLiteral("生成并安装(&I)"), this);
+  saveButton = new QPushButton(QStringLiteral("另存为(&S)..."), this);
+  uninstallButton = new QPushButton(QStringLiteral("卸载(&U)"), this);
+  auto* close = new QPushButton(QStringLiteral("关闭"), this);
+  for (QPushButton* b : {installButton, saveButton, uninstallButton, close}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+  connect(installButton, &QPushButton::clicked, this, &FontExportDialog::install);
+  connect(saveButton, &QPushButton::clicked, this, [this] {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("字体另存为"), QDir::home().filePath(kFontName),
+                                                      QStringLiteral("OpenType 字体 (*.otf)"));
+    if (!path.isEmpty()) saveTo(path.endsWith(".otf", Qt::CaseInsensitive) ? path : path + ".otf");
+  });
+  connect(uninstallButton, &QPushButton::clicked, this, [this] { uninstall(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  const QStringList missing = missingFontPackages();
+  const QString tool = findMohengTool();
+  ready_ = missing.isEmpty() && !tool.isEmpty();
+  if (!missing.isEmpty()) {
+    summary->setText(QStringLiteral("导出字体要用软件包 %1，本机没有安装。请先安装：\n\nsudo apt install %2")
+                         .arg(missing.join(QStringLiteral("、")), missing.join(' ')));
+  } else if (tool.isEmpty()) {
+    summary->setText(QStringLiteral("找不到 moheng-tool（它和编辑器一起安装），无法导出字体。"));
+  } else if (composed_ == 0) {
+    summary->setText(QStringLiteral("文档里没有组合字，没有要导出的字。"));
+  } else {
+    summary->setText(QStringLiteral("把文档里的 %1 个组合字做成 OpenType 字体，按它们的 Unicode 编码存放；"
+                                    "安装后办公软件、浏览器和输入法的候选字都能显示这些字。\n安装到 %2")
+                         .arg(composed_)
+                         .arg(QDir::toNativeSeparators(userFontFolder())));
+  }
+  updateButtons();
+  adjustSize();
+}
+
+// The dialog grows with its texts: the status names folders and what the build left out.
+void FontExportDialog::setStatus(const QString& text) {
+  status->setText(text);
+  adjustSize();
+}
+
+FontExportDialog::~FontExportDialog() {
+  if (proc_ && proc_->state() != QProcess::NotRunning) {
+    proc_->kill();
+    proc_->waitForFinished(3000);
+  }
+}
+
+bool FontExportDialog::busy() const { return proc_ && proc_->state() != QProcess::NotRunning; }
+
+void FontExportDialog::updateButtons() {
+  const bool idle = !busy();
+  installButton->setEnabled(ready_ && idle && composed_ > 0);
+  saveButton->setEnabled(ready_ && idle && composed_ > 0);
+  privateUse->setEnabled(ready_ && idle);
+  uninstallButton->setEnabled(idle && !fontFiles(QDir(userFontFolder())).isEmpty());
+}
+
+void FontExportDialog::install() { startBuild({}, true); }
+
+void FontExportDialog::saveTo(const QString& path) { startBuild(path, false); }
+
+void FontExportDialog::startBuild(const QString& output, bool installAfter) {
+  if (busy() || !ready_ || composed_ == 0) return;
+  work_ = std::make_unique<QTemporaryDir>();
+  if (!work_->isValid()) {
+    setStatus(QStringLiteral("无法建立临时文件夹：") + work_->errorString());
+    emit buildDone(false);
+    return;
+  }
+  // The document as its GBK file holds it, byte for byte, for the tool to read.
+  const QString doc = work_->filePath("document.txt");
+  {
+    QFile f(doc);
+    const std::string bytes = textToBytes(form_.doc.doctext);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+      setStatus(QStringLiteral("无法写临时文件 ") + doc);
+      emit buildDone(false);
+      return;
+    }
+  }
+  installAfter_ = installAfter;
+  output_ = installAfter ? work_->filePath(kFontName) : output;
+  log_.clear();
+  QStringList args{"font", "--data", QString::fromStdString(form_.basedir), "--from-document", doc, "-o", output_};
+  if (privateUse->isChecked()) args << "--private-use";
+  proc_ = new QProcess(this);
+  proc_->setProcessChannelMode(QProcess::MergedChannels);
+  connect(proc_, &QProcess::readyRead, this, &FontExportDialog::readProgress);
+  connect(proc_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus st) {
+    readProgress();
+    buildFinished(st == QProcess::NormalExit && code == 0);
+  });
+  connect(proc_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) {
+      log_ += QStringLiteral("moheng-tool 无法启动\n");
+      buildFinished(false);
+    }
+  });
+  progress->setValue(0);
+  setStatus(QStringLiteral("正在生成字体……"));
+  proc_->start(findMohengTool(), args);
+  updateButtons();
+}
+
+// "drawn N of M" fills the first half of the bar, "traced N of M" the second.
+void FontExportDialog::readProgress() {
+  static const QRegularExpression step("^(drawn|traced) (\\d+) of (\\d+)$");
+  while (proc_ && proc_->canReadLine()) {
+    const QString line = QString::fromUtf8(proc_->readLine()).trimmed();
+    const auto m = step.match(line);
+    if (!m.hasMatch()) {
+      if (!line.isEmpty() && !line.startsWith("wrote ")) log_ += noteInChinese(line) + "\n";
+      continue;
+    }
+    const double done = m.captured(2).toDouble() / std::max(1.0, m.captured(3).toDouble());
+    const bool drawing = m.captured(1) == "drawn";
+    progress->setValue(static_cast<int>((drawing ? 0.0 : 50.0) + 50.0 * done));
+    setStatus(drawing ? QStringLiteral("正在画字：%1 / %2").arg(m.captured(2), m.captured(3))
+                            : QStringLiteral("正在描成轮廓：%1 / %2").arg(m.captured(2), m.captured(3)));
+  }
+}
+
+void FontExportDialog::buildFinished(bool ok) {
+  if (proc_) {
+    proc_->deleteLater();
+    proc_ = nullptr;
+  }
+  if (ok && installAfter_) {
+    // The new font replaces whatever an earlier 导出字体 installed.
+    const QDir built(work_->path());
+    QDir target(userFontFolder());
+    if (!target.mkpath(".")) {
+      ok = false;
+      log_ += QStringLiteral("无法建立文件夹 ") + target.path() + "\n";
+    } else {
+      for (const QString& f : fontFiles(target)) target.remove(f);
+      for (const QString& f : fontFiles(built)) {
+        if (!QFile::copy(built.filePath(f), target.filePath(f))) {
+          ok = false;
+          log_ += QStringLiteral("无法复制到 ") + target.filePath(f) + "\n";
+        }
+      }
+      if (ok && !QStandardPaths::findExecutable("fc-cache").isEmpty()) {
+        QProcess cache;
+        cache.start("fc-cache", {target.path()});
+        cache.waitForFinished(60000);
+      }
+    }
+  }
+  progress->setValue(ok ? 100 : 0);
+  if (ok) {
+    QString where = installAfter_ ? QStringLiteral("字体已安装到 %1，其他程序重新启动后即可显示这些字。")
+                                        .arg(QDir::toNativeSeparators(userFontFolder()))
+                                  : QStringLiteral("字体已保存：%1").arg(QDir::toNativeSeparators(output_));
+    setStatus(where + (log_.isEmpty() ? QString() : "\n" + log_.trimmed()));
+  } else {
+    setStatus(QStringLiteral("字体没有生成。\n") + log_.trimmed());
+  }
+  work_.reset();
+  updateButtons();
+  emit buildDone(ok);
+}
+
+bool FontExportDialog::uninstall() {
+  QDir dir(userFontFolder());
+  const QStringList files = fontFiles(dir);
+  if (files.isEmpty()) {
+    setStatus(QStringLiteral("没有安装过导出的字体。"));
+    updateButtons();
+    return false;
+  }
+  for (const QString& f : files) dir.remove(f);
+  QDir parent = dir;
+  parent.cdUp();
+  parent.rmdir("moheng");  // only when nothing else is left in it
+  if (!QStandardPaths::findExecutable("fc-cache").isEmpty()) {
+    QProcess cache;
+    cache.start("fc-cache", {parent.path()});
+    cache.waitForFinished(60000);
+  }
+  setStatus(QStringLiteral("已卸载导出的字体（%1 个文件）。").arg(files.size()));
+  updateButtons();
+  return true;
+}
+
+void Form1::nTF_Click() {
+  FontExportDialog d(*this);
+  d.exec();
+}
+
+}  // namespace mh

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# moheng-tool font: the font passes ots-sanitize and loads in fontTools with every requested code
+# point in its cmap; installed in a fontconfig of the test's own, pango-view draws a line of rare
+# characters whose ink matches Moheng's own composition of each (IoU >= 0.90 at 64 x 64), and
+# without the font the same line shows no such ink (boxes). Also: a document's composed
+# characters, the private use map, a list split into numbered fonts, and the errors.
+# usage: font.sh MOHENG_TOOL SOURCE_DIR
+set -uo pipefail
+tool=$1 src=$2
+data=$src/data
+here=$(cd "$(dirname "$0")" && pwd)
+py=/usr/bin/python3
+for p in potrace ots-sanitize pango-view fc-cache pdftoppm convert; do
+  command -v "$p" >/dev/null || { echo "SKIP: $p is not installed (scripts/setup.sh installs it)"; exit 77; }
+done
+"$py" -c 'import fontTools, PIL' 2>/dev/null || { echo "SKIP: python3-fonttools or python3-pil missing"; exit 77; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export QT_QPA_PLATFORM=offscreen
+failed=0
+fail() { echo "FAIL $*"; failed=1; }
+
+# Characters no installed font holds: Extension B (beyond U+FFFF: cmap format 12), Extension A
+# (in the BMP: format 4 too), given as characters, as a code point and as a description.
+chars=$here/font-chars.txt
+codes=(20021 2A6D6 3427 29F7E 2000E)
+line=$(printf '\U00020021\U0002A6D6\U00003427\U00029F7E\U0002000E')
+
+mkdir -p "$out/fonts"
+"$tool" font --data "$data" --chars "$chars" -o "$out/fonts/test.otf" --family "Moheng Test" >"$out/build.log" 2>&1 ||
+  { fail "font --chars exited $?"; cat "$out/build.log"; exit 1; }
+grep -q "^wrote $out/fonts/test.otf 5$" "$out/build.log" || { fail "the build did not report 5 glyphs written"; cat "$out/build.log"; }
+ots-sanitize "$out/fonts/test.otf" >"$out/ots.log" 2>&1 || { fail "ots-sanitize refused the font"; cat "$out/ots.log"; }
+"$py" "$here/font_check.py" tables "$out/fonts/test.otf" "Moheng Test" "${codes[@]}" || fail "the font's tables"
+
+# Moheng's own picture of each character box as print and PDF compose it (from the master
+# atlas), 256 pixels a side.
+refs=()
+for c in "${codes[@]}"; do
+  "$tool" compose --data "$data" --char "U+$c" --size 500 -o "$out/ref-$c.pdf" 2>/dev/null || fail "compose U+$c"
+  pdftoppm -singlefile -png -scale-to 256 "$out/ref-$c.pdf" "$out/ref-$c"
+  refs+=("$out/ref-$c.png")
+done
+
+# A fontconfig of the test's own: a Latin font that holds none of the characters (so that a
+# character no font holds is drawn as a box), and the test's font folder or not.
+mkdir -p "$out/base"
+ln -s "$(fc-match -f '%{file}' 'DejaVu Sans')" "$out/base/"
+fcconf() {  # fcconf FILE [FONT_DIR]
+  {
+    echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+    echo "<dir>$out/base</dir>"
+    [ -n "${2:-}" ] && echo "<dir>$2</dir>"
+    echo "<cachedir>$out/fc-cache</cachedir></fontconfig>"
+  } >"$1"
+}
+fcconf "$out/with.conf" "$out/fonts"
+fcconf "$out/without.conf"
+draw() {  # draw CONF PNG
+  FONTCONFIG_FILE=$1 pango-view -q --pixels --margin=0 --hinting=none --font="Moheng Test 256" \
+    --text="$line" -o "$2" 2>"$out/pango.log"
+}
+FONTCONFIG_FILE="$out/with.conf" fc-list : family | grep -q "Moheng Test" || fail "fontconfig does not list the test's font"
+draw "$out/with.conf" "$out/with.png" || { fail "pango-view with the font"; cat "$out/pango.log"; }
+draw "$out/without.conf" "$out/without.png" || { fail "pango-view without the font"; cat "$out/pango.log"; }
+echo "with the font:"
+"$py" "$here/font_check.py" ink "$out/with.png" 256 "${refs[@]}" -- 0.90 1.0 || fail "pango-view's ink with the font"
+echo "without the font:"
+"$py" "$here/font_check.py" ink "$out/without.png" 256 "${refs[@]}" -- 0 0.5 || fail "pango-view drew the characters without the font"
+
+# A document's composed characters: each at the character it stands for; ⿰氵口 made with the
+# component input method is 𬇖 (U+2C1D6), 氵 beside 龘 has no character and is left out unless
+# --private-use maps it, with its map beside the font.
+doc=$data/samples/rare.txt
+"$tool" font --data "$data" --from-document "$doc" -o "$out/doc.otf" >"$out/doc.log" 2>&1 || { fail "--from-document exited $?"; cat "$out/doc.log"; }
+ots-sanitize "$out/doc.otf" >/dev/null 2>&1 || fail "ots-sanitize refused the document's font"
+"$tool" font --data "$data" --from-document "$doc" --private-use -o "$out/pua.otf" >"$out/pua.log" 2>&1 || { fail "--private-use exited $?"; cat "$out/pua.log"; }
+"$py" - "$out/doc.otf" "$out/pua.otf" "$out/pua.private-use.txt" <<'EOF' || fail "the document's fonts"
+import sys
+from fontTools.ttLib import TTFont
+doc, pua = (set(TTFont(p).getBestCmap()) for p in sys.argv[1:3])
+problems = []
+if not doc:
+    problems.append("the document's font is empty")
+if any(0xF0000 <= c <= 0xFFFFD for c in doc):
+    problems.append("private use code points without --private-use")
+extra = pua - doc
+if not extra or not all(0xF0000 <= c <= 0xFFFFD for c in extra):
+    problems.append(f"--private-use added {sorted(map(hex, extra))}")
+rows = [l.split("\t") for l in open(sys.argv[3], encoding="utf-8") if not l.startswith("#")]
+if sorted(int(r[0][2:], 16) for r in rows) != sorted(extra):
+    problems.append("the private use map does not list the added code points")
+print("document:", len(doc), "characters;", len(extra), "mapped to private use")
+if problems:
+    sys.exit("\n".join(problems))
+EOF
+
+# A list longer than a font holds goes into numbered files, each a family of its own.
+for i in 1 2 3; do convert -size 600x600 xc:white -fill black -draw "rectangle 100,$((i * 100)) 500,$((i * 100 + 80))" "$out/g$i.pgm"; done
+printf '20000\t%s\n20001\t%s\n20002\t%s\n' "$out/g1.pgm" "$out/g2.pgm" "$out/g3.pgm" >"$out/three.tsv"
+"$py" "$src/tools/moheng_font.py" --family "Split" --output "$out/split.otf" --max-glyphs 3 "$out/three.tsv" >/dev/null ||
+  fail "moheng_font.py --max-glyphs exited $?"
+"$py" - "$out" <<'EOF' || fail "the split fonts"
+import os, sys
+from fontTools.ttLib import TTFont
+d = sys.argv[1]
+if os.path.exists(os.path.join(d, "split.otf")):
+    sys.exit("split.otf written beside its parts")
+a, b = TTFont(os.path.join(d, "split-1.otf")), TTFont(os.path.join(d, "split-2.otf"))
+if sorted(a.getBestCmap()) != [0x20000, 0x20001] or sorted(b.getBestCmap()) != [0x20002]:
+    sys.exit(f"parts hold {sorted(a.getBestCmap())} and {sorted(b.getBestCmap())}")
+if len(a.getGlyphOrder()) != 3 or a["name"].getDebugName(1) != "Split 1" or b["name"].getDebugName(1) != "Split 2":
+    sys.exit("parts' glyph counts or families")
+EOF
+
+# Drawn in parallel (a set large enough to be split among processes) the font is the same as
+# drawn by one process: every code point with the same outline.
+"$tool" coverage --block A | head -n 520 >"$out/a520.txt"
+"$tool" font --data "$data" --chars "$out/a520.txt" -o "$out/one.otf" --jobs 1 >/dev/null 2>&1 || fail "font --jobs 1 exited $?"
+"$tool" font --data "$data" --chars "$out/a520.txt" -o "$out/two.otf" --jobs 2 >"$out/two.log" 2>&1 || fail "font --jobs 2 exited $?"
+"$py" - "$out/one.otf" "$out/two.otf" <<'EOF2' || fail "the fonts drawn by one process and by two differ"
+import sys
+from fontTools.ttLib import TTFont
+one, two = (TTFont(p) for p in sys.argv[1:3])
+c1, c2 = one.getBestCmap(), two.getBestCmap()
+if len(c1) < 500 or c1 != c2:
+    sys.exit(f"cmaps of {len(c1)} and {len(c2)} code points")
+for code, name in c1.items():
+    if one["CFF "].cff[0].CharStrings[name].bytecode != two["CFF "].cff[0].CharStrings[name].bytecode:
+        sys.exit(f"U+{code:04X} differs")
+EOF2
+last=$(grep '^drawn ' "$out/two.log" | tail -n 1)
+[[ "$last" =~ ^drawn\ ([0-9]+)\ of\ ([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] && [ "${BASH_REMATCH[2]}" -ge 500 ] ||
+  fail "the drawing processes' progress ends with '$last'"
+
+# Errors: what to give, and nothing to build.
+printf '中\n文\n' >"$out/gbk.txt"
+while IFS='|' read -r want args; do
+  eval "set -- $args"
+  "$tool" font --data "$data" "$@" >/dev/null 2>"$out/err.log"
+  got=$?
+  [ "$got" = "$want" ] || fail "font $args exited $got, not $want: $(cat "$out/err.log")"
+  [ -s "$out/err.log" ] || fail "font $args said nothing on standard error"
+done <<EOF
+2|-o $out/x.otf
+2|--chars $chars --block B -o $out/x.otf
+2|--chars $chars
+2|--chars $chars -o $out/x.ttf
+2|--block Z -o $out/x.otf
+2|--chars $chars -o $out/x.otf --jobs 0
+2|--chars $chars -o $out/x.otf --family '<b>'
+1|--chars $out/no-such-file -o $out/x.otf
+1|--chars $out/gbk.txt -o $out/x.otf
+1|--from-document $out/no-such-file -o $out/x.otf
+EOF
+[ -e "$out/x.otf" ] && fail "a refused build wrote x.otf"
+
+exit $failed
