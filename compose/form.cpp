@@ -162,9 +162,31 @@ void drawSizedCell(const ComposeContext& ctx, std::string key, RectF dst, Render
   ctx.canvases.file.copyFrom(*pic, all, dst, RasterOp::And);
 }
 
-void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
+// Draws the cell from its positional form when there is one for its position and its box's
+// shape; true when it did.
+bool drawFromForm(const HzCell& cell, char position, const ComposeContext& ctx, RectF dst) {
+  const PartForms* forms = ctx.canvases.forms;
+  if (!forms || !position || (cell.kind != CellKind::Component && cell.kind != CellKind::Character)) return false;
+  if (cell.right <= cell.left || cell.bottom <= cell.top) return false;
+  const double aspect = double(cell.right - cell.left) / double(cell.bottom - cell.top);
+  const PartForm* form = forms->find(cell.code, position, aspect);
+  if (!form) return false;
+  const Surface* sheet = forms->sheet(form->sheet);
+  if (!sheet) return false;
+  const std::string key = 'P' + std::to_string(form->sheet) + ':' + std::to_string(form->window.x) + ',' +
+                          std::to_string(form->window.y);
+  drawCell(ctx, key, *sheet, form->window, dst, [] {});
+  return true;
+}
+
+void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst, char position) {
   const Canvases& cv = ctx.canvases;
-  if (cv.fine && cell.kind == CellKind::Stroke) {
+  if (drawFromForm(cell, position, ctx, dst)) return;
+  // On the screen a shape or formula drawn larger than its work window is drawn at the size of
+  // its box too (when the master atlas is given, as it is where parts may be enlarged).
+  const bool enlargedStroke = cv.master[9] && (dst.w > kGlyphWindow.w || dst.h > kGlyphWindow.h);
+  const bool enlargedFormula = cv.master[9] && (dst.w > kWorkSource.w || dst.h > kWorkSource.h);
+  if ((cv.fine || enlargedStroke) && cell.kind == CellKind::Stroke) {
     drawSizedCell(ctx, keyOf('S', cell.text), dst, [&](Surface& pic) {
       const RectF from{double(kGlyphWindow.x), double(kGlyphWindow.y), double(kGlyphWindow.w), double(kGlyphWindow.h)};
       pic.fillPolygonMapped(buildOutline(cell.text).vertex.data(), kFillVertices, from,
@@ -172,7 +194,7 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
     });
     return;
   }
-  if (cv.fine && cell.kind == CellKind::Formula) {
+  if ((cv.fine || enlargedFormula) && cell.kind == CellKind::Formula) {
     if (!cv.zg[9]) return;
     drawSizedCell(ctx, keyOf(cv.master[9] ? 'F' : 'G', cell.text), dst, [&](Surface& pic) {
       zgdAt(zganalys(cell.text, ctx.tables), *cv.zg[9], cv.master[9], pic);
@@ -224,6 +246,18 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
 
 }  // namespace
 
+char cellPosition(const HzGrid& grid, int row, int k) {
+  if (row < 0 || row >= kHzRows) return 0;
+  const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);
+  if (count < 2 || k < 1 || k > count) return 0;
+  const int cls = grid[row][1].rel < 0 ? -1 : grid[row][1].rel / 100;
+  if (cls != 0 && cls != 1) return 0;
+  for (int j = 2; j <= count; ++j)
+    if (grid[row][j].rel < 0 || grid[row][j].rel / 100 != cls) return 0;
+  const char* names = cls == 0 ? "lmr" : "tvb";
+  return k == 1 ? names[0] : k == count ? names[2] : names[1];
+}
+
 void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
   const double hzscale = hzscaleFor(ctx.canvases.file.fontSize());
   composeGrid(s, ctx.tables);
@@ -235,7 +269,7 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
       const double drawh = hzscale * (cell.bottom - cell.top);
       const double boxl = curx + hzscale * cell.left;
       const double boxt = cury + hzscale * cell.top;
-      drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh});
+      drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh}, cellPosition(s.hzgrid, r, k));
     }
   }
 }

@@ -23,16 +23,26 @@ struct Canvases {
   Surface& bghz;   // work canvas of formulas and characters (at least 95 x 95)
   Surface& file0;  // glyph canvas of txdrw
   std::array<const Surface*, 10> zg{};
-  // The high-resolution atlas (the same cells at four times the size), given only where the
-  // canvas is finer than the screen (print, export): a component drawn larger than its standard
-  // cell is drawn from it. Null: the standard atlas alone, as on the screen.
+  // The high-resolution atlas (the same cells at four times the size), given where a component
+  // may be drawn larger than its standard cell (print, export, a large size on the screen): such
+  // a component is drawn from it, and so are stroke formulas and shapes drawn larger than their
+  // work window. Null: the standard atlas alone.
   std::array<const Surface*, 10> master{};
   // The canvas is finer than the screen (print, export, a denser screen): stroke shapes are
   // filled as outlines at the size of their box, and stroke formulas painted at the size of
   // theirs (from the master atlas where given), instead of being drawn at a fixed size and
   // scaled. False: as on the screen.
   bool fine = false;
+  // Positional part forms: a component or character cell standing at the left, right, top,
+  // bottom or middle of a row of parts is drawn from its form for that position where one
+  // exists. Null: every part drawn from the atlas (or as a character), as without forms.
+  const PartForms* forms = nullptr;
 };
+
+// Where a cell of a row stands, for its positional form: 'l' 'm' 'r' in a row of side-by-side
+// items, 't' 'v' 'b' in a row of stacked items, 0 where the row mixes relations (an enclosure)
+// or holds one item.
+char cellPosition(const HzGrid& grid, int row, int k);
 
 // Where a cell's picture comes from on its source surface.
 // of file0: kGlyphWindow (strokes/txdrw.h)

@@ -35,3 +35,6 @@ for pkg in hanzi @mandel59/idsdb; do
 done
 "$py" "$here/make_decomp.py" "$out"
 "$py" "$here/learn_shares.py" "$out"
+# Positional part forms cut from Noto Sans CJK SC's GBK characters (the cuts expected where the
+# learned shares above put them).
+"$py" "$here/make_forms.py" "$out"
