@@ -162,26 +162,27 @@ void drawSizedCell(const ComposeContext& ctx, std::string key, RectF dst, Render
   ctx.canvases.file.copyFrom(*pic, all, dst, RasterOp::And);
 }
 
-// Draws the cell from its positional form when there is one for its position and its box's
-// shape; true when it did.
-bool drawFromForm(const HzCell& cell, char position, const ComposeContext& ctx, RectF dst) {
+// Draws the cell from its positional form into its slot when there is a form for its position
+// and its slot's shape; true when it did. at maps design units to the canvas.
+template <typename At>
+bool drawFromForm(const HzCell& cell, const CellPlace& place, const ComposeContext& ctx, At at) {
   const PartForms* forms = ctx.canvases.forms;
-  if (!forms || !position || (cell.kind != CellKind::Component && cell.kind != CellKind::Character)) return false;
-  if (cell.right <= cell.left || cell.bottom <= cell.top) return false;
-  const double aspect = double(cell.right - cell.left) / double(cell.bottom - cell.top);
-  const PartForm* form = forms->find(cell.code, position, aspect);
+  if (!forms || !place.position || (cell.kind != CellKind::Component && cell.kind != CellKind::Character))
+    return false;
+  if (place.right <= place.left || place.bottom <= place.top) return false;
+  const double aspect = double(place.right - place.left) / double(place.bottom - place.top);
+  const PartForm* form = forms->find(cell.code, place.position, aspect);
   if (!form) return false;
   const Surface* sheet = forms->sheet(form->sheet);
   if (!sheet) return false;
   const std::string key = 'P' + std::to_string(form->sheet) + ':' + std::to_string(form->window.x) + ',' +
                           std::to_string(form->window.y);
-  drawCell(ctx, key, *sheet, form->window, dst, [] {});
+  drawCell(ctx, key, *sheet, form->window, at(place), [] {});
   return true;
 }
 
-void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst, char position) {
+void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
   const Canvases& cv = ctx.canvases;
-  if (drawFromForm(cell, position, ctx, dst)) return;
   // On the screen a shape or formula drawn larger than its work window is drawn at the size of
   // its box too (when the master atlas is given, as it is where parts may be enlarged).
   const bool enlargedStroke = cv.master[9] && (dst.w > kGlyphWindow.w || dst.h > kGlyphWindow.h);
@@ -246,16 +247,61 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst, char
 
 }  // namespace
 
-char cellPosition(const HzGrid& grid, int row, int k) {
-  if (row < 0 || row >= kHzRows) return 0;
-  const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);
-  if (count < 2 || k < 1 || k > count) return 0;
-  const int cls = grid[row][1].rel < 0 ? -1 : grid[row][1].rel / 100;
-  if (cls != 0 && cls != 1) return 0;
-  for (int j = 2; j <= count; ++j)
-    if (grid[row][j].rel < 0 || grid[row][j].rel / 100 != cls) return 0;
-  const char* names = cls == 0 ? "lmr" : "tvb";
-  return k == 1 ? names[0] : k == count ? names[2] : names[1];
+namespace {
+
+bool isPart(const HzCell& c) { return c.kind != CellKind::Stroke && c.kind != CellKind::Empty; }
+
+// The place of item k in its own row.
+CellPlace placeInRow(const HzGrid& grid, int row, int k) {
+  CellPlace out;
+  const HzCell& cell = grid[row][k];
+  out.left = cell.left, out.top = cell.top, out.right = cell.right, out.bottom = cell.bottom;
+  const HzCell& h = grid[row][0];
+  const int count = std::clamp<int>(h.rel, 0, kHzCols - 1);
+  int rl = 0, rt = 0, rr = kBoxSize, rb = kBoxSize;
+  if (row > 0) rl = h.left, rt = h.top, rr = h.right, rb = h.bottom;
+  auto fullH = [&](const HzCell& c) { return c.top <= rt + 1 && c.bottom >= rb - 1; };
+  auto fullW = [&](const HzCell& c) { return c.left <= rl + 1 && c.right >= rr - 1; };
+  int first = 0, last = 0, parts = 0;
+  for (int j = 1; j <= count; ++j)
+    if (isPart(grid[row][j])) {
+      if (!first) first = j;
+      last = j;
+      ++parts;
+    }
+  if (parts < 2 || !isPart(cell)) return out;
+  const HzCell& f = grid[row][first];
+  const bool across = fullH(f) && !fullW(f), down = fullW(f) && !fullH(f);
+  if (!across && !down) return out;
+  for (int j = first; j <= last; ++j)
+    if (isPart(grid[row][j]) && !(across ? fullH(grid[row][j]) : fullW(grid[row][j]))) return out;
+  const char* names = across ? "lmr" : "tvb";
+  out.position = k == first ? names[0] : k == last ? names[2] : names[1];
+  return out;
+}
+
+}  // namespace
+
+CellPlace cellPlace(const HzGrid& grid, int row, int k) {
+  if (row < 0 || row >= kHzRows || k < 1 || k >= kHzCols) return {};
+  const HzCell& h = grid[row][0];
+  const int count = std::clamp<int>(h.rel, 0, kHzCols - 1);
+  int parts = 0;
+  for (int j = 1; j <= count; ++j) parts += isPart(grid[row][j]);
+  if (row > 0 && parts == 1 && isPart(grid[row][k])) {
+    // A part alone in its group: where the group stands in its parent row.
+    const int parent = -h.code;
+    int column = 0;
+    for (Code c : h.text) {
+      if (c < '0' || c > '9' || column > 100) break;
+      column = column * 10 + (c - '0');
+    }
+    if (parent >= 0 && parent < row && column >= 1 && column < kHzCols &&
+        grid[parent][column].kind == CellKind::Group && -grid[parent][column].code == row)
+      return placeInRow(grid, parent, column);
+    return {};
+  }
+  return placeInRow(grid, row, k);
 }
 
 void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
@@ -269,7 +315,13 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
       const double drawh = hzscale * (cell.bottom - cell.top);
       const double boxl = curx + hzscale * cell.left;
       const double boxt = cury + hzscale * cell.top;
-      drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh}, cellPosition(s.hzgrid, r, k));
+      if (ctx.canvases.forms && (cell.kind == CellKind::Component || cell.kind == CellKind::Character) &&
+          drawFromForm(cell, cellPlace(s.hzgrid, r, k), ctx, [&](const CellPlace& p) {
+            return RectF{curx + hzscale * p.left, cury + hzscale * p.top, hzscale * (p.right - p.left),
+                         hzscale * (p.bottom - p.top)};
+          }))
+        continue;
+      drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh});
     }
   }
 }

@@ -39,10 +39,18 @@ struct Canvases {
   const PartForms* forms = nullptr;
 };
 
-// Where a cell of a row stands, for its positional form: 'l' 'm' 'r' in a row of side-by-side
-// items, 't' 'v' 'b' in a row of stacked items, 0 where the row mixes relations (an enclosure)
-// or holds one item.
-char cellPosition(const HzGrid& grid, int row, int k);
+// Where a part stands, for its positional form, and the slot it fills there (design units).
+// position: 'l' 'm' 'r' in a row of parts side by side, 't' 'v' 'b' in a row of parts stacked,
+// 0 where the part stands in no such row (alone, in an enclosure, in a row of mixed directions).
+// A part alone in a group of its own (with blank spacer cells, as learned shares compose it)
+// stands where its group stands, and its slot is the group's box. Blank and shape cells are no
+// parts. The direction is read from the placed boxes: the first part spans the row's height
+// (across) or its width (down), and every other part does the same.
+struct CellPlace {
+  char position = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+CellPlace cellPlace(const HzGrid& grid, int row, int k);
 
 // Where a cell's picture comes from on its source surface.
 // of file0: kGlyphWindow (strokes/txdrw.h)
