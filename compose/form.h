@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace mh {
 
@@ -49,8 +50,25 @@ struct Canvases {
 struct CellPlace {
   char position = 0;
   int left = 0, top = 0, right = 0, bottom = 0;
+  int row = -1, column = 0;  // the row and column the slot stands at (a grouped part's group's)
 };
 CellPlace cellPlace(const HzGrid& grid, int row, int k);
+
+// How the parts of one row are drawn from their forms. When every part of a row is a single
+// part cell and some have forms for their positions, the forms are chosen together: the
+// combination whose slots (each donor's share of its character; a part without a form keeps its
+// placed share) add up best to one whole, nearest the placed boxes among equals; the row's span
+// is shared among the parts in those proportions, so that parts meet as in real characters, and
+// a part without a form is drawn as before, its box moved and scaled with its slot. In any other
+// row a part takes the form nearest its own box's shape (PartForms::find), in its own slot.
+// Returns, for each part cell (row, column) so drawn, its form (null: none, drawn as before),
+// the slot it is drawn into and the slot it was placed in (design units).
+struct PlannedForm {
+  int row = 0, column = 0;
+  const PartForm* form = nullptr;
+  CellPlace slot, placed;
+};
+std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 
 // Where a cell's picture comes from on its source surface.
 // of file0: kGlyphWindow (strokes/txdrw.h)

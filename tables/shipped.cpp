@@ -98,6 +98,11 @@ const PartForm* PartForms::find(int element, char position, double aspect) const
   return best;
 }
 
+const std::vector<PartForm>* PartForms::all(int element, char position) const {
+  auto it = forms_.find({element, position});
+  return it == forms_.end() ? nullptr : &it->second;
+}
+
 const Surface* PartForms::sheet(int k) const {
   if (k < 0 || static_cast<size_t>(k) >= sheets_.size()) return nullptr;
   const size_t i = static_cast<size_t>(k);

@@ -71,6 +71,8 @@ class PartForms {
   // the character's square), or null when there is none within kAspectTolerance times of it.
   const PartForm* find(int element, char position, double aspect) const;
   static constexpr double kAspectTolerance = 1.5;
+  // Every form of element at position (null: none).
+  const std::vector<PartForm>* all(int element, char position) const;
 
   // Sheet k, read on first need (a sheet that cannot be read stays null and is not tried again).
   const Surface* sheet(int k) const;
