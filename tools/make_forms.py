@@ -104,6 +104,27 @@ def cuts_of(img, vertical, n, expect):
     return cuts
 
 
+def runs(a, vertical):
+    """How many separate runs of inked columns (rows when vertical) the ink array a holds."""
+    prof = a.sum(axis=1 if vertical else 0)
+    if len(prof) == 0 or prof.max() <= 0:
+        return 0
+    inked = prof > GAP * float(prof.max())
+    return int(inked[0]) + int(np.count_nonzero(inked[1:] & ~inked[:-1]))
+
+
+_alone = {}
+
+
+def runs_alone(part, vertical):
+    """The runs of the part drawn on its own (None when the font does not draw it)."""
+    key = (part, vertical)
+    if key not in _alone:
+        img = glyph(part, 2)
+        _alone[key] = None if img is None else runs(np.asarray(img, dtype=np.float32), vertical)
+    return _alone[key]
+
+
 def read_shares(path):
     """(d, n, pos, part) -> share, from shares.txt (H2/V3 rows)."""
     out = {}
@@ -167,6 +188,15 @@ def harvest(source, atlas, shares, exclude):
         if cuts is None:
             continue
         length = CELL_H if vertical else CELL_W
+        # A cut that falls inside a part (between the halves of 此) leaves that part's slot with
+        # fewer separate runs of ink across the row than the part has on its own, and its
+        # neighbour's with more: such a donor teaches nothing.
+        a = np.asarray(img, dtype=np.float32)
+        half = [0] + cuts + [len(a) if vertical else len(a[0])]
+        if any(runs_alone(part, vertical) not in (None, runs(a[half[p]:half[p + 1], :] if vertical
+                                                               else a[:, half[p]:half[p + 1]], vertical))
+               for p, part in enumerate(kids)):
+            continue
         edges = [0] + [2 * c for c in cuts] + [length]
         names = DOWN if vertical else ACROSS
         for p, part in enumerate(kids):

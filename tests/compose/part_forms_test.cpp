@@ -215,3 +215,47 @@ TEST(ScreenCrispness, EnlargedPartsComeFromTheMasterAtlasAndSmallOnesAsBefore) {
   }
   fs::remove_all(dir);
 }
+
+TEST(PartForms, TheFormsOfARowAreChosenTogetherAndShareItsSpan) {
+  auto t = exampleTables();
+  setComponent(*t, 1, 1, 0);
+  setComponent(*t, 2, 1, 0);
+  setComponent(*t, 3, 1, 0);
+  // 1 on the left: slots of 0.30 and 0.45; 2 on the right: 0.40 and 0.55. Only 0.45 + 0.55
+  // make one whole. 3 has no form.
+  FormsFolder folder(
+      "1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t3000\t10000\n"
+      "1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t4500\t10000\n"
+      "2\tr\tx\t0\t0\t0\t40\t40\t6000\t0\t10000\t10000\n"
+      "2\tr\tx\t0\t0\t0\t40\t40\t4500\t0\t10000\t10000\n");
+  PartForms forms;
+  forms.load(folder.dir.string());
+  struct Slot {
+    int column;
+    bool form;
+    int left, right;
+  };
+  struct Case {
+    std::string what, list;
+    std::vector<Slot> slots;
+  } cases[] = {
+      {"both parts have forms: the pair that makes a whole", "1 2", {{1, true, 0, 270}, {2, true, 270, 600}}},
+      {"the right part has none: it keeps its share (0.5), the left takes the form nearest a whole",
+       "1 3", {{1, true, 0, 284}, {2, false, 284, 600}}},
+      {"no part has a form for its place", "2 1", {}},
+  };
+  for (const Case& c : cases) {
+    ComposeState s = composed(c.list, *t);
+    const auto plan = planForms(s.hzgrid, s.lastrow, forms);
+    ASSERT_EQ(plan.size(), c.slots.size()) << c.what;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      EXPECT_EQ(plan[i].row, 0) << c.what;
+      EXPECT_EQ(plan[i].column, c.slots[i].column) << c.what;
+      EXPECT_EQ(plan[i].form != nullptr, c.slots[i].form) << c.what;
+      EXPECT_NEAR(plan[i].slot.left, c.slots[i].left, 1) << c.what;
+      EXPECT_NEAR(plan[i].slot.right, c.slots[i].right, 1) << c.what;
+      EXPECT_EQ(plan[i].slot.top, 0) << c.what;
+      EXPECT_EQ(plan[i].slot.bottom, kBoxSize) << c.what;
+    }
+  }
+}
