@@ -104,6 +104,8 @@ void BM_ShippedCharacter(benchmark::State& state) {
   const int side = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
   Surface out(side, side);
   out.setFontSize(size);
+  // Once before timing: the master atlas and the forms' sheets are read on first need.
+  for (const auto& l : lists) sh.pc->draw(l.data(), static_cast<int>(l.size()), 0, 0, out, false);
   for (auto _ : state) {
     if (!cached) sh.pc->cache.clear();
     for (const auto& l : lists) sh.pc->draw(l.data(), static_cast<int>(l.size()), 0, 0, out, false);
