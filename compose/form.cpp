@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace mh {
@@ -162,9 +163,23 @@ void drawSizedCell(const ComposeContext& ctx, std::string key, RectF dst, Render
   ctx.canvases.file.copyFrom(*pic, all, dst, RasterOp::And);
 }
 
+// Draws a part from its form into dst; false when the form's sheet cannot be read.
+bool drawForm(const PartForm& form, const ComposeContext& ctx, RectF dst) {
+  const Surface* sheet = ctx.canvases.forms->sheet(form.sheet);
+  if (!sheet) return false;
+  const std::string key = 'P' + std::to_string(form.sheet) + ':' + std::to_string(form.window.x) + ',' +
+                          std::to_string(form.window.y);
+  drawCell(ctx, key, *sheet, form.window, dst, [] {});
+  return true;
+}
+
 void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
   const Canvases& cv = ctx.canvases;
-  if (cv.fine && cell.kind == CellKind::Stroke) {
+  // On the screen a shape or formula drawn larger than its work window is drawn at the size of
+  // its box too (when the master atlas is given, as it is where parts may be enlarged).
+  const bool enlargedStroke = cv.master[9] && (dst.w > kGlyphWindow.w || dst.h > kGlyphWindow.h);
+  const bool enlargedFormula = cv.master[9] && (dst.w > kWorkSource.w || dst.h > kWorkSource.h);
+  if ((cv.fine || enlargedStroke) && cell.kind == CellKind::Stroke) {
     drawSizedCell(ctx, keyOf('S', cell.text), dst, [&](Surface& pic) {
       const RectF from{double(kGlyphWindow.x), double(kGlyphWindow.y), double(kGlyphWindow.w), double(kGlyphWindow.h)};
       pic.fillPolygonMapped(buildOutline(cell.text).vertex.data(), kFillVertices, from,
@@ -172,7 +187,7 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
     });
     return;
   }
-  if (cv.fine && cell.kind == CellKind::Formula) {
+  if ((cv.fine || enlargedFormula) && cell.kind == CellKind::Formula) {
     if (!cv.zg[9]) return;
     drawSizedCell(ctx, keyOf(cv.master[9] ? 'F' : 'G', cell.text), dst, [&](Surface& pic) {
       zgdAt(zganalys(cell.text, ctx.tables), *cv.zg[9], cv.master[9], pic);
@@ -224,17 +239,176 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
 
 }  // namespace
 
+namespace {
+
+bool isPart(const HzCell& c) { return c.kind != CellKind::Stroke && c.kind != CellKind::Empty; }
+
+// The place of item k in its own row.
+CellPlace placeInRow(const HzGrid& grid, int row, int k) {
+  CellPlace out;
+  const HzCell& cell = grid[row][k];
+  out.left = cell.left, out.top = cell.top, out.right = cell.right, out.bottom = cell.bottom;
+  const HzCell& h = grid[row][0];
+  const int count = std::clamp<int>(h.rel, 0, kHzCols - 1);
+  int rl = 0, rt = 0, rr = kBoxSize, rb = kBoxSize;
+  if (row > 0) rl = h.left, rt = h.top, rr = h.right, rb = h.bottom;
+  auto fullH = [&](const HzCell& c) { return c.top <= rt + 1 && c.bottom >= rb - 1; };
+  auto fullW = [&](const HzCell& c) { return c.left <= rl + 1 && c.right >= rr - 1; };
+  int first = 0, last = 0, parts = 0;
+  for (int j = 1; j <= count; ++j)
+    if (isPart(grid[row][j])) {
+      if (!first) first = j;
+      last = j;
+      ++parts;
+    }
+  if (parts < 2 || !isPart(cell)) return out;
+  const HzCell& f = grid[row][first];
+  const bool across = fullH(f) && !fullW(f), down = fullW(f) && !fullH(f);
+  if (!across && !down) return out;
+  for (int j = first; j <= last; ++j)
+    if (isPart(grid[row][j]) && !(across ? fullH(grid[row][j]) : fullW(grid[row][j]))) return out;
+  const char* names = across ? "lmr" : "tvb";
+  out.position = k == first ? names[0] : k == last ? names[2] : names[1];
+  out.row = row;
+  out.column = k;
+  return out;
+}
+
+}  // namespace
+
+CellPlace cellPlace(const HzGrid& grid, int row, int k) {
+  if (row < 0 || row >= kHzRows || k < 1 || k >= kHzCols) return {};
+  const HzCell& h = grid[row][0];
+  const int count = std::clamp<int>(h.rel, 0, kHzCols - 1);
+  int parts = 0;
+  for (int j = 1; j <= count; ++j) parts += isPart(grid[row][j]);
+  if (row > 0 && parts == 1 && isPart(grid[row][k])) {
+    // A part alone in its group: where the group stands in its parent row.
+    const int parent = -h.code;
+    int column = 0;
+    for (Code c : h.text) {
+      if (c < '0' || c > '9' || column > 100) break;
+      column = column * 10 + (c - '0');
+    }
+    if (parent >= 0 && parent < row && column >= 1 && column < kHzCols &&
+        grid[parent][column].kind == CellKind::Group && -grid[parent][column].code == row)
+      return placeInRow(grid, parent, column);
+    return {};
+  }
+  return placeInRow(grid, row, k);
+}
+
+std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms) {
+  struct Part {
+    int row, column;
+    CellPlace place;
+  };
+  std::map<int, std::vector<Part>> byRow;  // the row the slots stand in -> its parts
+  for (int r = 0; r <= std::min(lastrow, kHzRows - 1); ++r) {
+    const int count = std::clamp<int>(grid[r][0].rel, 0, kHzCols - 1);
+    for (int k = 1; k <= count; ++k) {
+      const HzCell& cell = grid[r][k];
+      if (cell.kind != CellKind::Component && cell.kind != CellKind::Character) continue;
+      const CellPlace p = cellPlace(grid, r, k);
+      if (p.position && p.right > p.left && p.bottom > p.top) byRow[p.row].push_back({r, k, p});
+    }
+  }
+  std::vector<PlannedForm> out;
+  for (auto& [row, parts] : byRow) {
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.place.column < b.place.column; });
+    int inRow = 0;
+    const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);
+    for (int j = 1; j <= count; ++j) inRow += isPart(grid[row][j]);
+    const bool across = parts.front().place.position == 'l' || parts.front().place.position == 'm' ||
+                        parts.front().place.position == 'r';
+    std::vector<const std::vector<PartForm>*> cands;
+    for (const Part& p : parts) cands.push_back(forms.all(grid[p.row][p.column].code, p.place.position));
+    const bool together = static_cast<int>(parts.size()) == inRow && parts.size() >= 2 &&
+                          std::any_of(cands.begin(), cands.end(), [](auto* c) { return c && !c->empty(); });
+    if (!together) {
+      for (const Part& p : parts) {
+        const double aspect = double(p.place.right - p.place.left) / double(p.place.bottom - p.place.top);
+        if (const PartForm* f = forms.find(grid[p.row][p.column].code, p.place.position, aspect))
+          out.push_back({p.row, p.column, f, p.place, p.place});
+      }
+      continue;
+    }
+    // The row's span along its direction, from the first slot's start to the last one's end.
+    const int start = across ? parts.front().place.left : parts.front().place.top;
+    const int end = across ? parts.back().place.right : parts.back().place.bottom;
+    if (end <= start) continue;
+    auto boxShare = [&](const Part& p) {
+      return double(across ? p.place.right - p.place.left : p.place.bottom - p.place.top) / (end - start);
+    };
+    // A part's share: its form's slot, or where it has none its placed box's.
+    auto share = [&](size_t i, size_t pick) {
+      if (!cands[i] || cands[i]->empty()) return boxShare(parts[i]);
+      const PartForm& f = (*cands[i])[pick];
+      return across ? f.x1 - f.x0 : f.y1 - f.y0;
+    };
+    auto choices = [&](size_t i) { return cands[i] && !cands[i]->empty() ? cands[i]->size() : size_t{1}; };
+    // Every combination (at most a few forms for each of two or three parts).
+    std::vector<size_t> pick(parts.size(), 0), best;
+    double bestScore = 1e9;
+    while (true) {
+      double sum = 0, off = 0;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const double sh = share(i, pick[i]);
+        sum += sh;
+        off += std::abs(sh - boxShare(parts[i]));
+      }
+      const double score = std::abs(sum - 1) + 0.25 * off;
+      if (score < bestScore - 1e-12) bestScore = score, best = pick;
+      size_t i = 0;
+      while (i < pick.size() && ++pick[i] == choices(i)) pick[i++] = 0;
+      if (i == pick.size()) break;
+    }
+    double total = 0;
+    for (size_t i = 0; i < parts.size(); ++i) total += share(i, best[i]);
+    double at = start;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const PartForm* f = cands[i] && !cands[i]->empty() ? &(*cands[i])[best[i]] : nullptr;
+      CellPlace slot = parts[i].place;
+      const double next = i + 1 == parts.size() ? end : at + (end - start) * share(i, best[i]) / total;
+      if (across) slot.left = static_cast<int>(std::lround(at)), slot.right = static_cast<int>(std::lround(next));
+      else slot.top = static_cast<int>(std::lround(at)), slot.bottom = static_cast<int>(std::lround(next));
+      at = next;
+      out.push_back({parts[i].row, parts[i].column, f, slot, parts[i].place});
+    }
+  }
+  return out;
+}
+
 void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
   const double hzscale = hzscaleFor(ctx.canvases.file.fontSize());
   composeGrid(s, ctx.tables);
+  std::vector<PlannedForm> plan;
+  if (ctx.canvases.forms) plan = planForms(s.hzgrid, s.lastrow, *ctx.canvases.forms);
   for (int r = 0; r <= s.lastrow; ++r) {
     const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kHzCols - 1);
     for (int k = 1; k <= count; ++k) {
       const HzCell& cell = s.hzgrid[r][k];
-      const double draww = hzscale * (cell.right - cell.left);
-      const double drawh = hzscale * (cell.bottom - cell.top);
-      const double boxl = curx + hzscale * cell.left;
-      const double boxt = cury + hzscale * cell.top;
+      auto planned = std::find_if(plan.begin(), plan.end(), [&](const PlannedForm& p) { return p.row == r && p.column == k; });
+      double left = cell.left, top = cell.top, right = cell.right, bottom = cell.bottom;
+      if (planned != plan.end()) {
+        const CellPlace& p = planned->slot;
+        if (planned->form && drawForm(*planned->form, ctx,
+                                      RectF{curx + hzscale * p.left, cury + hzscale * p.top,
+                                            hzscale * (p.right - p.left), hzscale * (p.bottom - p.top)}))
+          continue;
+        // A part without a form in a row drawn from forms: its box moved and scaled with its slot.
+        const CellPlace& was = planned->placed;
+        if (was.right > was.left && was.bottom > was.top) {
+          const double kx = double(p.right - p.left) / (was.right - was.left);
+          const double ky = double(p.bottom - p.top) / (was.bottom - was.top);
+          left = p.left + (cell.left - was.left) * kx, right = p.left + (cell.right - was.left) * kx;
+          top = p.top + (cell.top - was.top) * ky, bottom = p.top + (cell.bottom - was.top) * ky;
+        }
+      }
+      const double draww = hzscale * (right - left);
+      const double drawh = hzscale * (bottom - top);
+      const double boxl = curx + hzscale * left;
+      const double boxt = cury + hzscale * top;
       drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh});
     }
   }

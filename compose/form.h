@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace mh {
 
@@ -23,16 +24,51 @@ struct Canvases {
   Surface& bghz;   // work canvas of formulas and characters (at least 95 x 95)
   Surface& file0;  // glyph canvas of txdrw
   std::array<const Surface*, 10> zg{};
-  // The high-resolution atlas (the same cells at four times the size), given only where the
-  // canvas is finer than the screen (print, export): a component drawn larger than its standard
-  // cell is drawn from it. Null: the standard atlas alone, as on the screen.
+  // The high-resolution atlas (the same cells at four times the size), given where a component
+  // may be drawn larger than its standard cell (print, export, a large size on the screen): such
+  // a component is drawn from it, and so are stroke formulas and shapes drawn larger than their
+  // work window. Null: the standard atlas alone.
   std::array<const Surface*, 10> master{};
   // The canvas is finer than the screen (print, export, a denser screen): stroke shapes are
   // filled as outlines at the size of their box, and stroke formulas painted at the size of
   // theirs (from the master atlas where given), instead of being drawn at a fixed size and
   // scaled. False: as on the screen.
   bool fine = false;
+  // Positional part forms: a component or character cell standing at the left, right, top,
+  // bottom or middle of a row of parts is drawn from its form for that position where one
+  // exists. Null: every part drawn from the atlas (or as a character), as without forms.
+  const PartForms* forms = nullptr;
 };
+
+// Where a part stands, for its positional form, and the slot it fills there (design units).
+// position: 'l' 'm' 'r' in a row of parts side by side, 't' 'v' 'b' in a row of parts stacked,
+// 0 where the part stands in no such row (alone, in an enclosure, in a row of mixed directions).
+// A part alone in a group of its own (with blank spacer cells, as learned shares compose it)
+// stands where its group stands, and its slot is the group's box. Blank and shape cells are no
+// parts. The direction is read from the placed boxes: the first part spans the row's height
+// (across) or its width (down), and every other part does the same.
+struct CellPlace {
+  char position = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int row = -1, column = 0;  // the row and column the slot stands at (a grouped part's group's)
+};
+CellPlace cellPlace(const HzGrid& grid, int row, int k);
+
+// How the parts of one row are drawn from their forms. When every part of a row is a single
+// part cell and some have forms for their positions, the forms are chosen together: the
+// combination whose slots (each donor's share of its character; a part without a form keeps its
+// placed share) add up best to one whole, nearest the placed boxes among equals; the row's span
+// is shared among the parts in those proportions, so that parts meet as in real characters, and
+// a part without a form is drawn as before, its box moved and scaled with its slot. In any other
+// row a part takes the form nearest its own box's shape (PartForms::find), in its own slot.
+// Returns, for each part cell (row, column) so drawn, its form (null: none, drawn as before),
+// the slot it is drawn into and the slot it was placed in (design units).
+struct PlannedForm {
+  int row = 0, column = 0;
+  const PartForm* form = nullptr;
+  CellPlace slot, placed;
+};
+std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 
 // Where a cell's picture comes from on its source surface.
 // of file0: kGlyphWindow (strokes/txdrw.h)

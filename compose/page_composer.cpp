@@ -20,11 +20,15 @@ std::optional<LoadError> PageComposer::loadAtlas() {
 void PageComposer::draw(const int* list, int n, double x, double y, Surface& out, bool fine) {
   Canvases cv{out, bghz, strokes.file0, {}};
   for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
-  if (fine) {
+  // A part can be drawn larger than its atlas cell (55 x 56) only where the box is larger.
+  const bool mayEnlarge = kBoxSize * hzscaleFor(out.fontSize()) > 55;
+  if (fine || mayEnlarge) {
     const Atlas& m = master.load(basedir_);
     for (size_t i = 0; i < m.size(); ++i) cv.master[i] = m[i].get();
-    cv.fine = true;
+    cv.fine = fine;
   }
+  forms.load(basedir_);
+  cv.forms = &forms;
   disphz(state, list, n, ComposeContext{tables_, cv, &cache}, x, y);
 }
 

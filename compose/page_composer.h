@@ -23,7 +23,8 @@ class PageComposer {
   std::optional<LoadError> loadAtlas();
 
   Atlas zg;              // the component atlas (blank pictures until loadAtlas)
-  MasterAtlas master;    // read on the first finer drawing
+  MasterAtlas master;    // read on the first drawing that may enlarge a part
+  PartForms forms;       // positional part forms, read on the first drawing
   ComposeState state;    // the composition's own element list
   CellCache cache;       // cleared whenever the atlas or the tables change
   Surface bghz{600, 600};  // work surface of formulas and whole characters
@@ -32,7 +33,9 @@ class PageComposer {
   // Draws the composed character of the n elements at list with its box's top left at (x, y) on
   // out. fine: out is finer than the screen's page (a print page, an export, the fine picture of
   // a denser screen): components drawn larger than a cell come from the master atlas, shapes and
-  // formulas are drawn at out's own resolution.
+  // formulas are drawn at out's own resolution. On the screen (not fine) the same happens to the
+  // parts drawn larger than their cells only: at a size where no part can be, the pixels are
+  // those of the atlas. Parts with a positional form for where they stand are drawn from it.
   void draw(const int* list, int n, double x, double y, Surface& out, bool fine);
 
   // The same character composed anew k times finer on a surface of its own, at the font size of

@@ -10,7 +10,7 @@ pkgs=(
   clang libclang-rt-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-lxgw-wenkai
   xvfb xauth xdotool x11-utils imagemagick xclip
-  python3 python3-pil
+  python3 python3-pil python3-numpy
   desktop-file-utils appstream man-db lintian dpkg-dev file
   qt6-svg-dev poppler-utils
   potrace python3-fonttools opentype-sanitizer pango1.0-tools fonts-dejavu-core

@@ -2,7 +2,10 @@
 
 #include "platform/textfile.h"
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace mh {
 
@@ -48,6 +51,67 @@ int MasterAtlas::usable() const {
   int n = 0;
   for (const auto& p : pictures_) n += p != nullptr;
   return n;
+}
+
+void PartForms::load(const std::string& basedir) {
+  if (tried_) return;
+  tried_ = true;
+  folder_ = (fs::path(basedir) / "forms").string();
+  std::ifstream in(fs::path(folder_) / "forms.txt", std::ios::binary);
+  if (!in) return;
+  std::string line;
+  int sheets = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    int element = 0, sheet = 0;
+    std::string position, donor;
+    RectI w;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!(f >> element >> position >> donor >> sheet >> w.x >> w.y >> w.w >> w.h >> x0 >> y0 >> x1 >> y1)) continue;
+    if (position.size() != 1 || sheet < 0 || sheet > 999 || w.x < 0 || w.y < 0 || w.w <= 0 || w.h <= 0 ||
+        element < -32768 || element > 1000 || x1 <= x0 || y1 <= y0)
+      continue;
+    PartForm p;
+    p.element = static_cast<std::int16_t>(element);
+    p.position = position[0];
+    p.sheet = sheet;
+    p.window = w;
+    p.x0 = x0 / 10000.0, p.y0 = y0 / 10000.0, p.x1 = x1 / 10000.0, p.y1 = y1 / 10000.0;
+    forms_[{element, p.position}].push_back(p);
+    sheets = std::max(sheets, sheet + 1);
+    ++count_;
+  }
+  sheets_.resize(static_cast<size_t>(sheets));
+  sheetTried_.assign(static_cast<size_t>(sheets), false);
+}
+
+const PartForm* PartForms::find(int element, char position, double aspect) const {
+  auto it = forms_.find({element, position});
+  if (it == forms_.end() || !(aspect > 0)) return nullptr;
+  const PartForm* best = nullptr;
+  double bestOff = std::log(kAspectTolerance);
+  for (const PartForm& p : it->second) {
+    const double off = std::abs(std::log(p.aspect() / aspect));
+    if (off <= bestOff) best = &p, bestOff = off;
+  }
+  return best;
+}
+
+const std::vector<PartForm>* PartForms::all(int element, char position) const {
+  auto it = forms_.find({element, position});
+  return it == forms_.end() ? nullptr : &it->second;
+}
+
+const Surface* PartForms::sheet(int k) const {
+  if (k < 0 || static_cast<size_t>(k) >= sheets_.size()) return nullptr;
+  const size_t i = static_cast<size_t>(k);
+  if (!sheetTried_[i]) {
+    sheetTried_[i] = true;
+    auto pic = std::make_unique<Surface>(1, 1);
+    if (pic->loadPicture((fs::path(folder_) / ("f" + std::to_string(k) + ".png")).string())) sheets_[i] = std::move(pic);
+  }
+  return sheets_[i].get();
 }
 
 }  // namespace mh

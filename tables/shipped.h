@@ -5,9 +5,12 @@
 #include "tables/tables.h"
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mh {
 
@@ -41,6 +44,46 @@ class MasterAtlas {
  private:
   Atlas pictures_;
   bool tried_ = false;
+};
+
+// Positional part forms (forms/forms.txt and the sheets forms/f0.png …): a part as it stands at
+// one position of real characters (the left of 金 in 鉴's neighbours, the top of 艹), cut from a
+// donor character with its own box within the character and its full stroke weight, at the
+// master atlas's resolution. Positions: l m r across a row of two or three, t v b down.
+struct PartForm {
+  std::int16_t element = 0;  // the component, or the GBK character's element value
+  char position = 0;
+  int sheet = 0;
+  RectI window;              // on the sheet
+  double x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // the slot within the donor character (0..1)
+  double aspect() const { return (x1 - x0) / (y1 - y0); }
+};
+
+class PartForms {
+ public:
+  // Reads the index from basedir/forms on the first call only; a folder without forms leaves
+  // the set empty (every part is then drawn as without forms). Malformed lines are skipped.
+  void load(const std::string& basedir);
+  bool loaded() const { return tried_; }
+  size_t size() const { return count_; }
+
+  // The form of element at position whose slot's width : height is nearest aspect (a box in
+  // the character's square), or null when there is none within kAspectTolerance times of it.
+  const PartForm* find(int element, char position, double aspect) const;
+  static constexpr double kAspectTolerance = 1.5;
+  // Every form of element at position (null: none).
+  const std::vector<PartForm>* all(int element, char position) const;
+
+  // Sheet k, read on first need (a sheet that cannot be read stays null and is not tried again).
+  const Surface* sheet(int k) const;
+
+ private:
+  std::string folder_;
+  bool tried_ = false;
+  size_t count_ = 0;
+  std::map<std::pair<int, char>, std::vector<PartForm>> forms_;
+  mutable std::vector<std::unique_ptr<Surface>> sheets_;
+  mutable std::vector<bool> sheetTried_;
 };
 
 }  // namespace mh

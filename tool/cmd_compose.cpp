@@ -133,6 +133,8 @@ int runList(const QCommandLineParser& p, const QString& dataDir, const Tables& t
   const UnicodeData& data = unicodeData(dataDir.toStdString());
   const Shaping shaping = p.isSet("plain") ? Shaping::Plain : Shaping::Learned;
   CellCache cache;
+  PartForms forms;
+  forms.load(dataDir.toStdString());
   const QString output = p.value("output");
   const QFileInfo outInfo(output);
   for (int k = 0; k < sheets; ++k) {
@@ -148,6 +150,7 @@ int runList(const QCommandLineParser& p, const QString& dataDir, const Tables& t
     StrokeState strokes;
     Canvases cv{sheet, bghz, strokes.file0, {}};
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+    cv.forms = &forms;
     for (int i = first; i < last; ++i) {
       const ComposeAnswer a = composeInput(utf32(lines[i].toStdString()), data, tables, shaping);
       if (!a.composition) {
@@ -232,6 +235,9 @@ int runCompose(const QCommandLineParser& p, const QString& dataDir) {
     StrokeState strokes;
     Canvases cv{file, bghz, strokes.file0, {}};
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = zg[i].get();
+    PartForms forms;
+    forms.load(dataDir.toStdString());
+    cv.forms = &forms;
     if (k > 1) {
       const Atlas& fine = master.load(dataDir.toStdString());
       for (size_t i = 0; i < 10; ++i) cv.master[i] = fine[i].get();

@@ -1,6 +1,7 @@
 """How close composed characters come to a font's drawing of the same characters.
 
 usage: evaluate_compose.py MOHENG_TOOL OUTDIR [--limit N] [--only STRUCTURE] [--atlas-first]
+                           [--folds K] [--no-plain]
 
 Every GBK character whose decomposition resolves to parts the editor holds (atlas components,
 GBK characters) is composed by `moheng-tool compose --list`, once with every part's own weight
@@ -10,9 +11,16 @@ the score is the intersection over union of the ink and the symmetric chamfer di
 distance in pixels from each ink pixel to the other drawing's nearest ink, chessboard metric,
 capped at 16). Written to OUTDIR: evaluation.txt (medians overall and per structure, the worst
 tenth) and contact-sheet.png (200 random characters: composed, then the font's glyph).
+
+The learned composition is measured twice: without positional part forms (the data folder without
+forms/), and with them, leave-one-out: the characters are split into K folds (--folds, 5), and
+each fold is composed with forms harvested by make_forms.py from every GBK character but the
+fold's own, so that no character is ever its own donor and no form cut from it is used for it.
+contact-sheet-before.png shows the same 200 characters without forms.
 """
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -50,7 +58,31 @@ def characters(atlas_first=False):
     return out
 
 
-def compose_sheets(tool, items, plain, tmp):
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "..", "data")
+
+
+def data_without_forms(tmp, name):
+    """A data folder like data/ (links to its files) but without forms/."""
+    d = os.path.join(tmp, name)
+    os.makedirs(d)
+    for entry in os.listdir(DATA):
+        if entry != "forms":
+            os.symlink(os.path.abspath(os.path.join(DATA, entry)), os.path.join(d, entry))
+    return d
+
+
+def data_with_forms_without(tmp, name, exclude):
+    """A data folder whose forms were harvested from every donor but those in exclude."""
+    d = data_without_forms(tmp, name)
+    ex = os.path.join(tmp, name + "-exclude.txt")
+    with open(ex, "w", encoding="utf-8") as f:
+        f.write("".join(exclude))
+    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "make_forms.py"), d, "--exclude", ex], check=True)
+    return d
+
+
+def compose_sheets(tool, items, plain, tmp, data=None):
     tiles = []
     for start in range(0, len(items), CHUNK):
         chunk = items[start:start + CHUNK]
@@ -61,6 +93,8 @@ def compose_sheets(tool, items, plain, tmp):
         cmd = [tool, "compose", "--list", lst, "--size", str(SIZE), "--columns", "50", "-o", png]
         if plain:
             cmd.append("--plain")
+        if data:
+            cmd += ["--data", data]
         subprocess.run(cmd, check=True, stderr=subprocess.DEVNULL,
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         sheet = Image.open(png).convert("L")
@@ -135,10 +169,10 @@ def report(name, rows):
     chs = [r[3] for r in rows]
     lines.append("%s: %d characters, median IoU %.3f, median chamfer %.2f px"
                  % (name, len(rows), statistics.median(ious), statistics.median(chs)))
-    lines.append("  ink: composed %.1f %%, font %.1f %% of 64 x 64 (medians); IoU of both thickened by one"
-                 " pixel (diagnostic) %.3f" % (100 * statistics.median([r[5] for r in rows]),
-                                               100 * statistics.median([r[6] for r in rows]),
-                                               statistics.median([r[4] for r in rows])))
+    ink_c, ink_f = statistics.median([r[5] for r in rows]), statistics.median([r[6] for r in rows])
+    lines.append("  ink: composed %.1f %%, font %.1f %% of 64 x 64 (medians; composed/font %.2f); IoU of both"
+                 " thickened by one pixel (diagnostic) %.3f" % (100 * ink_c, 100 * ink_f, ink_c / ink_f if ink_f else 0,
+                                                                statistics.median([r[4] for r in rows])))
     by = {}
     for r in rows:
         by.setdefault(r[1][0], []).append(r)
@@ -163,13 +197,28 @@ def main():
     if limit:
         items = random.Random(14).sample(items, min(limit, len(items)))
     refs = [normalise(font_glyph(ch)) for ch, _ in items]
+    folds = int(sys.argv[sys.argv.index("--folds") + 1]) if "--folds" in sys.argv else 5
     results = {}
-    learned_tiles = None
+    tiles_of = {}
     with tempfile.TemporaryDirectory() as tmp:
-        for label, plain in (("baseline (plain weights)", True), ("learned shares", False)):
-            tiles = compose_sheets(tool, items, plain, tmp)
-            if not plain:
-                learned_tiles = tiles
+        bare = data_without_forms(tmp, "bare")
+        runs = [] if "--no-plain" in sys.argv else [("baseline (plain weights)", True, "plain")]
+        runs += [("learned shares, no forms (before)", False, "before"),
+                 ("learned shares with forms, leave-one-out (after)", False, "after")]
+        for label, plain, tag in runs:
+            if tag != "after":
+                tiles = compose_sheets(tool, items, plain, tmp, bare)
+            else:
+                # fold k: every folds-th character from k; composed with forms harvested without it
+                tiles = [None] * len(items)
+                for k in range(folds):
+                    idx = list(range(k, len(items), folds))
+                    fold = [items[i] for i in idx]
+                    d = data_with_forms_without(tmp, "fold%d" % k, [ch for ch, _ in fold])
+                    for i, t in zip(idx, compose_sheets(tool, fold, False, tmp, d)):
+                        tiles[i] = t
+                    shutil.rmtree(os.path.join(d, "forms"))
+            tiles_of[tag] = tiles
             rows = []
             for (ch, ids), tile, ref in zip(items, tiles, refs):
                 comp = normalise(ImageChops.invert(tile))
@@ -192,7 +241,12 @@ def main():
         f.write(text)
     sys.stdout.write(text)
 
-    # Contact sheet: 200 random characters, composed (learned) then the font's glyph.
+    for tag, name in (("after", "contact-sheet.png"), ("before", "contact-sheet-before.png")):
+        contact_sheet(items, tiles_of[tag], os.path.join(out, name))
+
+
+def contact_sheet(items, learned_tiles, path):
+    """200 random characters, composed then the font's glyph."""
     pick = random.Random(2026).sample(range(len(items)), min(200, len(items)))
     per_row = 10
     cell = BOX + 8
@@ -210,7 +264,7 @@ def main():
             glyph.paste(ink, ((BOX - ink.width) // 2, (BOX - ink.height) // 2))
             sheet.paste(ImageChops.invert(glyph), (x + cell + 4, y + 4))
         ImageDraw.Draw(sheet).line([(x + 2 * cell - 1, y), (x + 2 * cell - 1, y + cell)], fill=160)
-    sheet.save(os.path.join(out, "contact-sheet.png"))
+    sheet.save(path)
 
 
 if __name__ == "__main__":

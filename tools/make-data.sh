@@ -3,7 +3,7 @@
 #   components.tsv (the component inventory), strokes.py (the basic strokes),
 #   text/gbhz.txt (usage instructions) and text/samples/*.txt (sample documents).
 # Usage: tools/make-data.sh [OUTDIR]     (default: data/ beside tools/)
-# Needs python3 with Pillow (Debian python3-pil) and the fonts named in tools/glyphs.py
+# Needs python3 with Pillow and NumPy (Debian python3-pil, python3-numpy) and the fonts named in tools/glyphs.py
 # (Debian fonts-noto-cjk, fonts-arphic-uming, fonts-arphic-ukai, fonts-lxgw-wenkai).
 # The output depends only on these inputs: rerunning it gives the same bytes.
 set -euo pipefail
@@ -14,10 +14,10 @@ mkdir -p "$out" "$out/samples"
 # Debian's interpreter carries python3-pil; a python3 found first on PATH may not.
 py=""
 for cand in /usr/bin/python3 python3; do
-  if "$cand" -c 'import PIL' 2>/dev/null; then py="$cand"; break; fi
+  if "$cand" -c 'import PIL, numpy' 2>/dev/null; then py="$cand"; break; fi
 done
 if [ -z "$py" ]; then
-  echo "make-data.sh: no python3 with Pillow (install python3-pil)" >&2
+  echo "make-data.sh: no python3 with Pillow and NumPy (install python3-pil python3-numpy)" >&2
   exit 2
 fi
 export PYTHONDONTWRITEBYTECODE=1
@@ -35,3 +35,6 @@ for pkg in hanzi @mandel59/idsdb; do
 done
 "$py" "$here/make_decomp.py" "$out"
 "$py" "$here/learn_shares.py" "$out"
+# Positional part forms cut from Noto Sans CJK SC's GBK characters (the cuts expected where the
+# learned shares above put them).
+"$py" "$here/make_forms.py" "$out"

@@ -94,3 +94,55 @@ BENCHMARK(BM_PageFromScratch)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 BENCHMARK(BM_PageCached)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+
+// The rare-characters sample page (data/samples/rare.txt) drawn by the layout with the shipped
+// atlas through the page composer, as the window draws it at 1x: with the positional part forms
+// and without them (a data folder whose forms cannot be read), first drawing and redraw.
+#include "compose/page_composer.h"
+#include "tables/tables.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct RarePage {
+  Tables tables;
+  std::unique_ptr<PageComposer> hz;
+  DocumentState doc;
+  LayoutState lay;
+  CaretState caret;
+  Surface file{1133, 709};
+
+  explicit RarePage(bool forms) {
+    loadTables(MOHENG_DATA_DIR, tables);
+    hz = std::make_unique<PageComposer>(tables, MOHENG_DATA_DIR);
+    hz->loadAtlas();
+    if (!forms) hz->forms.load("/nonexistent");  // tried once: no forms
+    std::ifstream in(std::string(MOHENG_DATA_DIR) + "/samples/rare.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    doc.doctext = bytesToText(ss.str());
+  }
+  void draw() {
+    PageCanvas canvas{file, hz->bghz, [&](const LayoutState& l, Surface& f) {
+                        hz->drawOnPage(l.hzlist.data(), std::min(l.zgnum, kElementSlots), l.curx, l.cury, f, file);
+                      }};
+    file.setFontSize(15);
+    file.clear();
+    dispfile(doc, lay, caret, canvas, 1);
+  }
+};
+
+void BM_RareSamplePage(benchmark::State& state) {
+  RarePage page(state.range(0) != 0);
+  const bool cached = state.range(1) != 0;
+  page.draw();
+  for (auto _ : state) {
+    if (!cached) page.hz->cache.clear();
+    page.draw();
+  }
+}
+BENCHMARK(BM_RareSamplePage)->ArgNames({"forms", "cached"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+}  // namespace

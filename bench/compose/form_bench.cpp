@@ -69,3 +69,52 @@ void BM_GridOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_GridOnly)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 }  // namespace
+
+// A composed character as the editor draws it from the shipped data, at 15 points (the page)
+// and 150 points (a large size on a 1x screen), with and without the positional part forms:
+// 口 left of 阝 and 艹 over 心, each part in a group of its own as the learned composition
+// writes it, drawn through the cell cache as a page redraw does
+// (cached) and with the cache cleared before each (first drawing).
+#include "compose/page_composer.h"
+
+#include <cmath>
+
+namespace {
+
+struct Shipped {
+  Tables tables;
+  std::unique_ptr<PageComposer> pc;
+  Shipped(bool forms) {
+    loadTables(MOHENG_DATA_DIR, tables);
+    pc = std::make_unique<PageComposer>(tables, forms ? std::string(MOHENG_DATA_DIR) : std::string("/nonexistent"));
+    pc->setDataFolder(MOHENG_DATA_DIR);
+    pc->loadAtlas();
+    if (!forms) pc->forms.load("/nonexistent");  // an empty set: every part from the atlas
+  }
+};
+
+void BM_ShippedCharacter(benchmark::State& state) {
+  const bool forms = state.range(0) != 0, cached = state.range(2) != 0;
+  const double size = static_cast<double>(state.range(1));
+  Shipped sh(forms);
+  const std::vector<int> lists[] = {
+      {-40, -'Z', -'1', -'"', 1, -41, -40, -'Z', -'1', -'"', 18, -41},
+      {-40, -'Z', -'1', 0, -41, -':', -40, -'Z', -'1', 33, -41},
+  };
+  const int side = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
+  Surface out(side, side);
+  out.setFontSize(size);
+  // Once before timing: the master atlas and the forms' sheets are read on first need.
+  for (const auto& l : lists) sh.pc->draw(l.data(), static_cast<int>(l.size()), 0, 0, out, false);
+  for (auto _ : state) {
+    if (!cached) sh.pc->cache.clear();
+    for (const auto& l : lists) sh.pc->draw(l.data(), static_cast<int>(l.size()), 0, 0, out, false);
+  }
+  state.counters["forms"] = static_cast<double>(sh.pc->forms.size());
+}
+BENCHMARK(BM_ShippedCharacter)
+    ->ArgNames({"forms", "points", "cached"})
+    ->ArgsProduct({{0, 1}, {15, 150}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

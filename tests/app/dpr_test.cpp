@@ -134,12 +134,13 @@ TEST(DenserScreen, ComposedCharactersAreComposedAtTwiceTheSizeFromTheMasterAtlas
     const QPoint at(static_cast<int>(std::nearbyint(b.x * 2)), static_cast<int>(std::nearbyint(b.y * 2)));
     if (side < 40 || at.x() + side > sharp.width() || at.y() + side > sharp.height()) continue;
     // The character composed by itself at twice the font size, large components from the
-    // master atlas.
+    // master atlas, parts from their positional forms.
     Surface ref(side, side);
     ref.setFontSize(b.fontSize * 2);
     Canvases cv{ref, f.hz.bghz, f.hz.strokes.file0, {}};
     for (size_t i = 0; i < 10; ++i) cv.zg[i] = f.hz.zg[i].get(), cv.master[i] = f.hz.master.pictures()[i].get();
     ASSERT_NE(cv.master[0], nullptr) << "the master atlas is read for a denser screen";
+    cv.forms = &f.hz.forms;  // parts with a positional form are drawn from it, as on the page
     ComposeState state;
     disphz(state, b.elements.data(), static_cast<int>(b.elements.size()), ComposeContext{f.tables, cv, nullptr}, 0, 0);
     const QImage want = retainedImage(ref);

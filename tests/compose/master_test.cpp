@@ -154,6 +154,11 @@ TEST(FineCanvas, FormulasArePaintedAtTheSizeOfTheirBoxFromTheMasterAtlas) {
   Surface whiteMaster(640 * kMasterScale, 640 * kMasterScale);
   const auto fromMaster = composeAt("'[AB]", 1000, true, *tables, *atlas, &whiteMaster);
   EXPECT_EQ(inkPixels(*fromMaster), 0);
-  EXPECT_GT(inkPixels(*composeAt("'[AB]", 1000, false, *tables, *atlas, &whiteMaster)), 0)
-      << "a screen canvas paints from the standard atlas";
+  // The screen is given the master atlas where parts can be enlarged (a large size): a formula
+  // drawn larger than its work window is painted from it there too, as crisp as on a fine canvas.
+  EXPECT_EQ(inkPixels(*composeAt("'[AB]", 1000, false, *tables, *atlas, &whiteMaster)), 0)
+      << "an enlarged formula on the screen paints from the master atlas";
+  // One no larger than its work window keeps the screen's own drawing.
+  EXPECT_GT(inkPixels(*composeAt("'[AB]", 60, false, *tables, *atlas, &whiteMaster)), 0)
+      << "a formula within its work window paints from the standard atlas";
 }

@@ -1,0 +1,261 @@
+// Positional part forms: the index read from a forms folder, the form chosen for a part's position
+// and slot, where a part stands in the placed grid, and the drawing that takes a part from its
+// form while every other part is drawn as before.
+#include "compose/form.h"
+#include "compose/page_composer.h"
+#include "compose_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace mh;
+using mh::testing::atlasPicture;
+using mh::testing::composed;
+using mh::testing::elements;
+using mh::testing::exampleTables;
+using mh::testing::setComponent;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch data folder with forms/forms.txt holding index and forms/f0.png a 100 x 100 sheet
+// whose top-left 40 x 40 is black (the rest white).
+struct FormsFolder {
+  fs::path dir;
+  explicit FormsFolder(const std::string& index) {
+    dir = fs::temp_directory_path() / ("moheng-forms-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "forms");
+    std::ofstream(dir / "forms" / "forms.txt", std::ios::binary) << index;
+    Surface sheet(100, 100);
+    sheet.clear();
+    sheet.fillRect(RectI{0, 0, 40, 40}, kBlack);
+    sheet.savePng((dir / "forms" / "f0.png").string());
+  }
+  ~FormsFolder() { fs::remove_all(dir); }
+};
+
+int inkIn(const Surface& s, RectI r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += (s.pixel(x, y) & 0xFF) < 128;
+  return n;
+}
+
+}  // namespace
+
+TEST(PartForms, ReadsTheIndexSkippingMalformedLinesAndPicksTheNearestSlot) {
+  FormsFolder folder(
+      "# comment\n"
+      "5\tl\tx\t0\t0\t0\t40\t40\t0\t0\t4000\t10000\n"     // a left slot of 0.4 x 1
+      "5\tl\tx\t0\t0\t0\t40\t40\t0\t0\t6000\t10000\n"     // 0.6 x 1
+      "5\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t3000\n"     // a top slot of 1 x 0.3
+      "-12345\tr\tx\t0\t0\t0\t40\t40\t5000\t0\t10000\t10000\n"  // a character's right form
+      "5\tl\tx\t0\t0\t0\t40\n"                           // too few fields
+      "5\tlr\tx\t0\t0\t0\t40\t40\t0\t0\t4000\t10000\n"    // no position letter
+      "5\tl\tx\t0\t0\t0\t0\t40\t0\t0\t4000\t10000\n"      // an empty window
+      "5\tl\tx\t0\t0\t0\t40\t40\t0\t0\t0\t10000\n");      // an empty slot
+  PartForms forms;
+  forms.load(folder.dir.string());
+  EXPECT_EQ(forms.size(), 4u);
+  struct Case {
+    int element;
+    char position;
+    double aspect;
+    double expectAspect;  // 0: no form
+  } cases[] = {
+      {5, 'l', 0.4, 0.4}, {5, 'l', 0.45, 0.4}, {5, 'l', 0.55, 0.6}, {5, 'l', 0.85, 0.6},
+      {5, 'l', 0.95, 0},    // more than 1.5 times wider than the widest slot
+      {5, 'l', 0.2, 0},     // half as wide as the narrowest
+      {5, 't', 3.0, 1 / 0.3}, {5, 'b', 3.0, 0}, {6, 'l', 0.4, 0}, {-12345, 'r', 0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    const PartForm* f = forms.find(c.element, c.position, c.aspect);
+    if (c.expectAspect == 0) {
+      EXPECT_EQ(f, nullptr) << c.element << c.position << " at " << c.aspect;
+    } else {
+      ASSERT_NE(f, nullptr) << c.element << c.position << " at " << c.aspect;
+      EXPECT_NEAR(f->aspect(), c.expectAspect, 1e-9) << c.element << c.position << " at " << c.aspect;
+    }
+  }
+  ASSERT_NE(forms.sheet(0), nullptr);
+  EXPECT_EQ(forms.sheet(0)->width(), 100);
+  EXPECT_EQ(forms.sheet(1), nullptr);
+}
+
+TEST(PartForms, AFolderWithoutFormsHoldsNone) {
+  PartForms forms;
+  forms.load((fs::temp_directory_path() / "moheng-no-such-folder").string());
+  EXPECT_TRUE(forms.loaded());
+  EXPECT_EQ(forms.size(), 0u);
+  EXPECT_EQ(forms.find(5, 'l', 0.5), nullptr);
+}
+
+TEST(CellPlace, PartsSideBySideStackedOrAloneInTheirGroups) {
+  auto t = exampleTables();
+  setComponent(*t, 1, 2, 0);
+  setComponent(*t, 2, 2, 0);
+  setComponent(*t, 3, 2, 100);
+  setComponent(*t, 4, 2, 100);
+  setComponent(*t, 6, 2, 400);  // an enclosure (冂-like): opens at the bottom
+  struct Case {
+    std::string list;
+    int row;
+    std::string positions;  // of the row's items 1.., '.' for none
+  } cases[] = {
+      {"1 2", 0, "lr"},
+      {"1 2 1", 0, "lmr"},
+      {"3 4", 0, "tb"},          // stacked by their own relation; the last takes the rest
+      {"3 3 4", 0, "tvb"},
+      {"1", 0, "."},             // alone
+      {"6 1", 0, ".."},          // an enclosure and what it holds
+      {"'Z9\" 1 2", 0, ".lr"},  // a blank cell beside them is no part
+      {"'Z9 1 2", 0, "..."},    // a blank stacked above: the parts do not span the row's height
+      // groups: each part in a group of its own beside a blank spacer takes its group's place
+      {"'( 'Z9 1 ') '( 'Z9 2 ')", 1, ".l"},
+      {"'( 'Z9 1 ') '( 'Z9 2 ')", 2, ".r"},
+      {"'( 1 ') ': '( 2 ')", 1, "t"},  // groups stacked (: after the first)
+      {"'( 1 ') ': '( 2 ')", 2, "b"},
+      {"'( 3 ') '( 2 ')", 1, "l"},     // a part's own relation does not stack its group
+      {"'( 3 ') '( 2 ')", 2, "r"},
+  };
+  for (const Case& c : cases) {
+    ComposeState s = composed(c.list, *t);
+    const int count = s.hzgrid[c.row][0].rel;
+    ASSERT_EQ(count, static_cast<int>(c.positions.size())) << c.list << " row " << c.row;
+    std::string got;
+    for (int k = 1; k <= count; ++k) {
+      const char p = cellPlace(s.hzgrid, c.row, k).position;
+      got.push_back(p ? p : '.');
+    }
+    std::string boxes;
+    for (int k = 0; k <= count; ++k) {
+      const HzCell& x = s.hzgrid[c.row][k];
+      boxes += " [" + std::to_string(int(x.kind)) + " " + std::to_string(x.rel) + ": " + std::to_string(x.left) + "," +
+               std::to_string(x.top) + "," + std::to_string(x.right) + "," + std::to_string(x.bottom) + "]";
+    }
+    EXPECT_EQ(got, c.positions) << c.list << " row " << c.row << boxes;
+  }
+  // The slot of a part alone in its group is the group's box.
+  ComposeState s = composed("'( 'Z9 1 ') '( 'Z9 2 ')", *t);
+  const CellPlace p = cellPlace(s.hzgrid, 2, 2);
+  EXPECT_EQ(p.left, s.hzgrid[0][2].left);
+  EXPECT_EQ(p.right, s.hzgrid[0][2].right);
+  EXPECT_EQ(p.top, 0);
+  EXPECT_EQ(p.bottom, kBoxSize);
+}
+
+TEST(PartForms, APartWithAFormForItsPlaceIsDrawnFromItTheOthersAsBefore) {
+  auto t = exampleTables();
+  setComponent(*t, 1, 1, 0);
+  setComponent(*t, 2, 1, 0);
+  // Component 1 has a left form: the sheet's black 40 x 40 square (slot 0.5 x 1). The atlas
+  // cells of 1 and 2 are white, so only a form leaves ink.
+  FormsFolder folder("1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t5000\t10000\n");
+  PartForms forms;
+  forms.load(folder.dir.string());
+  auto atlas = atlasPicture({});
+  auto draw = [&](const std::string& list, bool withForms) {
+    auto file = std::make_unique<Surface>(120, 120);
+    file->setFontSize(50);  // a 60-pixel box
+    file->clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{*file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = atlas.get();
+    if (withForms) cv.forms = &forms;
+    CellCache cache;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, &cache}, 0, 0);
+    return file;
+  };
+  const RectI left{0, 0, 30, 60}, right{30, 0, 30, 60};
+  auto drawn = draw("1 2", true);
+  EXPECT_GT(inkIn(*drawn, left), 30 * 60 * 9 / 10) << "the left form fills the left half";
+  EXPECT_EQ(inkIn(*drawn, right), 0);
+  EXPECT_EQ(inkIn(*draw("2 1", true), RectI{0, 0, 60, 60}), 0) << "1 on the right has no form";
+  EXPECT_EQ(inkIn(*draw("1", true), RectI{0, 0, 60, 60}), 0) << "1 alone has no form";
+  EXPECT_EQ(inkIn(*draw("1 2", false), RectI{0, 0, 60, 60}), 0) << "without forms: the atlas";
+}
+
+TEST(ScreenCrispness, EnlargedPartsComeFromTheMasterAtlasAndSmallOnesAsBefore) {
+  // A data folder whose atlas cells are all black and whose master cells are all white: a part
+  // drawn from the master leaves no ink. On the screen (not fine) the page composer gives the
+  // master only where a part can be drawn larger than its cell.
+  auto t = exampleTables();
+  const fs::path dir = fs::temp_directory_path() / "moheng-crisp-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "master");
+  std::vector<int> all;
+  for (int i = 0; i < 100; ++i) all.push_back(i);
+  auto black = atlasPicture(all);
+  Surface white(640 * kMasterScale, 640 * kMasterScale);
+  white.clear();
+  for (int i = 0; i < 10; ++i) {
+    black->savePng((dir / ("zg" + std::to_string(i) + ".png")).string());
+    white.savePng((dir / "master" / ("zg" + std::to_string(i) + ".png")).string());
+  }
+  PageComposer pc(*t, dir.string());
+  ASSERT_FALSE(pc.loadAtlas().has_value());
+  const auto e = elements("5");
+  for (double size : {12.0, 40.0, 60.0, 150.0}) {
+    const int side = static_cast<int>(std::ceil(kBoxSize * hzscaleFor(size)));
+    Surface out(side, side);
+    out.setFontSize(size);
+    out.clear();
+    std::vector<int> list(e.begin(), e.end());
+    pc.draw(list.data(), static_cast<int>(list.size()), 0, 0, out, false);
+    const bool enlarged = side > 55;
+    EXPECT_EQ(inkIn(out, RectI{0, 0, side, side}) > 0, !enlarged) << size << " points, a box of " << side;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(PartForms, TheFormsOfARowAreChosenTogetherAndShareItsSpan) {
+  auto t = exampleTables();
+  setComponent(*t, 1, 1, 0);
+  setComponent(*t, 2, 1, 0);
+  setComponent(*t, 3, 1, 0);
+  // 1 on the left: slots of 0.30 and 0.45; 2 on the right: 0.40 and 0.55. Only 0.45 + 0.55
+  // make one whole. 3 has no form.
+  FormsFolder folder(
+      "1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t3000\t10000\n"
+      "1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t4500\t10000\n"
+      "2\tr\tx\t0\t0\t0\t40\t40\t6000\t0\t10000\t10000\n"
+      "2\tr\tx\t0\t0\t0\t40\t40\t4500\t0\t10000\t10000\n");
+  PartForms forms;
+  forms.load(folder.dir.string());
+  struct Slot {
+    int column;
+    bool form;
+    int left, right;
+  };
+  struct Case {
+    std::string what, list;
+    std::vector<Slot> slots;
+  } cases[] = {
+      {"both parts have forms: the pair that makes a whole", "1 2", {{1, true, 0, 270}, {2, true, 270, 600}}},
+      {"the right part has none: it keeps its share (0.5), the left takes the form nearest a whole",
+       "1 3", {{1, true, 0, 284}, {2, false, 284, 600}}},
+      {"no part has a form for its place", "2 1", {}},
+  };
+  for (const Case& c : cases) {
+    ComposeState s = composed(c.list, *t);
+    const auto plan = planForms(s.hzgrid, s.lastrow, forms);
+    ASSERT_EQ(plan.size(), c.slots.size()) << c.what;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      EXPECT_EQ(plan[i].row, 0) << c.what;
+      EXPECT_EQ(plan[i].column, c.slots[i].column) << c.what;
+      EXPECT_EQ(plan[i].form != nullptr, c.slots[i].form) << c.what;
+      EXPECT_NEAR(plan[i].slot.left, c.slots[i].left, 1) << c.what;
+      EXPECT_NEAR(plan[i].slot.right, c.slots[i].right, 1) << c.what;
+      EXPECT_EQ(plan[i].slot.top, 0) << c.what;
+      EXPECT_EQ(plan[i].slot.bottom, kBoxSize) << c.what;
+    }
+  }
+}
