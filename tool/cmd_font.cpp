@@ -218,6 +218,10 @@ bool drawGlyphs(const std::map<char32_t, Glyph>& glyphs, const QString& dataDir,
     cv.master[i] = fine[i].get();
   }
   cv.fine = true;
+  // Parts drawn in the shape they take in their position, as the page draws them.
+  PartForms forms;
+  forms.load(dataDir.toStdString());
+  cv.forms = &forms;
   CellCache cache;
   QFile list(listPath);
   if (!list.open(QIODevice::WriteOnly)) {
