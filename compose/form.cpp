@@ -314,7 +314,9 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
     }
   }
   std::vector<PlannedForm> out;
-  for (auto& [row, parts] : byRow) {
+  for (auto& rowParts : byRow) {
+    const int row = rowParts.first;
+    std::vector<Part>& parts = rowParts.second;  // a plain name: lambdas below capture it
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.place.column < b.place.column; });
     int inRow = 0;
     const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);

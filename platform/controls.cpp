@@ -334,7 +334,13 @@ PictureBox::PictureBox(int width, int height) : surface_(width, height) {
   auto* w = new CanvasWidget(*this);
   w->resize(width, height);
   w_ = w;
-  surface_.changed = [w] { w->update(); };
+  // Only the rows a drawing call changed are repainted (and sent to the display); a change the
+  // surface cannot place repaints the whole box.
+  surface_.changed = [this, w] {
+    int top = 0, bottom = 0;
+    if (!surface_.takeChangedRows(top, bottom)) w->update();
+    else if (bottom > top) w->update(0, top, w->width(), bottom - top);
+  };
   // A screen denser than one pixel per pixel gets the page at its own resolution.
   surface_.setPixelRatio(w->devicePixelRatioF());
   surface_.pointerChanged = [w](Pointer p) {

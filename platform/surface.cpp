@@ -55,8 +55,22 @@ QRect fineRect(double ratio, int x, int y, int w, int h) {
 
 // A painter on a fine image that speaks in the image's own pixels.
 void deviceCoordinates(QPainter& p, double ratio) { p.scale(1 / ratio, 1 / ratio); }
+// A drawing call changed rows [top, bottom): the window repaints those.
+void changeRows(Surface::Impl& d, double top, double bottom) {
+  if (!d.rowsChanged) {
+    d.changedTop = top;
+    d.changedBottom = bottom;
+    d.rowsChanged = true;
+    return;
+  }
+  d.changedTop = std::min(d.changedTop, top);
+  d.changedBottom = std::max(d.changedBottom, bottom);
+}
+// A call that changed what it may have anywhere: the window repaints the whole picture.
+void changeAll(Surface::Impl& d) { d.rowsChanged = false; }
 // A drawing call reaches rows [top, bottom).
 void reach(Surface::Impl& d, double top, double bottom) {
+  changeRows(d, top, bottom);
   if (!d.inked) {
     d.inkTop = top;
     d.inkBottom = bottom;
@@ -100,6 +114,7 @@ void Surface::resize(int width, int height) {
   d_->retainedMode = true;
   if (d_->ratio != 1) d_->fineRetained = blankFine(width, height, d_->ratio, d_->background);
   d_->fineScreen = QImage();
+  changeAll(*d_);
   if (changed) changed();
 }
 
@@ -109,6 +124,7 @@ void Surface::clear() {
   if (d_->recording) {
     ++drawCalls;
   } else if (d_->limitTop < d_->limitBottom) {
+    changeRows(*d_, d_->limitTop, d_->limitBottom);
     QImage* fine = fineTarget(*d_);
     for (QImage* img : {&d_->retained, &d_->screen, &d_->fineRetained, &d_->fineScreen}) {
       if (img->isNull() || (img == &d_->screen && d_->retainedMode)) continue;
@@ -120,6 +136,7 @@ void Surface::clear() {
       p.fillRect(QRect(0, 0, img->width(), img->height()), d_->background);
     }
   } else {
+    changeAll(*d_);
     d_->retained.fill(d_->background);
     if (!d_->retainedMode) d_->screen.fill(d_->background);
     if (QImage* f = fineTarget(*d_)) {
@@ -138,6 +155,7 @@ void Surface::setRetained(bool on) {
   else d_->screen = QImage();
   if (!on && !d_->recording && !d_->fineRetained.isNull()) d_->fineScreen = d_->fineRetained.copy();
   else d_->fineScreen = QImage();
+  changeAll(*d_);
   if (changed) changed();
 }
 
@@ -518,6 +536,7 @@ bool Surface::loadPicture(const std::string& path) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(0, 0, width(), height()), d_->retained);
   }
+  changeAll(*d_);
   if (changed) changed();
   return true;
 }
@@ -557,6 +576,7 @@ void Surface::setPixelRatio(double ratio) {
       q.drawImage(QRectF(0, 0, width(), height()), d_->screen);
     }
   }
+  changeAll(*d_);
   if (changed) changed();
 }
 

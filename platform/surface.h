@@ -136,6 +136,11 @@ class Surface {
 
   // Called after every change of what the surface shows, so a window can repaint it.
   std::function<void()> changed;
+  // The rows [top, bottom) that the drawing calls since it was last asked changed, so that a
+  // window repaints only those (the caret's line for a blink, the lines an edit drew again).
+  // False when a call changed what it may have anywhere (clearing the whole image, resizing,
+  // loading): the window repaints all of it. Asking forgets the rows.
+  bool takeChangedRows(int& top, int& bottom);
   // Called when the mouse pointer shape changes, so a window can show it.
   std::function<void(Pointer)> pointerChanged;
 

@@ -33,6 +33,9 @@ struct Surface::Impl {
   // Rows drawing has reached since the last resetInk().
   double inkTop = 0, inkBottom = 0;
   bool inked = false;
+  // Rows the drawing calls since the window last took them changed (takeChangedRows).
+  double changedTop = 0, changedBottom = 0;
+  bool rowsChanged = false;
 };
 
 // The screen image: what a window showing this surface paints.

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegion>
+#include <QPaintEvent>
 
 #include <deque>
 #include <functional>
@@ -309,6 +311,49 @@ TEST(DirectEntry, TypingDrawsTheChangedLinesAndLeavesTheWholePage) {
   w.f.redrawPage();
   EXPECT_EQ(w.f.lay.drawn.linesDrawn, 27);
   EXPECT_TRUE(kept == retainedImage(w.f.file.surface()));
+}
+
+// What the window repaints (and sends to the display) is what changed: the caret's line for a
+// blink, the lines a typed character drew again; never the whole page for either.
+TEST(DirectEntry, ABlinkAndATypedCharacterRepaintOnlyTheRowsTheyChanged) {
+  Window w;
+  std::string text;
+  for (int p = 0; p < 40; ++p) text += "白日依山尽，黄河入海流。Plain words gjpqy\r\n";
+  w.open(text);
+  w.showActive();
+  w.at(5, 12);
+  QWidget* canvas = qwidget(w.f.file);
+  struct Painted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } painted;
+  canvas->installEventFilter(&painted);
+  auto repainted = [&](const std::function<void()>& act) {
+    QCoreApplication::processEvents();
+    painted.region = QRegion();
+    act();
+    QTest::qWait(50);
+    return painted.region.boundingRect();
+  };
+  const double lineTop12 = lineTop(w.f.lay, 12), lineTop13 = lineTop(w.f.lay, 13);
+  for (int k = 0; k < 2; ++k) {
+    const QRect blink = repainted([&] { w.f.Timer1_Timer(); });
+    ASSERT_FALSE(blink.isEmpty()) << "the caret blinks on the page";
+    EXPECT_GE(blink.top(), lineTop12 - 4) << "blink " << k;
+    // The caret's bar with its anti-aliased edge, and the key box standing just below it.
+    EXPECT_LE(blink.bottom(), lineTop13 + 10) << "blink " << k;
+  }
+  const QRect typed = repainted([&] { w.f.Text1.setText(gbk("字")); });
+  ASSERT_EQ(w.text().substr(0, 3), gbk("白日依"));
+  ASSERT_FALSE(typed.isEmpty());
+  EXPECT_LT(typed.height(), 4 * (lineTop13 - lineTop12)) << "a typed character repainted rows "
+                                                          << typed.top() << " to " << typed.bottom();
+  // A change the surface cannot place (a new size) still repaints the whole page.
+  const QRect resized = repainted([&] { w.f.file.surface().resize(canvas->width(), canvas->height()); });
+  EXPECT_EQ(resized.height(), canvas->height());
 }
 
 TEST(DirectEntry, TextCommittedByThePlatformInputMethodIsInsertedWhole) {

@@ -39,7 +39,7 @@ sleep 0.4
 xdotool key r
 dialog=""
 for _ in $(seq 50); do
-  dialog=$(xdotool search --onlyvisible --name "插入生僻字" 2>/dev/null | tail -n1 || true)
+  dialog=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" | tail -n1 || true)
   [ -n "$dialog" ] && break
   sleep 0.1
 done

@@ -6,6 +6,9 @@
 # characters, the private use map, a list split into numbered fonts, and the errors.
 # usage: font.sh MOHENG_TOOL SOURCE_DIR
 set -uo pipefail
+# The characters are written as \U escapes and handed to pango-view as UTF-8: both need a UTF-8
+# locale (a fresh machine may have none set, and C would leave the escapes as they are).
+export LC_ALL=C.UTF-8
 tool=$1 src=$2
 data=$src/data
 here=$(cd "$(dirname "$0")" && pwd)
