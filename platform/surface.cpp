@@ -55,30 +55,22 @@ QRect fineRect(double ratio, int x, int y, int w, int h) {
 
 // A painter on a fine image that speaks in the image's own pixels.
 void deviceCoordinates(QPainter& p, double ratio) { p.scale(1 / ratio, 1 / ratio); }
+// Widens the rows [top, bottom) noted so far (none while any is false) to take in [t, b).
+void widen(bool& any, double& top, double& bottom, double t, double b) {
+  top = any ? std::min(top, t) : t;
+  bottom = any ? std::max(bottom, b) : b;
+  any = true;
+}
 // A drawing call changed rows [top, bottom): the window repaints those.
 void changeRows(Surface::Impl& d, double top, double bottom) {
-  if (!d.rowsChanged) {
-    d.changedTop = top;
-    d.changedBottom = bottom;
-    d.rowsChanged = true;
-    return;
-  }
-  d.changedTop = std::min(d.changedTop, top);
-  d.changedBottom = std::max(d.changedBottom, bottom);
+  widen(d.rowsChanged, d.changedTop, d.changedBottom, top, bottom);
 }
 // A call that changed what it may have anywhere: the window repaints the whole picture.
 void changeAll(Surface::Impl& d) { d.rowsChanged = false; }
 // A drawing call reaches rows [top, bottom).
 void reach(Surface::Impl& d, double top, double bottom) {
   changeRows(d, top, bottom);
-  if (!d.inked) {
-    d.inkTop = top;
-    d.inkBottom = bottom;
-    d.inked = true;
-    return;
-  }
-  d.inkTop = std::min(d.inkTop, top);
-  d.inkBottom = std::max(d.inkBottom, bottom);
+  widen(d.inked, d.inkTop, d.inkBottom, top, bottom);
 }
 // Keeps a painter within the limited rows, if any.
 void limit(QPainter& p, const Surface::Impl& d) {

@@ -37,13 +37,7 @@ count() { hexof "$1" | grep -o "$want" | wc -l; }
 xdotool key --clearmodifiers alt+i
 sleep 0.4
 xdotool key r
-dialog=""
-for _ in $(seq 50); do
-  dialog=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" | tail -n1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || { echo "插入 → 生僻字… opened no dialog"; cat "$work/moheng.log"; exit 1; }
+dialog=$(wait_box) || { echo "插入 → 生僻字… opened no dialog"; cat "$work/moheng.log"; exit 1; }
 xdotool windowfocus --sync "$dialog" || true
 sleep 0.2
 xdotool type --delay 80 "⿰鱼安"

@@ -31,13 +31,7 @@ sleep 0.3
 xdotool key --clearmodifiers alt+t
 sleep 0.5
 xdotool key f
-dialog=""
-for _ in $(seq 50); do
-  dialog=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" | tail -n1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "导出字体… opened no dialog"
+dialog=$(wait_box) || fail "导出字体… opened no dialog"
 xdotool windowfocus --sync "$dialog" || true
 sleep 0.3
 import -window "$dialog" "$artifacts/font-dialog.png"

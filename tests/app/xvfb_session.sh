@@ -92,16 +92,23 @@ save_as() {
   for _ in $(seq 30); do [ -s "$1" ] && break; sleep 0.1; done
 }
 
-# Answers the editor's message box with a key (Return for its default button, Escape to cancel):
-# there is no window manager to give the box the focus, so it is given here.
-answer_box() {
+# Waits up to 5 s for a window of the editor's other than the main one (a message box, a dialog)
+# and prints its id; fails when none appears.
+wait_box() {
   local box=""
   for _ in $(seq 50); do
     box=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" | tail -n1 || true)
-    [ -n "$box" ] && break
+    [ -n "$box" ] && { echo "$box"; return 0; }
     sleep 0.1
   done
-  if [ -z "$box" ]; then echo "no message box appeared"; return 1; fi
+  return 1
+}
+
+# Answers the editor's message box with a key (Return for its default button, Escape to cancel):
+# there is no window manager to give the box the focus, so it is given here.
+answer_box() {
+  local box
+  box=$(wait_box) || { echo "no message box appeared"; return 1; }
   xdotool windowfocus --sync "$box" || true
   sleep 0.2
   xdotool key "$1"
