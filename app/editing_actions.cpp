@@ -390,14 +390,12 @@ QWidget* makePageClient(QWidget* parent, std::function<void(int, int)> resized) 
 }
 
 void Form1::pageResized(int width, int height) {
-  Surface& page = file.surface();
-  if (width == page.width() && height == page.height()) return;
+  if (width == page.file.width() && height == page.file.height()) return;
   const int caretpos = stopPos(lay, caret.curcol, caret.curline);
   file.resize(width, height);
-  page.resize(width, height);
+  page.resize(width, height);  // the canvas and the page's extent
   vbar.move(width - 17, 0);
   vbar.resize(17, height);
-  pageExtent(lay, width, height);
   forgetDrawnPage(lay);
   Editor ed = editor();
   if (!documentReady(ed)) return;

@@ -90,7 +90,7 @@ void Form1::refuseText() {
 }
 
 Editor Form1::editor() {
-  return Editor{doc, lay, caret, canvas, ImeView{ime.inmode, ime.zgpos, ime.zgnum, ime.inphase, [this](int c) { return file3_KeyPress(c); }}};
+  return page.editor(ImeView{ime.inmode, ime.zgpos, ime.zgnum, ime.inphase, [this](int c) { return file3_KeyPress(c); }});
 }
 
 void Form1::editkey(int keyCode) {

@@ -27,7 +27,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   routeEvents();
   connectEditing();
   watchCaption();
-  canvas.disphz = [this](const LayoutState& l, Surface& f) { disphz(l, f); };
+  page.setComposition([this](const LayoutState& l, Surface& f) { disphz(l, f); });
   // The window opens at the page's default size (the menu bar above it), not at a share of the
   // screen, as a window left to itself would.
   resize(sizeHint());
@@ -221,7 +221,7 @@ void Form1::focusPage() {
 
 void Form1::redrawPage() {
   if (doc.selstart < 1 || doc.doctext.empty()) return;  // no document: the page stays blank
-  dispfile(doc, lay, caret, canvas, doc.pagestart);
+  page.redraw();
 }
 
 void Form1::GO_Click() {

@@ -8,6 +8,7 @@
 #include "document/find.h"
 #include "document/history.h"
 #include "document/layout.h"
+#include "document/page.h"
 #include "ime/imewindow.h"
 #include "platform/controls.h"
 #include "platform/surface.h"
@@ -109,16 +110,17 @@ class Form1 : public QMainWindow {
   void Timer1_Timer();
   void keyb(int keyCode);
 
-  // ---- document, page and file state ----
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  FileState files;
   // ---- composition: the atlas and its master, the composition's state, the cell cache, the work
   //      surfaces ----
   PageComposer hz{tables, basedir};
-  // What dispfile draws on; the composition fills in the disphz hook.
-  PageCanvas canvas{file.surface(), hz.bghz, {}};
+  // ---- the page: the document, its layout and caret, drawn on the picture box; the composition
+  //      fills in its disphz hook. The names below are the page's own parts. ----
+  Page page{file.surface(), hz.bghz};
+  DocumentState& doc = page.doc;
+  LayoutState& lay = page.lay;
+  CaretState& caret = page.caret;
+  PageCanvas& canvas = page.canvas;
+  FileState files;
   void disphz(const LayoutState& l, Surface& f);
   // The file commands' view of the window.
   FileContext fileContext();

@@ -2,6 +2,7 @@
 
 #include "compose/form.h"
 #include "document/caret.h"
+#include "document/page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,29 +16,28 @@ namespace {
 // page is drawn, and returns false to stop there.
 template <typename Begin>
 void eachPage(const DocumentState& source, const PageRun& run, Surface& file, const Disphz& hook, Begin begin) {
-  auto doc = std::make_unique<DocumentState>(source);
-  doc->selstart = doc->selend = 0;  // a printed page shows no selection
-  auto lay = std::make_unique<LayoutState>();
-  CaretState caret;
-  caret.curcol = 1;
-  caret.curline = 0;
-  PageCanvas canvas{file, run.bghz, hook};
+  auto page = std::make_unique<Page>(file, run.bghz);
+  page->doc = source;
+  page->doc.selstart = page->doc.selend = 0;  // a printed page shows no selection
+  page->caret.curcol = 1;
+  page->caret.curline = 0;
+  page->setComposition(hook);
   const GText bghzFont = run.bghz.fontName();
   const double bghzSize = run.bghz.fontSize();
   file.setFontName(gbk("宋体"));
   file.setFontSize(stepFontSize(1));
   run.bghz.setFontName(gbk("宋体"));
-  const int len = static_cast<int>(doc->doctext.size());
+  const int len = static_cast<int>(page->doc.doctext.size());
   int start = std::max(run.start, 1);
   for (int n = 1;; ++n) {
-    doc->toppara = 0;
+    page->doc.toppara = 0;
     if (!begin(start)) break;
-    dispfile(*doc, *lay, caret, canvas, start);
+    page->layOut(start);
     if (run.maxPages > 0 && n >= run.maxPages) break;
     // The last line started holds nothing yet: the next page begins with it. The font carries
     // over on the canvas, as it does when the editor turns its page.
-    const int last = lastLineStarted(*lay);
-    const int next = last > 0 ? stopPos(*lay, 1, last) : 0;
+    const int last = lastLineStarted(page->lay);
+    const int next = last > 0 ? stopPos(page->lay, 1, last) : 0;
     if (next <= start || next >= len) break;
     start = next;
   }

@@ -182,23 +182,63 @@ QPainter* mirrored(Surface::Impl& d) {
   return mirrorPainter(*d.mirror);
 }
 
+// What a drawing call paints on. Each call's painting is written once, as a function of the
+// target; the targets differ in their resolution and in how they take text:
+// - Pixels: the canvas's own pixels (the image of the mode: retained or screen), the pictures
+//   every golden table and the window at 1x show. One character comes from the glyph cache.
+// - Fine: the fine picture of a denser screen, ratio device pixels to a canvas pixel; its painter
+//   speaks in canvas pixels (deviceCoordinates switches to its own).
+// - Page: the mirror's current page (a print, PDF or SVG page), in canvas pixels mapped by the
+//   output; text there stays text, in a font of the same size in canvas pixels.
+// A recording surface paints on none of them and counts the call.
+enum class Target { Pixels, Fine, Page };
+
+// Paints with paint(painter, target) on every target drawing reaches now: the pixels (unless
+// recording), the fine picture when one is kept and drawn, and, when page is true and a page is
+// mirrored, the page (its painter's state is kept around the call). The image targets are clipped
+// to the limited rows.
+template <typename Paint>
+void paintTargets(Surface& s, Surface::Impl& d, bool page, Paint paint) {
+  if (d.recording) {
+    ++s.drawCalls;
+  } else {
+    QPainter p(&target(d));
+    limit(p, d);
+    paint(p, Target::Pixels);
+  }
+  if (QImage* f = fineTarget(d)) {
+    QPainter p(f);
+    limit(p, d);
+    paint(p, Target::Fine);
+  }
+  if (!page) return;
+  if (QPainter* m = mirrored(d)) {
+    m->save();
+    paint(*m, Target::Page);
+    m->restore();
+  }
+}
+
 // The surface's font for a mirror: the same size in canvas pixels on any device.
 QFont mirrorFont(const QFont& font, QPainter& p) {
   QFont f = font;
   f.setPointSizeF(font.pointSizeF() * 96.0 / p.device()->logicalDpiY());
   return f;
 }
-// Text on a mirror: as text, or a sign as outlines.
-void mirrorText(QPainter& m, const QFont& font, QPointF at, const QString& s, bool sign) {
-  if (sign) {
+// The font text is drawn in on a target.
+QFont targetFont(const QFont& font, QPainter& p, Target t) { return t == Target::Page ? mirrorFont(font, p) : font; }
+// Text at a baseline point on a target: a sign on a page as outlines, so that a sign of the page
+// (the paragraph mark) is not part of the text a reader copies or searches.
+void paintText(QPainter& p, Target t, const QFont& font, QPointF at, const QString& s, bool sign) {
+  if (sign && t == Target::Page) {
     QPainterPath outline;
-    outline.addText(at, mirrorFont(font, m), s);
-    m.fillPath(outline, Qt::black);
-  } else {
-    m.setFont(mirrorFont(font, m));
-    m.setPen(Qt::black);
-    m.drawText(at, s);
+    outline.addText(at, mirrorFont(font, p), s);
+    p.fillPath(outline, Qt::black);
+    return;
   }
+  p.setFont(targetFont(font, p, t));
+  p.setPen(Qt::black);
+  p.drawText(at, s);
 }
 }  // namespace
 
@@ -218,56 +258,32 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
   // A recording surface has no screen image; its metrics come from the retained one.
   QImage& img = d_->recording ? d_->retained : target(*d_);
   if (text.size() == 1 && !newline) {
-    // One character, as the page prints them: drawn from the glyph cache, not shaped again.
+    // One character, as the page prints them: its pixels from the glyph cache, not shaped again;
+    // finer targets draw it anew at their resolution (the cache holds canvas pixels).
     GlyphCache& cache = GlyphCache::shared();
     const CachedGlyph& g = cache.glyph(d_->fontName, d_->fontSize, d_->font, img, text[0]);
     const QPointF at(penX, penY + cache.baseline(d_->fontName, d_->fontSize, d_->font, img));
     reach(*d_, at.y() + g.ink.top() - kInkMargin, at.y() + g.ink.bottom() + kInkMargin);
-    if (d_->recording) {
-      ++drawCalls;
-    } else {
-      QPainter p(&img);
-      limit(p, *d_);
-      p.setPen(Qt::black);
-      GlyphCache::draw(p, g, at);
-    }
-    // The fine picture draws the character anew at its resolution: the cache holds canvas pixels.
-    if (QImage* f = fineTarget(*d_)) {
-      QPainter p(f);
-      limit(p, *d_);
-      p.setFont(d_->font);
-      p.setPen(Qt::black);
-      p.drawText(at, g.text);
-    }
-    if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, at, g.text, sign);
+    paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
+      if (t == Target::Pixels) {
+        p.setPen(Qt::black);
+        GlyphCache::draw(p, g, at);
+      } else {
+        paintText(p, t, d_->font, at, g.text, sign);
+      }
+    });
     penX += g.advance;
     if (changed) changed();
     return;
   }
-  QString s = toQString(text);
+  const QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
+  const QPointF at(penX, penY + baselineOffset(d_->font, fm));
   {
-    const double base = penY + baselineOffset(d_->font, fm);
     const QRectF ink = fm.boundingRect(s);
-    reach(*d_, base + std::min(ink.top(), -fm.ascent()) - kInkMargin, base + std::max(ink.bottom(), fm.descent()) + kInkMargin);
+    reach(*d_, at.y() + std::min(ink.top(), -fm.ascent()) - kInkMargin, at.y() + std::max(ink.bottom(), fm.descent()) + kInkMargin);
   }
-  if (d_->recording) {
-    ++drawCalls;
-  } else {
-    QPainter p(&img);
-    limit(p, *d_);
-    p.setFont(d_->font);
-    p.setPen(Qt::black);
-    p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
-  }
-  if (QImage* f = fineTarget(*d_)) {
-    QPainter p(f);
-    limit(p, *d_);
-    p.setFont(d_->font);
-    p.setPen(Qt::black);
-    p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
-  }
-  if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, QPointF(penX, penY + baselineOffset(d_->font, fm)), s, sign);
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) { paintText(p, t, d_->font, at, s, sign); });
   if (newline) {
     penX = 0;
     penY += fm.height();
@@ -299,60 +315,30 @@ void Surface::printWithin(const GText& text, double width) {
   }
   const QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
-  {
-    const double base = penY + baselineOffset(d_->font, fm);
-    reach(*d_, base + ink.top() - kInkMargin, base + ink.bottom() + kInkMargin);
-  }
-  // Narrowed to the width: on the image and, at its own resolution, on the fine picture.
-  auto narrowed = [&](QImage& on) {
-    QPainter p(&on);
-    limit(p, *d_);
-    p.setFont(d_->font);
+  const double base = penY + baselineOffset(d_->font, fm);
+  reach(*d_, base + ink.top() - kInkMargin, base + ink.bottom() + kInkMargin);
+  // Narrowed to the width, on every target at its own resolution.
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
+    p.setFont(targetFont(d_->font, p, t));
     p.setPen(Qt::black);
-    p.setRenderHint(QPainter::Antialiasing);
+    if (t != Target::Page) p.setRenderHint(QPainter::Antialiasing);
     p.translate(penX, 0);
     p.scale(width / (right - left), 1.0);
-    p.drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
-  };
-  if (d_->recording) ++drawCalls;
-  else narrowed(img);
-  if (QImage* f = fineTarget(*d_)) narrowed(*f);
-  if (QPainter* m = mirrored(*d_)) {
-    m->save();
-    m->setFont(mirrorFont(d_->font, *m));
-    m->setPen(Qt::black);
-    m->translate(penX, 0);
-    m->scale(width / (right - left), 1.0);
-    m->drawText(QPointF(-left, penY + baselineOffset(d_->font, fm)), s);
-    m->restore();
-  }
+    p.drawText(QPointF(-left, base), s);
+  });
   penX += advance;
   if (changed) changed();
 }
 
 void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
   reach(*d_, std::min(y1, y2) - kInkMargin, std::max(y1, y2) + kInkMargin);
-  if (d_->recording) {
-    ++drawCalls;
-  } else {
-    QPainter p(&target(*d_));
-    limit(p, *d_);
-    p.setPen(QPen(QColor::fromRgb(colour), 1));
-    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-  }
-  if (QImage* f = fineTarget(*d_)) {
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
     // An unsmoothed line of width 1 covers the pixels to the right of and below its path; the
-    // same line ratio pixels wide covers them when its path runs through their middle.
-    QPainter p(f);
-    limit(p, *d_);
-    p.translate(0.5, 0.5);
+    // same line ratio fine pixels wide covers them when its path runs through their middle.
+    if (t == Target::Fine) p.translate(0.5, 0.5);
     p.setPen(QPen(QColor::fromRgb(colour), 1));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-  }
-  if (QPainter* m = mirrored(*d_)) {
-    m->setPen(QPen(QColor::fromRgb(colour), 1));
-    m->drawLine(QPointF(x1, y1), QPointF(x2, y2));
-  }
+  });
   if (changed) changed();
 }
 
@@ -361,61 +347,45 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
   const int x1 = roundEven(dst.x + dst.w), y1 = roundEven(dst.y + dst.h);
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
-  QImage& img = target(*d_);
   reach(*d_, y0, y1);
-  if (d_->recording) {
-    ++drawCalls;
-  } else if (op == RasterOp::InvertDest) {
-    QPainter p(&img);
-    limit(p, *d_);
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(QRect(x0, y0, w, h), Qt::black);
-    if (QImage* f = fineTarget(*d_)) {
-      QPainter q(f);
-      limit(q, *d_);
-      deviceCoordinates(q, d_->ratio);
-      q.setCompositionMode(QPainter::RasterOp_NotDestination);
-      q.fillRect(fineRect(d_->ratio, x0, y0, w, h), Qt::black);
-    }
-  } else {
-    const QImage& from = source.impl().retained;
-    QRect win = QRect(src.x, src.y, src.w, src.h).intersected(from.rect());
-    if (win.isEmpty()) return;
-    QImage part = from.copy(win);
-    // Qt's smooth scaling averages areas when it shrinks, so thin strokes stay as grey ink.
-    if (part.width() != w || part.height() != h)
-      part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPainter p(&img);
-    limit(p, *d_);
-    if (op == RasterOp::And) p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    p.drawImage(QPoint(x0, y0), part);
-    if (QImage* f = fineTarget(*d_)) {
-      // From the source's own fine picture where it has one at this ratio, else its pixels
-      // enlarged.
-      const Surface::Impl& sd = source.impl();
-      const QRect to = fineRect(d_->ratio, x0, y0, w, h);
-      QImage fine;
-      if (sd.ratio == d_->ratio && !sd.fineRetained.isNull())
-        fine = sd.fineRetained.copy(fineRect(sd.ratio, win.x(), win.y(), win.width(), win.height()));
-      else
-        fine = from.copy(win);
-      if (fine.size() != to.size())
-        fine = fine.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      fine.setDevicePixelRatio(1);
-      QPainter q(f);
-      limit(q, *d_);
-      deviceCoordinates(q, d_->ratio);
-      if (op == RasterOp::And) q.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-      q.drawImage(to.topLeft(), fine);
-    }
-    if (mirrored(*d_)) {
+  if (op == RasterOp::InvertDest) {
+    // The highlight: a page holds no selection, so inverting is not mirrored.
+    paintTargets(*this, *d_, false, [&](QPainter& p, Target t) {
+      if (t == Target::Fine) deviceCoordinates(p, d_->ratio);
+      p.setCompositionMode(QPainter::RasterOp_NotDestination);
+      p.fillRect(t == Target::Fine ? fineRect(d_->ratio, x0, y0, w, h) : QRect(x0, y0, w, h), Qt::black);
+    });
+    if (changed) changed();
+    return;
+  }
+  const Surface::Impl& sd = source.impl();
+  const QImage& from = sd.retained;
+  const QRect win = QRect(src.x, src.y, src.w, src.h).intersected(from.rect());
+  if (win.isEmpty() && !d_->recording) return;
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
+    if (t == Target::Page) {
       // The page gets the source window itself, stretched by the device: no resolution is lost
       // to the canvas's pixel grid.
       Surface piece(1, 1);
       piece.impl().retained = from.copy(win);
       d_->mirror->drawInk(piece, RectF{double(x0), double(y0), double(w), double(h)});
+      return;
     }
-  }
+    // The pixels from the source's pixels; the fine picture from the source's own fine picture
+    // where it has one at this ratio, else from its pixels enlarged. Qt's smooth scaling averages
+    // areas when it shrinks, so thin strokes stay as grey ink.
+    const QRect to = t == Target::Fine ? fineRect(d_->ratio, x0, y0, w, h) : QRect(x0, y0, w, h);
+    QImage part = t == Target::Fine && sd.ratio == d_->ratio && !sd.fineRetained.isNull()
+                      ? sd.fineRetained.copy(fineRect(sd.ratio, win.x(), win.y(), win.width(), win.height()))
+                      : from.copy(win);
+    if (part.size() != to.size()) part = part.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (t == Target::Fine) {
+      part.setDevicePixelRatio(1);
+      deviceCoordinates(p, d_->ratio);
+    }
+    if (op == RasterOp::And) p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.drawImage(to.topLeft(), part);
+  });
   if (changed) changed();
 }
 
@@ -428,20 +398,14 @@ void Surface::invertRect(RectF r) {
 
 void Surface::fillRect(RectI r, Rgb colour) {
   reach(*d_, r.y, r.y + r.h);
-  if (d_->recording) {
-    ++drawCalls;
-  } else {
-    QPainter p(&target(*d_));
-    limit(p, *d_);
-    p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
-  }
-  if (QImage* f = fineTarget(*d_)) {
-    QPainter p(f);
-    limit(p, *d_);
-    deviceCoordinates(p, d_->ratio);
-    p.fillRect(fineRect(d_->ratio, r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
-  }
-  if (QPainter* m = mirrored(*d_)) m->fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
+    if (t == Target::Fine) {
+      deviceCoordinates(p, d_->ratio);
+      p.fillRect(fineRect(d_->ratio, r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
+    } else {
+      p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(colour));
+    }
+  });
   if (changed) changed();
 }
 
@@ -453,23 +417,13 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
     const QRect box = poly.boundingRect();
     reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
   }
-  // Unsmoothed, on the image and at its own resolution on the fine picture.
-  auto fill = [&](QImage& on) {
-    QPainter p(&on);
-    limit(p, *d_);
-    p.setRenderHint(QPainter::Antialiasing, false);
+  // Unsmoothed on the images, as the page's device draws it on a page.
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
+    if (t != Target::Page) p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(colour));
     p.drawPolygon(poly, Qt::WindingFill);
-  };
-  if (d_->recording) ++drawCalls;
-  else fill(target(*d_));
-  if (QImage* f = fineTarget(*d_)) fill(*f);
-  if (QPainter* m = mirrored(*d_)) {
-    m->setPen(Qt::NoPen);
-    m->setBrush(QColor::fromRgb(colour));
-    m->drawPolygon(poly, Qt::WindingFill);
-  }
+  });
   if (changed) changed();
 }
 
@@ -481,34 +435,17 @@ void Surface::fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, 
   map.translate(to.x, to.y);
   map.scale(to.w / from.w, to.h / from.h);
   map.translate(-from.x, -from.y);
-  auto fill = [&](QPainter& p) {
+  {
+    const QRectF box = map.mapRect(QRectF(poly.boundingRect()));
+    reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
+  }
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setTransform(map, true);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(colour));
     p.drawPolygon(poly, Qt::WindingFill);
-  };
-  {
-    const QRectF box = map.mapRect(QRectF(poly.boundingRect()));
-    reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
-  }
-  if (d_->recording) {
-    ++drawCalls;
-  } else {
-    QPainter p(&target(*d_));
-    limit(p, *d_);
-    fill(p);
-  }
-  if (QImage* f = fineTarget(*d_)) {
-    QPainter p(f);
-    limit(p, *d_);
-    fill(p);
-  }
-  if (QPainter* m = mirrored(*d_)) {
-    m->save();
-    fill(*m);
-    m->restore();
-  }
+  });
   if (changed) changed();
 }
 

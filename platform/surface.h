@@ -1,5 +1,10 @@
 // A picture box: a retained image that every repaint shows, plus the screen image that direct
 // drawing touches. Switching back to retained mode shows the retained image again.
+//
+// Every drawing call is written once and paints on each target the surface has now: its own
+// pixels (the 1x picture), the fine picture of a denser screen (setPixelRatio), and the current
+// page of a print or export (setMirror), each at its own resolution; a recording surface paints on
+// none and counts the call. The rows a call reached are noted once, in canvas pixels, for all.
 #pragma once
 #include "gbk.h"
 

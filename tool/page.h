@@ -5,6 +5,7 @@
 #include "tables/shipped.h"
 
 #include "compose/page_composer.h"
+#include "document/page.h"
 #include "document/readfile.h"
 #include "strokes/txdrw.h"
 
@@ -14,17 +15,17 @@
 
 namespace mh::tool {
 
-// The canvas and the composition of the window, without the window.
-struct Page {
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  Surface file{1133, 709};
+// What the window composes with, loaded by the tool: the tables and the page composer.
+struct Composition {
   Tables tables;
   PageComposer hz{tables, {}};  // what composed characters are drawn from, as the window holds it
-  PageCanvas canvas{file, hz.bghz, nullptr};
+};
 
-  // Loads the tables and the atlas from dataDir and lets dispfile compose; on failure composed
+// The window's page and its composition, without the window.
+struct Page : Composition, mh::Page {
+  Page() : mh::Page(&hz.bghz) {}
+
+  // Loads the tables and the atlas from dataDir and lets the layout compose; on failure composed
   // characters stay blank and the reason is returned.
   QString enableComposition(const QString& dataDir) {
     hz.setDataFolder(dataDir.toStdString());
@@ -32,12 +33,9 @@ struct Page {
     if (auto e = hz.loadAtlas()) return QString::fromStdString(e->message());
     // Pages finer than this canvas (PDF, SVG, PNG above 96 dpi) take large components from the
     // master atlas, and draw shapes and formulas at their own resolution.
-    canvas.disphz = [this](const LayoutState& l, Surface& f) {
-      hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file);
-    };
+    setComposition([this](const LayoutState& l, Surface& f) { hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file); });
     return {};
   }
-  bool composes() const { return static_cast<bool>(canvas.disphz); }
 };
 
 // The options of a canvas of another size than the window's default.
@@ -73,10 +71,7 @@ inline int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, i
     err("moheng-tool " + cmd + ": --width and --height take a canvas of 320 × 240 to 8000 × 8000 pixels\n");
     return 2;
   }
-  if (width != page.file.width() || height != page.file.height()) {
-    page.file.resize(width, height);
-    pageExtent(page.lay, width, height);
-  }
+  if (width != page.file.width() || height != page.file.height()) page.resize(width, height);
   ReadText read;
   QString why;
   if (!readDocumentFile(args[0], dataDir, page.doc, read, why)) {
@@ -86,7 +81,7 @@ inline int layOut(const QCommandLineParser& p, const QString& cmd, Page& page, i
   page.file.setFontSize(stepFontSize(step));
   page.caret.curcol = 1;
   page.caret.curline = 0;
-  dispfile(page.doc, page.lay, page.caret, page.canvas, start);
+  page.layOut(start);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 // Page Down through a long document (every page a new one, drawn whole).
 #include "document/editkey.h"
 #include "document/entry.h"
+#include "document/page.h"
 #include "document/readfile.h"
 #include "document/selection.h"
 
@@ -17,17 +18,11 @@ using namespace mh;
 
 namespace {
 
-struct Page {
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  Surface file{1133, 709};
-  Surface bghz{100, 100};
-  PageCanvas canvas{file, bghz, nullptr};
-  Editor ed{doc, lay, caret, canvas, {}};
+struct BenchPage : mh::Page {
+  Editor ed = editor();
 
   // 40 paragraphs of 80 characters, more than a page; the caret in the middle of line 12.
-  explicit Page(bool chinese) {
+  explicit BenchPage(bool chinese) {
     file.setFontSize(15);
     const GText unit = chinese ? gbk("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少") : GText(u"The quick brown fox ");
     for (int p = 0; p < 40; ++p) {
@@ -36,14 +31,14 @@ struct Page {
     }
     doc.selstart = doc.selend = 1;
     caret.curcol = 1;
-    dispfile(doc, lay, caret, canvas, 1);
+    layOut(1);
     moveCaret(ed, 20, 12);
   }
 };
 
 void BM_KeystrokeOnAFullPage(benchmark::State& state) {
   const bool chinese = state.range(0) != 0;
-  Page page(chinese);
+  BenchPage page(chinese);
   const GText typed = chinese ? gbk("字") : GText(u"x");
   const int col = page.caret.curcol, line = page.caret.curline;
   for (auto _ : state) {
@@ -54,7 +49,7 @@ void BM_KeystrokeOnAFullPage(benchmark::State& state) {
     page.doc.selstart = page.doc.selend = page.doc.selstart - 1;
     page.caret.curcol = col;
     page.caret.curline = line;
-    dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
+    page.layOut(1);
     state.ResumeTiming();
   }
   state.SetLabel(chinese ? "chinese" : "ascii");
@@ -64,17 +59,17 @@ BENCHMARK(BM_KeystrokeOnAFullPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 // The same page laid out and drawn whole: what every keystroke cost before the page was kept.
 void BM_FullRedraw(benchmark::State& state) {
   const bool chinese = state.range(0) != 0;
-  Page page(chinese);
+  BenchPage page(chinese);
   for (auto _ : state) {
     forgetDrawnPage(page.lay);
-    dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
+    page.layOut(1);
   }
   state.SetLabel(chinese ? "chinese" : "ascii");
 }
 BENCHMARK(BM_FullRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BackspaceOnAFullPage(benchmark::State& state) {
-  Page page(true);
+  BenchPage page(true);
   const int col = page.caret.curcol, line = page.caret.curline;
   for (auto _ : state) {
     editkey(page.ed, key::Back);
@@ -83,7 +78,7 @@ void BM_BackspaceOnAFullPage(benchmark::State& state) {
     page.doc.selstart = page.doc.selend = page.doc.selstart + 1;
     page.caret.curcol = col;
     page.caret.curline = line;
-    dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
+    page.layOut(1);
     state.ResumeTiming();
   }
 }
@@ -103,7 +98,7 @@ void BM_PageDown2000Lines(benchmark::State& state) {
   }
   writeFileBytes(path, bytes);
 
-  Page page(true);
+  BenchPage page(true);
   auto open = [&] {
     TextReader in;
     in.open(path);
@@ -133,7 +128,7 @@ BENCHMARK(BM_PageDown2000Lines)->Unit(benchmark::kMillisecond);
 // and drawn where it differs), on the full page of Chinese text; round to the top again when the
 // document ends.
 void BM_ScrollByALineWithDown(benchmark::State& state) {
-  Page page(true);
+  BenchPage page(true);
   int lines = 0;
   for (auto _ : state) {
     const int last = std::max(lastLineStarted(page.lay) - 1, 0);
@@ -155,13 +150,13 @@ BENCHMARK(BM_ScrollByALineWithDown)->Unit(benchmark::kMillisecond);
 // paragraph 50,000, from the document's first page.
 void BM_EndAndGoToInAHundredThousandParagraphs(benchmark::State& state) {
   const bool goTo = state.range(0) != 0;
-  Page page(true);
+  BenchPage page(true);
   page.doc.doctext.clear();
   for (int i = 0; i < 100000; ++i) page.doc.doctext += fromUtf8("第" + std::to_string(i) + "段。\r\n");
   indexParagraphs(page.doc);
   page.doc.toppara = 0;
   page.doc.selstart = page.doc.selend = 1;
-  dispfile(page.doc, page.lay, page.caret, page.canvas, 1);
+  page.layOut(1);
   const GText answer = gbk("50000");
   for (auto _ : state) {
     if (goTo) gopara(page.ed, answer);

@@ -1,4 +1,5 @@
 #include "commands/files.h"
+#include "document/page.h"
 #include "unicode/convert.h"
 #include "platform/textfile.h"
 
@@ -31,12 +32,12 @@ using mh::testing::ScriptedDialogs;
 struct Window {
   QTemporaryDir dir;
   std::string folder = dir.path().toStdString();
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  Surface file{1133, 709};
-  Surface bghz{100, 100};
-  PageCanvas canvas{file, bghz, nullptr};
+  Page page;
+  DocumentState& doc = page.doc;
+  LayoutState& lay = page.lay;
+  CaretState& caret = page.caret;
+  Surface& file = page.file;
+  PageCanvas& canvas = page.canvas;
   FileState files;
   Frame dirFrame{gbk("请选定文件名")};
   ListBox Drive1{true};

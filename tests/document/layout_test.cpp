@@ -12,7 +12,7 @@ const GText kAbCd = u"ab\r\ncd\r\n";
 }
 
 TEST(Dispfile, TwoParagraphPageHasTheWorkedStopsTopsAndIndex) {
-  Page page;
+  TestPage page;
   page.doc.toppara = 3;
   page.layout(kAbCd);
   const LayoutState& lay = page.lay;
@@ -46,7 +46,7 @@ TEST(Dispfile, TwoParagraphPageHasTheWorkedStopsTopsAndIndex) {
 // The page printed as text follows the layout's lines: a long paragraph wraps where the page
 // breaks it, marks and composed characters keep their places, the caret and a selection show.
 TEST(Dispfile, ThePageReadsAsTextLineByLine) {
-  Page p;
+  TestPage p;
   const GText composed = T({GText{M}, gbk("鱼"), GText{componentChar(12)}, GText{M}});
   p.doc.selstart = p.doc.selend = 3;
   p.layout(T({gbk("甲乙"), GText{M, u'3'}, gbk("丙"), composed, GText{CR, LF}, GText(60, u'x'), GText{CR, LF}}));
@@ -59,7 +59,7 @@ TEST(Dispfile, ThePageReadsAsTextLineByLine) {
 }
 
 TEST(Dispfile, StartingInsideTheTextLaysOutFromThere) {
-  Page page;
+  TestPage page;
   page.layout(kAbCd, 5);
   EXPECT_EQ(page.stops(0), (Stops{{20, 5}, {31.25, 6}, {42.5, 7}}));
   EXPECT_EQ(page.stops(1), (Stops{{20, 9}}));
@@ -68,7 +68,7 @@ TEST(Dispfile, StartingInsideTheTextLaysOutFromThere) {
 
 TEST(Dispfile, NothingToLayOutLeavesABlankPageAndNoIndex) {
   for (const auto& [text, start] : std::vector<std::pair<GText, int>>{{u"", 1}, {kAbCd, 9}, {kAbCd, 40}}) {
-    Page page;
+    TestPage page;
     page.doc.paratab[7] = {4, 9};  // entries are only ever replaced, never cleared
     page.layout(text, start);
     for (int line = 0; line <= kPageLines; ++line) {
@@ -84,14 +84,14 @@ TEST(Dispfile, NothingToLayOutLeavesABlankPageAndNoIndex) {
 }
 
 TEST(Dispfile, LoneLfMakesNoStopAndShowsNothing) {
-  Page page;
+  TestPage page;
   page.layout(u"a\nb\r\n");
   EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {31.25, 2}, {42.5, 4}}));
   EXPECT_EQ(page.stops(1), (Stops{{20, 6}}));
 }
 
 TEST(Dispfile, SizeMarkerRaisesItsLineAndStaysInForce) {
-  Page page;
+  TestPage page;
   // a, marker 3, b, CR LF, c, CR LF: the line of the marker grows to 50.625; "a" keeps the top.
   page.layout(T({u"a", {M, '3'}, u"b\r\nc\r\n"}));
   EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {31.25, 2}, {56.5625, 5}}));
@@ -110,7 +110,7 @@ TEST(Dispfile, SizeMarkerRaisesItsLineAndStaysInForce) {
 }
 
 TEST(Dispfile, SmallerSizeMarkerKeepsTheLineAtItsLargestHeight) {
-  Page page;
+  TestPage page;
   page.layout(T({u"a", {M, '0'}, u"b\r\nc\r\n"}));
   EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {31.25, 2}, {38.75, 5}}));
   EXPECT_EQ(page.lay.top(1), 42.5);    // 22.5, the height the line began with
@@ -121,14 +121,14 @@ TEST(Dispfile, FontMarkersSetTheCanvasAndWorkSurfaceFonts) {
   struct Case { Code letter; const char* name; } cases[] = {
       {'A', "宋体"}, {'B', "楷体_GB2312"}, {'C', "隶书"}, {'D', "黑体"}};
   for (const auto& c : cases) {
-    Page page;
+    TestPage page;
     page.layout(T({{M, c.letter}, u"x\r\n"}));
     EXPECT_EQ(page.file.fontName(), gbk(c.name));
     EXPECT_EQ(page.bghz.fontName(), gbk(c.name));
     EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {31.25, 4}}));  // the marker makes no stop
   }
   // A lower-case letter is no font marker: it opens a composed character.
-  Page page;
+  TestPage page;
   page.layout(T({{M, 'b', M}, u"\r\n"}));
   EXPECT_EQ(page.handed.size(), 1u);
 }
@@ -148,7 +148,7 @@ TEST(Dispfile, ComposedCharactersAreHandedOverAndTakeOneAdvance) {
       {"unclosed", T({{M, 0xA8FD}, u"\r\nz\r\n"}), {0, -13, -10, -122, -13}, {{20, 1}, {42.5, 8}}},
   };
   for (const auto& c : cases) {
-    Page page;
+    TestPage page;
     page.layout(c.text);
     ASSERT_EQ(page.handed.size(), 1u) << c.what;
     EXPECT_EQ(page.handed[0].elements, c.elements) << c.what;
@@ -161,7 +161,7 @@ TEST(Dispfile, ComposedCharactersAreHandedOverAndTakeOneAdvance) {
 }
 
 TEST(Dispfile, ComposedCharacterWithMoreElementsThanSlotsKeepsTheFirst101) {
-  Page page;
+  TestPage page;
   page.layout(T({{M}, GText(150, 'a'), {M}, u"b\r\n"}));
   ASSERT_EQ(page.handed.size(), 1u);
   EXPECT_EQ(page.lay.zgnum, kElementSlots);
@@ -171,7 +171,7 @@ TEST(Dispfile, ComposedCharacterWithMoreElementsThanSlotsKeepsTheFirst101) {
 }
 
 TEST(Dispfile, CharacterPastX900StaysOnItsLine) {
-  Page page;
+  TestPage page;
   // 40 double-byte characters: the 40th ends at x 920, so the 41st begins line 1.
   page.layout(T({GText(41, 0xBABA), u"\r\n"}));
   const Stops line0 = page.stops(0);
@@ -184,7 +184,7 @@ TEST(Dispfile, CharacterPastX900StaysOnItsLine) {
 }
 
 TEST(Dispfile, LineWhoseTopPassesSixHundredIsStartedButNotDrawn) {
-  Page page;
+  TestPage page;
   GText text;
   for (int i = 0; i < 30; ++i) text += u"a\r\n";
   page.layout(text);
@@ -200,7 +200,7 @@ TEST(Dispfile, LineWhoseTopPassesSixHundredIsStartedButNotDrawn) {
 }
 
 TEST(Dispfile, StopsNeverTakeTheLastColumn) {
-  Page page;
+  TestPage page;
   page.file.setFontSize(1.5);  // set by the font command; advances of 1.125 pixels
   page.layout(T({GText(300, 'a'), u"\r\n"}));
   const Stops line0 = page.stops(0);
@@ -212,7 +212,7 @@ TEST(Dispfile, StopsNeverTakeTheLastColumn) {
 }
 
 TEST(Dispfile, PageEndsAtLineFifty) {
-  Page page;
+  TestPage page;
   page.file.setFontSize(1.5);  // lines of 2.25 pixels
   GText text;
   for (int i = 0; i < 100; ++i) text += u"a\r\n";
@@ -224,7 +224,7 @@ TEST(Dispfile, PageEndsAtLineFifty) {
 }
 
 TEST(Dispfile, TheIndexGrowsToRecordLinesPastItsLastEntry) {
-  Page page;
+  TestPage page;
   page.doc.toppara = kParaIndexMin - 2;
   GText text;
   for (int i = 0; i < 10; ++i) text += u"a\r\n";
@@ -249,7 +249,7 @@ TEST(Dispfile, SelectionIsInvertedOnTheScreenOnly) {
       {"the last started line shows nothing to invert", 11, 12, {{2, 90, false}, {10, 30, false}, {25, 90, false}}},
   };
   for (const auto& c : cases) {
-    Page page;
+    TestPage page;
     page.doc.selstart = c.selstart;
     page.doc.selend = c.selend;
     page.layout(text);
@@ -262,7 +262,7 @@ TEST(Dispfile, SelectionIsInvertedOnTheScreenOnly) {
 }
 
 TEST(Dispfile, NoSelectionKeepsTheCanvasRetained) {
-  Page page;
+  TestPage page;
   page.doc.selstart = page.doc.selend = 2;
   page.layout(kAbCd);
   EXPECT_TRUE(page.file.retained());
@@ -274,7 +274,7 @@ TEST(Dispfile, PenIsLeftAtTheCaretStop) {
       {300, 0, 0, 0}, {1, 90, 0, 0},  // a stop off the grid puts the pen at the origin
   };
   for (const auto& c : cases) {
-    Page page;
+    TestPage page;
     page.caret.curcol = c.col;
     page.caret.curline = c.line;
     page.layout(kAbCd);
@@ -284,7 +284,7 @@ TEST(Dispfile, PenIsLeftAtTheCaretStop) {
 }
 
 TEST(Dispfile, StartBelowOneLaysOutFromTheStart) {
-  Page page;
+  TestPage page;
   page.layout(kAbCd, 0);
   EXPECT_EQ(page.stops(0), (Stops{{20, 1}, {31.25, 2}, {42.5, 3}}));
 }
@@ -295,7 +295,7 @@ TEST(Dispfile, ASingleByteLetterStaysInsideItsOwnCellInEveryFont) {
   const GText letters = u"WMHm@w";
   for (Code font : {u'A', u'B', u'C', u'D'}) {
     for (Code letter : letters) {
-      Page p;
+      TestPage p;
       // The letter, then a space: the next cell is blank, the paragraph mark after it.
       p.layout(GText{kMarker, u'5', kMarker, font, letter, u' ', CR, LF});
       const double x0 = p.lay.stop(1, 0).x, cell = stepLineHeight(5) / 2;
@@ -333,7 +333,7 @@ TEST(PageExtent, LinesAreAsLongAndThePageAsTallAsTheCanvasAllows) {
   for (int i = 0; i < 3000; ++i) text += gbk("永");
   text += GText{CR, LF};
   for (const Case& c : cases) {
-    Page page;
+    TestPage page;
     pageExtent(page.lay, c.width, c.height);
     page.layout(text);
     EXPECT_EQ(page.stops(0).size(), static_cast<size_t>(c.perLine)) << c.width;

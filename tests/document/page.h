@@ -1,7 +1,6 @@
-// A page without a window: the document, layout and caret state with the canvas `file` and the
-// work surface `bghz`, and a composition hook that records what it was handed.
+// A page without a window whose composition hook records what it was handed.
 #pragma once
-#include "document/layout.h"
+#include "document/page.h"
 
 #include <vector>
 
@@ -12,22 +11,19 @@ struct HandedChar {
   double curx = 0, cury = 0, lineh = 0, fontSize = 0;
 };
 
-struct Page {
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  Surface file{1133, 709};
-  Surface bghz{100, 100};
+struct TestPage : mh::Page {
   std::vector<HandedChar> handed;
-  PageCanvas canvas{file, bghz, [this](const LayoutState& l, Surface& f) {
-                    handed.push_back({std::vector<int>(l.hzlist.begin(), l.hzlist.begin() + l.zgnum), l.curx, l.cury,
-                                      l.lineh, f.fontSize()});
-                  }};
 
-  Page() { file.setFontSize(15); }
+  TestPage() {
+    setComposition([this](const LayoutState& l, Surface& f) {
+      handed.push_back({std::vector<int>(l.hzlist.begin(), l.hzlist.begin() + l.zgnum), l.curx, l.cury, l.lineh,
+                        f.fontSize()});
+    });
+    file.setFontSize(15);
+  }
   void layout(const GText& text, int start = 1) {
     doc.doctext = text;
-    dispfile(doc, lay, caret, canvas, start);
+    layOut(start);
   }
   // Stops of a line as (x, pos) pairs, stop 1 first, up to the first stop that does not exist.
   std::vector<std::pair<double, int>> stops(int line) const {

@@ -44,7 +44,7 @@ TEST(Readfile, ThreeLineFileIsIndexedByParagraphThenByDisplayLine) {
   }
   {
     FileFixture f(bytes);
-    Page page;
+    TestPage page;
     readfile(page.doc, page.lay, page.caret, page.canvas, f.in);
     // The first page's three lines are recorded from entry 0: entry 0 gets its start 1.
     const ParaEntry want[] = {{22.5, 1}, {22.5, 5}, {22.5, 10}};
@@ -76,7 +76,7 @@ TEST(Readfile, LastLineWithoutLineEndReadsTheSame) {
 
 TEST(Readfile, EmptyFileGivesAnEmptyDocumentAndABlankPage) {
   FileFixture f("");
-  Page page;
+  TestPage page;
   page.layout(u"old\r\n");
   page.doc.paratab.resize(5000);  // an index grown by a long document read before
   page.doc.paratab[4000] = {1, 1};
@@ -115,7 +115,7 @@ TEST(Readfile, BytesThatAreNotGbkAreKeptAsTheyAre) {
   loadDocument(doc, f.in);
   EXPECT_EQ(doc.doctext.substr(0, 3), (GText{0x81, CR, LF}));
   EXPECT_EQ(textToBytes(doc.doctext), bytes + "\r\n");
-  Page page;
+  TestPage page;
   page.layout(doc.doctext);  // laid out and drawn without harm
   EXPECT_EQ(page.lay.stop(1, 1).pos, 4);
 }
