@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 
 namespace mh {
 
@@ -24,6 +25,9 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   if (!dialogs_) dialogs_ = makeWindowDialogs(&file);
   buildControls();
   buildMenu();
+  view.alwaysCompose = QSettings(QStringLiteral("moheng"), QStringLiteral("moheng")).value(QStringLiteral("view/alwaysCompose"), false).toBool();
+  menuItem("nVC")->setCheckable(true);
+  menuItem("nVC")->setChecked(view.alwaysCompose);
   routeEvents();
   connectEditing();
   watchCaption();
@@ -35,7 +39,13 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
 
 // The layout's hand-over of one composed character.
 void Form1::disphz(const LayoutState& l, Surface& f) {
+  if (!view.alwaysCompose && installedGlyphs().draw(l, f, &files.origins)) return;
   hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file.surface());
+}
+
+InstalledGlyphs& Form1::installedGlyphs() {
+  if (!view.glyphs) view.glyphs = std::make_unique<InstalledGlyphs>(composer());
+  return *view.glyphs;
 }
 
 Form1::~Form1() = default;
@@ -162,6 +172,14 @@ bool Form1::Form_Load() {
 }
 
 // ---- menu handlers ----
+
+void Form1::nVC_Click() {
+  view.alwaysCompose = !view.alwaysCompose;
+  menuItem("nVC")->setChecked(view.alwaysCompose);
+  QSettings(QStringLiteral("moheng"), QStringLiteral("moheng")).setValue(QStringLiteral("view/alwaysCompose"), view.alwaysCompose);
+  forgetDrawnPage(lay);
+  redrawPage();
+}
 
 void Form1::nVR_Click() {
   // The item's checked state is ours to keep in step with the strips, not the toolkit's.

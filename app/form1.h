@@ -2,6 +2,7 @@
 // mouse, timer and menu events to the procedures of the subsystems.
 #pragma once
 #include "commands/files.h"
+#include "commands/installed_glyphs.h"
 #include "commands/recovery.h"
 #include "compose/page_composer.h"
 #include "document/editkey.h"
@@ -129,6 +130,14 @@ class Form1 : public QMainWindow {
 
   // ---- menu handlers ----
   void nVR_Click();
+  // 视图 → 总是组字: every composed character drawn from its parts, even where an installed font
+  // holds the character it stands for. Remembered.
+  void nVC_Click();
+  struct View {
+    bool alwaysCompose = false;
+    std::unique_ptr<InstalledGlyphs> glyphs;  // made on first use
+  } view;
+  InstalledGlyphs& installedGlyphs();
   void nNEW_Click();
   void nFO_Click();
   void nFC_Click();

@@ -42,6 +42,7 @@ const MenuEntry kMenuBar[] = {
     {ItemKind::Item, "nVS", "显示段落标记（&S）", nullptr, false, false},
     {ItemKind::Item, "nVN", "显示页数（&N）", nullptr, false, false},
     {ItemKind::Item, "nVH", "显示页眉和页脚（&H）", nullptr, false, false},
+    {ItemKind::Item, "nVC", "总是组字（&C）", nullptr, true, false, &Form1::nVC_Click},
     {ItemKind::Separator, "v16", "", nullptr},
     {ItemKind::Item, "GO", "转到（&G）", "Ctrl+G", true, false, &Form1::GO_Click},
     {ItemKind::End, "", "", nullptr},

@@ -293,6 +293,21 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
   if (changed) changed();
 }
 
+void Surface::printCharacter(char32_t c, const std::string& family) {
+  QImage& img = d_->recording ? d_->retained : target(*d_);
+  QFont font(QString::fromStdString(family));
+  font.setPointSizeF(d_->font.pointSizeF());
+  const QString s = QString::fromUcs4(&c, 1);
+  const QFontMetricsF fm(font, &img);
+  const QPointF at(penX, penY + baselineOffset(font, fm));
+  {
+    const QRectF ink = fm.boundingRect(s);
+    reach(*d_, at.y() + std::min(ink.top(), -fm.ascent()) - kInkMargin, at.y() + std::max(ink.bottom(), fm.descent()) + kInkMargin);
+  }
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) { paintText(p, t, font, at, s, false); });
+  if (changed) changed();
+}
+
 void Surface::printWithin(const GText& text, double width) {
   QImage& img = d_->recording ? d_->retained : target(*d_);
   double advance = 0;

@@ -63,6 +63,10 @@ class Surface {
   // of the page (the paragraph mark) is not part of the text a reader copies or searches.
   void printSign(const GText& text);
   double textWidth(const GText& text) const;
+  // Draws the character c as print draws a character, at the pen in the surface's font size, but
+  // from the installed family `family` (see installedFamilyFor): a character of no document font.
+  // The pen does not move.
+  void printCharacter(char32_t c, const std::string& family);
   // Prints text as print does, but never wider than width: a glyph wider than its cell (a wide
   // Latin letter in a proportional face) is narrowed to fit, so it cannot run into the next
   // cell. The pen advances by the text's own width, as for print.

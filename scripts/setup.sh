@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-lxgw-wenkai
@@ -14,6 +14,7 @@ pkgs=(
   desktop-file-utils appstream man-db lintian dpkg-dev file
   qt6-svg-dev poppler-utils
   potrace python3-fonttools opentype-sanitizer pango1.0-tools fonts-dejavu-core
+  fonts-hanazono
 )
 # The system input method's window test (tests/app/xvfb_fcitx_test.sh, not in the default run)
 # needs a real pinyin input method and a session bus: `scripts/setup.sh --ime`.
