@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "platform/gbk.h"
+#include "platform/textfile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ namespace mh {
 namespace {
 
 const QString kFontName = QStringLiteral("moheng-composed.otf");
+const QString kMapName = QStringLiteral("moheng-composed.private-use.txt");
 
 // The distinct composed characters of a document (size and font marks are no characters).
 int countComposed(const GText& t) {
@@ -46,9 +48,14 @@ int countComposed(const GText& t) {
   return static_cast<int>(seen.size());
 }
 
-// The files a font build leaves: the font (or its numbered parts) and the private use map.
-QStringList fontFiles(const QDir& dir) {
-  return dir.entryList({"moheng-composed*.otf", "moheng-composed*.private-use.txt"}, QDir::Files, QDir::Name);
+// The font files a build leaves: the font, or its numbered parts. (The private use map beside
+// them is not one: it is replaced only by a map that continues it, and 卸载 leaves it.)
+QStringList fontFiles(const QDir& dir) { return dir.entryList({"moheng-composed*.otf"}, QDir::Files, QDir::Name); }
+
+// Replaces target with source (a map that continues it).
+bool replaceFile(const QString& source, const QString& target) {
+  std::string bytes;
+  return readFileBytes(source.toStdString(), bytes) && writeFileBytes(target.toStdString(), bytes);
 }
 
 // moheng-tool's notes on what it left out or mapped, in the dialog's language; anything else
@@ -57,6 +64,7 @@ QString noteInChinese(const QString& line) {
   static const QRegularExpression noCharacter("^left out (\\d+) composed characters with no Unicode character");
   static const QRegularExpression placeholder("^left out (\\d+) characters drawn only as the placeholder box");
   static const QRegularExpression mapped("^mapped (\\d+) composed characters to private use code points: (.*)$");
+  static const QRegularExpression listed("^the private use map lists (\\d+) composed characters, (\\d+) of them new$");
   if (const auto m = noCharacter.match(line); m.hasMatch())
     return QStringLiteral("%1 个组合字没有 Unicode 字符，没有放进字体（可以勾选映射到私用区）。").arg(m.captured(1));
   if (const auto m = placeholder.match(line); m.hasMatch())
@@ -64,6 +72,9 @@ QString noteInChinese(const QString& line) {
   if (const auto m = mapped.match(line); m.hasMatch())
     return QStringLiteral("%1 个组合字映射到私用区编码（U+F0000 起），映射表 %2 在字体旁边。")
         .arg(m.captured(1), QFileInfo(m.captured(2)).fileName());
+  if (const auto m = listed.match(line); m.hasMatch())
+    return QStringLiteral("映射表共有 %1 个组合字，其中 %2 个是新加的（已有的编码不变）；字体包含映射表里的所有字。")
+        .arg(m.captured(1), m.captured(2));
   return line;
 }
 
@@ -77,6 +88,8 @@ QString python() {
 QString userFontFolder() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("fonts/moheng");
 }
+
+QString userPrivateUseMap() { return QDir(userFontFolder()).filePath(kMapName); }
 
 QStringList missingFontPackages() {
   QStringList missing;
@@ -109,7 +122,8 @@ FontExportDialog::FontExportDialog(Form1& form) : QDialog(&form), form_(form) {
   layout->addWidget(summary);
   privateUse = new QCheckBox(QStringLiteral("没有 Unicode 字符的组合字（用部件输入法组成的）映射到私用区编码"), this);
   privateUse->setToolTip(
-      QStringLiteral("映射表写在字体旁边；私用区编码只在装有同一字体的电脑上显示为这些字，别人需要同一字体才能看到。"));
+      QStringLiteral("映射表写在字体旁边，同一个组合字总是同一个编码；保存 UTF-8 时可以选择写成这些编码。"
+                     "私用区编码只在装有同一字体的电脑上显示为这些字：别人需要同一字体（和映射表）才能看到和读回。"));
   layout->addWidget(privateUse);
   progress = new QProgressBar(this);
   progress->setRange(0, 100);
@@ -205,7 +219,9 @@ void FontExportDialog::startBuild(const QString& output, bool installAfter) {
   output_ = installAfter ? work_->filePath(kFontName) : output;
   log_.clear();
   QStringList args{"font", "--data", QString::fromStdString(form_.basedir), "--from-document", doc, "-o", output_};
-  if (privateUse->isChecked()) args << "--private-use";
+  // The user's one map is continued, whichever font this build writes.
+  if (privateUse->isChecked()) args << "--private-use" << "--private-use-map" << userPrivateUseMap();
+  privateUseBuild_ = privateUse->isChecked();
   proc_ = new QProcess(this);
   proc_->setProcessChannelMode(QProcess::MergedChannels);
   connect(proc_, &QProcess::readyRead, this, &FontExportDialog::readProgress);
@@ -263,11 +279,22 @@ void FontExportDialog::buildFinished(bool ok) {
           log_ += QStringLiteral("无法复制到 ") + target.filePath(f) + "\n";
         }
       }
+      // The map moves into the font's folder below.
       if (ok && !QStandardPaths::findExecutable("fc-cache").isEmpty()) {
         QProcess cache;
         cache.start("fc-cache", {target.path()});
         cache.waitForFinished(60000);
       }
+    }
+  }
+  // The map the build wrote continues the user's: it takes its place (for a font saved elsewhere
+  // too, so that the next build gives the same composed characters the same code points).
+  const QFileInfo o(output_);
+  const QString builtMap = QDir(o.path()).filePath(o.completeBaseName() + ".private-use.txt");
+  if (ok && privateUseBuild_ && QFileInfo::exists(builtMap)) {
+    if (!QDir().mkpath(userFontFolder()) || !replaceFile(builtMap, userPrivateUseMap())) {
+      ok = false;
+      log_ += QStringLiteral("无法写私用区映射表 ") + userPrivateUseMap() + "\n";
     }
   }
   progress->setValue(ok ? 100 : 0);
@@ -301,7 +328,11 @@ bool FontExportDialog::uninstall() {
     cache.start("fc-cache", {parent.path()});
     cache.waitForFinished(60000);
   }
-  setStatus(QStringLiteral("已卸载导出的字体（%1 个文件）。").arg(files.size()));
+  QString note = QStringLiteral("已卸载导出的字体（%1 个文件）。").arg(files.size());
+  if (QFileInfo::exists(userPrivateUseMap()))
+    note += QStringLiteral("私用区映射表留在 %1：用私用区编码保存的文件要靠它读回组字。")
+                .arg(QDir::toNativeSeparators(userPrivateUseMap()));
+  setStatus(note);
   updateButtons();
   return true;
 }

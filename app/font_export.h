@@ -22,6 +22,10 @@ class Form1;
 // The folder the font is installed into: the user's font folder's moheng/
 // (~/.local/share/fonts/moheng/, under $XDG_DATA_HOME when that is set).
 QString userFontFolder();
+// The user's private use map (unicode/private_use.h), beside the installed font: what 导出字体
+// gave composed characters without a Unicode character, which 打开 and 保存 read. It outlives
+// 卸载, since files saved with those code points need it to be read back.
+QString userPrivateUseMap();
 // The packages the font builder needs that this machine lacks (potrace, python3-fonttools).
 QStringList missingFontPackages();
 // moheng-tool beside the editor (installed, or in the build tree), else on PATH; empty if none.
@@ -67,6 +71,7 @@ class FontExportDialog : public QDialog {
   int composed_ = 0;
   bool ready_ = false;  // the packages and moheng-tool are there
   bool installAfter_ = false;
+  bool privateUseBuild_ = false;  // the build maps to private use code points
   QString output_;
   QString log_;
   QProcess* proc_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "menu.h"
 #include "editing_actions.h"
+#include "app/font_export.h"
 #include "commands/fontcmd.h"
 #include "commands/ruler.h"
 #include "commands/wordcount.h"
@@ -23,6 +24,7 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
   if (!basedir.empty() && basedir.back() != '/') basedir += '/';
   setWindowTitle(QString::fromUtf8("墨衡汉字编辑系统"));
   if (!dialogs_) dialogs_ = makeWindowDialogs(&file);
+  files.privateUseMap = userPrivateUseMap().toStdString();
   buildControls();
   buildMenu();
   view.alwaysCompose = QSettings(QStringLiteral("moheng"), QStringLiteral("moheng")).value(QStringLiteral("view/alwaysCompose"), false).toBool();

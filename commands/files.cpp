@@ -120,7 +120,9 @@ std::string windowCaption(const DocumentState& doc, const FileState& files) {
   std::string name = files.docpath.empty() ? "无标题" : fs::path(files.docpath).filename().string();
   if (isModified(doc)) name += "*";
   if (files.format.encoding != Encoding::Gbk || files.format.lineEnd != LineEnd::CrLf)
-    name += std::string(" (") + encodingName(files.format.encoding) + ", " + lineEndName(files.format.lineEnd) + ")";
+    name += std::string(" (") + encodingName(files.format.encoding) +
+            (files.format.privateUse && files.format.encoding != Encoding::Gbk ? " 私用区" : "") + ", " +
+            lineEndName(files.format.lineEnd) + ")";
   return name + " — " + app;
 }
 
@@ -153,6 +155,7 @@ void fileNew(FileContext& ctx) {
   ctx.files.format = FileFormat{};
   ctx.files.origins.clear();
   ctx.files.invalidRead = 0;
+  ctx.files.privateUseDeclined = false;
   clearParatab(ctx.doc);
   ctx.doc.toppara = 0;
   ctx.files.docpath.clear();
@@ -239,10 +242,17 @@ std::string formsList(const std::vector<WriteReport::Altered>& altered, size_t m
 
 // What writing in format would change, asked before it does: true to go on with format (which the
 // user may have turned to GBK), false when the save is called off.
-bool confirmChanges(FileContext& ctx, FileFormat& format, const WriteReport& report, bool sameFile) {
+// With a private use map (and the format not yet writing private use code points), the composed
+// characters it lists may be written as those instead: the user is offered that too.
+bool confirmChanges(FileContext& ctx, FileFormat& format, const WriteReport& report, bool sameFile,
+                    const PrivateUseMap* privateUse) {
   std::string what;
   std::vector<WriteReport::Altered> again, asText;
   for (const WriteReport::Altered& a : report.altered) (a.form.recomposes ? again : asText).push_back(a);
+  // Composed characters the map lists, written as descriptions (or near characters) unless the
+  // user asks for their code points: offered whenever something else is asked, and on its own
+  // until the user has once said 照样保存 to it for this document.
+  const size_t mapped = privateUse && !format.privateUse ? report.mappable.size() : 0;
   if (!again.empty()) {
     what += std::to_string(again.size()) + " 个组字将写成 " + formsList(again, 5) +
             "，再打开时按同样的部件和结构重新组成，组字式与现在的不完全相同。";
@@ -261,12 +271,25 @@ bool confirmChanges(FileContext& ctx, FileFormat& format, const WriteReport& rep
   if (report.lost > 0) what += std::to_string(report.lost) + " 个字节不是 GBK 字符，将写成 U+FFFD。";
   if (sameFile && ctx.files.invalidRead > 0)
     what += "打开时有 " + std::to_string(ctx.files.invalidRead) + " 处无效字节（显示为 U+FFFD 方框），无法照原样写回。";
-  if (what.empty()) return true;
-  const std::string question = std::string("以 ") + encodingName(format.encoding) + " 保存时：" + what +
-                               "\n照样保存，还是保存为 GBK（组字、标记和原有字节都照原样保留）？";
-  switch (ctx.dialogs.askChoiceUnicode(question, {gbk("照样保存"), gbk("保存为 GBK"), gbk("取消")}, 2)) {
-    case 0: return true;
+  if (what.empty() && (mapped == 0 || ctx.files.privateUseDeclined)) return true;
+  std::string question = std::string("以 ") + encodingName(format.encoding) + " 保存时：" + what;
+  if (mapped == 0) {
+    question += "\n照样保存，还是保存为 GBK（组字、标记和原有字节都照原样保留）？";
+    switch (ctx.dialogs.askChoiceUnicode(question, {gbk("照样保存"), gbk("保存为 GBK"), gbk("取消")}, 2)) {
+      case 0: return true;
+      case 1: format.encoding = Encoding::Gbk; return true;
+      default: return false;
+    }
+  }
+  question += (what.empty() ? "" : "\n") + std::to_string(mapped) +
+              " 个没有 Unicode 字符的组字在导出字体时映射到了私用区编码（U+F0000 起），可以写成这些编码，再打开时照原样组字；"
+              "但只有装了同一字体的电脑才显示这些字，别的读者要有同一字体（和映射表）。"
+              "\n照样保存、保存为 GBK（组字、标记和原有字节都照原样保留），还是写成私用区编码？";
+  switch (ctx.dialogs.askChoiceUnicode(question, {gbk("照样保存"), gbk("保存为 GBK"), gbk("写成私用区编码"), gbk("取消")},
+                                       3)) {
+    case 0: ctx.files.privateUseDeclined = true; return true;
     case 1: format.encoding = Encoding::Gbk; return true;
+    case 2: format.privateUse = true; return true;
     default: return false;
   }
 }
@@ -277,11 +300,14 @@ bool writeDocument(FileContext& ctx, const std::string& path, FileFormat format)
     // The document already ends with its last paragraph's CR LF; GBK holds it exactly as held.
     bytes = writeText(ctx.doc.doctext, format, ctx.composer);
   } else {
+    const std::optional<PrivateUseMap> map = privateUseMapOf(ctx.files);
+    const PrivateUseMap* privateUse = map ? &*map : nullptr;
     WriteReport report;
-    bytes = writeText(ctx.doc.doctext, format, ctx.composer, &ctx.files.origins, &report);
+    bytes = writeText(ctx.doc.doctext, format, ctx.composer, &ctx.files.origins, &report, privateUse);
     const FileFormat asked = format;
-    if (!confirmChanges(ctx, format, report, path == ctx.files.docpath && format == ctx.files.format)) return false;
-    if (!(format == asked)) bytes = writeText(ctx.doc.doctext, format, ctx.composer);
+    if (!confirmChanges(ctx, format, report, path == ctx.files.docpath && format == ctx.files.format, privateUse))
+      return false;
+    if (!(format == asked)) bytes = writeText(ctx.doc.doctext, format, ctx.composer, &ctx.files.origins, nullptr, privateUse);
   }
   std::string why;
   if (!writeFileBytes(path, bytes, &why)) {
@@ -304,12 +330,33 @@ void tellWhatWasRead(FileContext& ctx, const std::string& path, const ReadText& 
 
 }  // namespace
 
+std::optional<PrivateUseMap> privateUseMapOf(const FileState& files) {
+  if (files.privateUseMap.empty()) return std::nullopt;
+  std::optional<PrivateUseMap> map = loadPrivateUseMap(files.privateUseMap, nullptr);
+  if (!map || map->empty()) return std::nullopt;
+  return map;
+}
+
 std::string readReport(const ReadText& r, const std::string& dataError) {
   std::string msg;
   if (r.descriptions > 0) msg += "已按描述序列组字 " + std::to_string(r.descriptions) + " 个。";
+  if (r.privateUse > 0) msg += "已按私用区映射表组字 " + std::to_string(r.privateUse) + " 个。";
   if (r.composed > 0) {
     msg += "已自动组字 " + std::to_string(r.composed) + " 个。";
-    if (!r.placeholders.empty()) msg += "以下字无法分解，以方框显示（保存时照原样写回）：" + charactersList(r.placeholders) + "。";
+    // Private use code points the map lacks are named on their own: they are no characters to decompose.
+    std::vector<char32_t> boxes;
+    for (char32_t c : r.placeholders)
+      if (std::find(r.unmappedPrivateUse.begin(), r.unmappedPrivateUse.end(), c) == r.unmappedPrivateUse.end())
+        boxes.push_back(c);
+    if (!boxes.empty()) msg += "以下字无法分解，以方框显示（保存时照原样写回）：" + charactersList(boxes) + "。";
+    if (!r.unmappedPrivateUse.empty()) {
+      std::string list;
+      for (size_t i = 0; i < r.unmappedPrivateUse.size() && i < 8; ++i)
+        list += (i ? "、" : "") + codePointName(r.unmappedPrivateUse[i]);
+      if (r.unmappedPrivateUse.size() > 8) list += " 等";
+      msg += std::to_string(r.unmappedPrivateUse.size()) + " 个私用区编码不在私用区映射表中，以方框显示（保存时照原样写回）：" +
+             list + "。";
+    }
   }
   if (r.invalid > 0)
     msg += "有 " + std::to_string(r.invalid) + " 处字节不是 " + encodingName(r.format.encoding) + " 字符，显示为 U+FFFD 方框。";
@@ -333,7 +380,8 @@ bool openDocument(FileContext& ctx, const std::string& path) {
     ctx.dialogs.warningBoxUnicode("无法打开文件 " + path + "：" + why + "\n当前文档没有改动。");
     return false;
   }
-  ReadText r = readText(bytes, ctx.composer);
+  const std::optional<PrivateUseMap> map = privateUseMapOf(ctx.files);
+  ReadText r = readText(bytes, ctx.composer, map ? &*map : nullptr);
   TextReader in;
   in.openLines(std::move(r.lines));
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
@@ -341,6 +389,7 @@ bool openDocument(FileContext& ctx, const std::string& path) {
   ctx.files.format = r.format;
   ctx.files.origins = std::move(r.origins);
   ctx.files.invalidRead = r.invalid;
+  ctx.files.privateUseDeclined = false;
   tellWhatWasRead(ctx, path, r);
   return true;
 }
@@ -358,7 +407,8 @@ void loadDocumentBytes(FileContext& ctx, const std::string& bytes, const std::st
   if (!docpath.empty() && readFileBytes(docpath, bytesOnDisk)) {
     // The text the file itself reads as: unmodified when the copy says the same. The file's
     // encoding and line ends are the ones to save in.
-    ReadText r = readText(bytesOnDisk, ctx.composer);
+    const std::optional<PrivateUseMap> map = privateUseMapOf(ctx.files);
+    ReadText r = readText(bytesOnDisk, ctx.composer, map ? &*map : nullptr);
     ctx.files.format = r.format;
     ctx.files.origins = std::move(r.origins);
     TextReader disk;

@@ -5,6 +5,7 @@
 #include "unicode/filetext.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct FileState {
   // Byte sequences of the file that were no character of its encoding (shown as U+FFFD): a save
   // cannot give them back, so it asks first.
   int invalidRead = 0;
+  // The private use map (unicode/private_use.h) that 导出字体 keeps beside the user's font: a file
+  // read gives the code points it lists their composed characters again, and a save may write
+  // those composed characters as their code points. Empty, or a file that is not there: no map.
+  std::string privateUseMap;
+  // The user answered 照样保存 when offered private use code points for this document: a save
+  // with nothing else to ask does not offer them again (until another document is opened).
+  bool privateUseDeclined = false;
   // What waits for a save that goes through the chooser (a guarded 新建, 打开, 关闭 or 退出 of
   // a document without a file name): run once the save succeeded, dropped when it failed or the
   // chooser was cancelled.
@@ -86,13 +94,18 @@ const std::vector<Encoding>& savingEncodings();
 // Writes the document to path in the document's format (files.format), atomically. In GBK the
 // text is written as held; in the other encodings each composed character is written as its
 // character or, when it stands for none, its description: before characters would change so, the
-// user is asked (照样保存, 保存为 GBK, 取消). On failure a message box tells why and
-// neither the document nor the old file changes. Returns true when written.
+// user is asked (照样保存, 保存为 GBK, 取消). When the private use map lists composed characters
+// that would be written otherwise, the question offers 写成私用区编码 too (asked for them alone
+// until 照样保存 is answered once for the document): they are written as their private use code
+// points, and the document keeps that choice (format.privateUse) for its next saves. On
+// failure a message box tells why and neither the document nor the old file changes. Returns true
+// when written.
 bool saveDocument(FileContext& ctx, const std::string& path);
 // saveDocument in the given format; once written, it is the document's format.
 bool saveDocumentAs(FileContext& ctx, const std::string& path, const FileFormat& format);
-// Reads path into the document, in whatever encoding it is, and draws its first page. What was
-// composed, bytes that were no character, and mixed line ends are told in a message. On failure a
+// Reads path into the document, in whatever encoding it is, and draws its first page. Private use
+// code points the map lists become their composed characters. What was composed, bytes that were
+// no character, code points the map lacks and mixed line ends are told in a message. On failure a
 // message box tells why and the document stays as it was. Returns true when read.
 bool openDocument(FileContext& ctx, const std::string& path);
 
@@ -104,9 +117,13 @@ bool isModified(const DocumentState& doc);
 // The message after opening a file that needed more than reading (what was composed, bytes that
 // were no character, line ends that were not alike); empty when there is nothing to tell.
 std::string readReport(const ReadText& r, const std::string& dataError);
+// The private use map of files.privateUseMap, or nullopt when there is none (no path, no file, an
+// empty map, or a file that cannot be read).
+std::optional<PrivateUseMap> privateUseMapOf(const FileState& files);
 // The window's caption: "name* — 墨衡汉字编辑系统" with the file's name, "无标题" for a document
 // not yet saved, the star while modified; the plain caption before any document exists. A file
-// that is not GBK with CR LF shows its encoding and line ends: "name (UTF-8, LF) — …".
+// that is not GBK with CR LF shows its encoding and line ends: "name (UTF-8, LF) — …", and one
+// written with private use code points says so: "name (UTF-8 私用区, LF) — …".
 std::string windowCaption(const DocumentState& doc, const FileState& files);
 // The document's changes are in no file any more or never were wanted: the text as it is now
 // counts as saved.

@@ -585,7 +585,9 @@ class WindowDialogs : public Dialogs {
   }
   void warningBox(const GText& text) override { QMessageBox::warning(parentWidget(), QString(), q(text)); }
   void warningBoxUnicode(const std::string& text) override {
-    QMessageBox::warning(parentWidget(), QString(), QString::fromStdString(text));
+    QMessageBox box(QMessageBox::Warning, QString(), QString::fromStdString(text), QMessageBox::Ok, parentWidget());
+    selectable(box);
+    box.exec();
   }
   SaveAnswer askSave(const GText& text) override { return save(q(text)); }
   SaveAnswer askSaveUnicode(const std::string& text) override { return save(QString::fromStdString(text)); }
@@ -598,15 +600,24 @@ class WindowDialogs : public Dialogs {
 
  private:
   static QString q(const GText& text) { return QString::fromStdString(toUtf8(text)); }
+  // A message's text can be selected and copied (Ctrl+A, Ctrl+C, or with the mouse): a file's
+  // name, a character and its code point can be taken from it.
+  static void selectable(QMessageBox& box) {
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
   bool message(const QString& text, bool okCancel) {
-    auto buttons = okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
-    return QMessageBox::information(parentWidget(), QString(), text, buttons) == QMessageBox::Ok;
+    QMessageBox box(QMessageBox::Information, QString(), text,
+                    okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parentWidget());
+    box.setDefaultButton(QMessageBox::Ok);
+    selectable(box);
+    return box.exec() == QMessageBox::Ok;
   }
   SaveAnswer save(const QString& text) {
     QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     parentWidget());
     box.setDefaultButton(QMessageBox::Save);
     box.button(QMessageBox::Discard)->setText(QString::fromUtf8("不保存"));
+    selectable(box);
     const auto b = box.exec();
     if (b == QMessageBox::Save) return SaveAnswer::Save;
     if (b == QMessageBox::Discard) return SaveAnswer::Discard;
@@ -620,6 +631,7 @@ class WindowDialogs : public Dialogs {
       made.push_back(box.addButton(q(buttons[i]), role));
     }
     if (!made.empty()) box.setDefaultButton(static_cast<QPushButton*>(made.front()));
+    selectable(box);
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
       if (box.clickedButton() == made[i]) return static_cast<int>(i);

@@ -1,5 +1,5 @@
 // moheng-tool font (--chars FILE | --from-document DOC | --block NAME) -o OUT.otf [--family NAME]
-// [--jobs N] [--private-use]: an OpenType font of composed characters at their code points, for
+// [--jobs N] [--private-use [--private-use-map MAP]]: an OpenType font of composed characters at their code points, for
 // every other program. Each character is composed as the page composes it, drawn at 600 pixels
 // a box from the master atlas, and handed to tools/moheng_font.py, which traces the pictures
 // with potrace (a program of its own, run with argument lists) and assembles the font with
@@ -13,6 +13,8 @@
 #include "tables/shipped.h"
 #include "unicode/convert.h"
 #include "unicode/ids.h"
+#include "unicode/private_use.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,13 +37,11 @@ namespace mh::tool {
 namespace {
 
 constexpr double kGlyphPoints = 500.0;  // the font size at which the character box is 600 pixels
-constexpr char32_t kPrivateUseFirst = 0xF0000;  // supplementary private use area A (plane 15)
-constexpr char32_t kPrivateUseLast = 0xFFFFD;
-
 struct Glyph {
   std::vector<Element> elements;
   bool exact = true;  // the character composes to exactly these elements (else a near match)
   QString source;     // what asked for it, for the private-use map
+  GText expression;   // the composed character (with its markers), which the private-use map keys
 };
 
 // What the font will hold: code point -> glyph, and the composed characters with no character.
@@ -91,7 +91,7 @@ void addLine(const QString& line, int lineNo, const UnicodeData& data, const Tab
     ++set.placeholders;
     return;
   }
-  Glyph g{a.composition->elements, true, line};
+  Glyph g{a.composition->elements, true, line, a.composition->expression};
   if (code == 0) {  // a description: the character it stands for, if any
     const UnicodeForm f = composer.unicodeForm(a.composition->expression, nullptr);
     if (f.character && f.text.size() == 1) {
@@ -148,7 +148,7 @@ bool readDocument(const QString& path, const QString& dataDir, const UnicodeData
       continue;
     }
     const UnicodeForm f = composer.unicodeForm(e, &read.origins);
-    Glyph g{elementsOfExpression(e), f.exact, QString::fromStdString(utf8(f.text))};
+    Glyph g{elementsOfExpression(e), f.exact, QString::fromStdString(utf8(f.text)), e};
     if (f.character && f.text.size() == 1) set.add(f.text[0], std::move(g));
     else set.withoutCharacter.push_back(std::move(g));
   }
@@ -183,7 +183,7 @@ void readBlock(const std::vector<const IdeographBlock*>& blocks, const UnicodeDa
         ++set.placeholders;
         continue;
       }
-      set.add(c, Glyph{comp->elements, true, QString::fromStdString(codePointName(c))});
+      set.add(c, Glyph{comp->elements, true, QString::fromStdString(codePointName(c)), comp->expression});
     }
 }
 
@@ -372,17 +372,41 @@ QString python() {
   return QStandardPaths::findExecutable("python3");
 }
 
-bool writePrivateUseMap(const QString& path, const std::vector<std::pair<char32_t, Glyph>>& mapped) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write("# code point\tcharacter\telements\tdescription\n");
-  for (const auto& [code, g] : mapped) {
-    const QString ch = QString::fromUcs4(&code, 1);
-    f.write((QString::fromStdString(codePointName(code)) + "\t" + ch + "\t" + describeElements(g.elements) + "\t" +
-             g.source + "\n")
-                .toUtf8());
+// The map beside a font: OUT.private-use.txt for OUT.otf.
+QString privateUseMapBeside(const QString& output) {
+  const QFileInfo o(output);
+  return QDir(o.path()).filePath(o.completeBaseName() + ".private-use.txt");
+}
+
+// --private-use: the composed characters without a character get their code points from the map
+// continued (MAP, else the one beside the font when there is one): a composed character it lists
+// keeps its code point, a new one is appended. Every composed character the map lists goes into
+// the font, so that the font shows all the code points the user's files may hold. False (and
+// why told) when the map cannot be read or the area is full.
+bool mapPrivateUse(const QString& base, GlyphSet& set, PrivateUseMap& map, int& added) {
+  std::string why;
+  std::vector<std::string> problems;
+  std::optional<PrivateUseMap> read = loadPrivateUseMap(base.toStdString(), &why, &problems);
+  if (!read) {
+    err("moheng-tool font: cannot read the private use map " + base + ": " + QString::fromStdString(why) + "\n");
+    return false;
   }
-  return f.flush();
+  for (const std::string& p : problems)
+    err("moheng-tool font: " + base + ": " + QString::fromStdString(p) + " (left out)\n");
+  map = std::move(*read);
+  added = 0;
+  for (const Glyph& g : set.withoutCharacter) {
+    const bool known = map.code(g.expression) != 0;
+    if (map.assign(g.expression, utf32(g.source.toStdString())) == 0) {
+      err("moheng-tool font: the private use area U+F0000..U+FFFFD is full\n");
+      return false;
+    }
+    if (!known) ++added;
+  }
+  for (const PrivateUseEntry& e : map.entries())
+    set.glyphs.emplace(e.code, Glyph{elementsOfExpression(e.expression), true, QString::fromStdString(utf8(e.description)),
+                                     e.expression});
+  return true;
 }
 
 int runFont(const QCommandLineParser& p, const QString& dataDir) {
@@ -453,18 +477,19 @@ int runFont(const QCommandLineParser& p, const QString& dataDir) {
   if (p.isSet("from-document") && !readDocument(p.value("from-document"), dataDir, data, *tables, set)) return 1;
   if (p.isSet("block")) readBlock(blocks, data, *tables, set);
 
-  std::vector<std::pair<char32_t, Glyph>> mapped;
-  if (p.isSet("private-use")) {
-    char32_t next = kPrivateUseFirst;
-    for (Glyph& g : set.withoutCharacter) {
-      if (next > kPrivateUseLast) break;
-      mapped.emplace_back(next, g);
-      set.glyphs.emplace(next++, std::move(g));
-    }
+  if (p.isSet("private-use-map") && !p.isSet("private-use")) {
+    err("moheng-tool font: --private-use-map goes with --private-use\n");
+    return 2;
   }
+  PrivateUseMap map;
+  int added = 0;
+  const bool privateUse = p.isSet("private-use");
+  const QString mapPath = privateUseMapBeside(output);
+  if (privateUse && !mapPrivateUse(p.isSet("private-use-map") ? p.value("private-use-map") : mapPath, set, map, added))
+    return 1;
   if (set.inGbk) out(QString("left out %1 characters GBK holds (every Chinese font has them)\n").arg(set.inGbk));
   if (set.placeholders) out(QString("left out %1 characters drawn only as the placeholder box\n").arg(set.placeholders));
-  if (!set.withoutCharacter.empty() && mapped.empty())
+  if (!set.withoutCharacter.empty() && !privateUse)
     out(QString("left out %1 composed characters with no Unicode character (--private-use maps them)\n")
             .arg(set.withoutCharacter.size()));
   if (set.glyphs.empty()) {
@@ -498,14 +523,16 @@ int runFont(const QCommandLineParser& p, const QString& dataDir) {
     err("moheng-tool font: the font could not be built\n");
     return 1;
   }
-  if (!mapped.empty()) {
-    const QFileInfo o(output);
-    const QString mapPath = QDir(o.path()).filePath(o.completeBaseName() + ".private-use.txt");
-    if (!writePrivateUseMap(mapPath, mapped)) {
-      err("moheng-tool font: cannot write " + mapPath + "\n");
+  if (privateUse && !map.empty()) {
+    std::string why;
+    if (!writeFileBytes(mapPath.toStdString(), map.text(), &why)) {
+      err("moheng-tool font: cannot write " + mapPath + ": " + QString::fromStdString(why) + "\n");
       return 1;
     }
-    out(QString("mapped %1 composed characters to private use code points: %2\n").arg(mapped.size()).arg(mapPath));
+    out(QString("mapped %1 composed characters to private use code points: %2\n")
+            .arg(set.withoutCharacter.size())
+            .arg(mapPath));
+    out(QString("the private use map lists %1 composed characters, %2 of them new\n").arg(map.entries().size()).arg(added));
   }
   return 0;
 }
@@ -525,7 +552,11 @@ MOHENG_SUBCOMMAND(Subcommand{
       part.setFlags(QCommandLineOption::HiddenFromHelp);
       p.addOption(part);
       p.addOption({"private-use", "Map composed characters with no Unicode character to private use code points "
-                                  "from U+F0000 and write the map beside the font (OUT.private-use.txt)."});
+                                  "from U+F0000 and write the map beside the font (OUT.private-use.txt): a map "
+                                  "already there is continued (each composed character keeps its code point, new "
+                                  "ones are appended), and every character it lists goes into the font."});
+      p.addOption({"private-use-map", "With --private-use: the map to continue instead of the one beside the font.",
+                   "MAP"});
     },
     runFont});
 

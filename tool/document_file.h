@@ -28,9 +28,10 @@ inline const Tables* toolTables(const QString& dataDir, QString& why) {
 }
 
 // Reads path into doc; read tells what was found. False (with why) when the file cannot be read or
-// the tables cannot be.
+// the tables cannot be. With a private use map, the code points it lists are read as their
+// composed characters.
 inline bool readDocumentFile(const QString& path, const QString& dataDir, DocumentState& doc, ReadText& read,
-                             QString& why) {
+                             QString& why, const PrivateUseMap* privateUse = nullptr) {
   std::string bytes, reason;
   if (!readFileBytes(path.toStdString(), bytes, &reason)) {
     why = "cannot read " + path + ": " + QString::fromStdString(reason);
@@ -39,7 +40,7 @@ inline bool readDocumentFile(const QString& path, const QString& dataDir, Docume
   const Tables* tables = toolTables(dataDir, why);
   if (!tables) return false;
   Composer composer(*tables, dataDir.toStdString());
-  read = readText(bytes, composer);
+  read = readText(bytes, composer, privateUse);
   TextReader in;
   in.openLines(std::move(read.lines));
   read.lines.clear();

@@ -150,8 +150,10 @@ constexpr size_t kLongestDescription = 64;
 // or cannot (then they are text, and what follows the first of them is looked at again).
 class LineBuilder {
  public:
-  LineBuilder(ReadText& out, Composer& composer, const LineEndCount& ends, bool unicodeFile, bool descriptions)
-      : out_(out), composer_(composer), lfEnds_(ends.lfEnds(unicodeFile)), descriptions_(descriptions) {
+  LineBuilder(ReadText& out, Composer& composer, const LineEndCount& ends, bool unicodeFile, bool descriptions,
+              const PrivateUseMap* privateUse)
+      : out_(out), composer_(composer), privateUse_(privateUse), lfEnds_(ends.lfEnds(unicodeFile)),
+        descriptions_(descriptions) {
     out_.format.lineEnd = ends.style(unicodeFile);
     out_.mixedLineEnds = ends.mixed(unicodeFile);
     if (out_.mixedLineEnds) out_.exact = false;
@@ -211,6 +213,16 @@ class LineBuilder {
     if (const Code g = codeOf(u); g != 0 && g != kMarker) {
       line_.push_back(g);
       return;
+    }
+    if (privateUse_ && isMappablePrivateUse(u)) {
+      if (const GText* e = privateUse_->expression(u)) {
+        line_ += *e;
+        ++out_.privateUse;
+        out_.format.privateUse = true;
+        return;
+      }
+      auto& unmapped = out_.unmappedPrivateUse;
+      if (std::find(unmapped.begin(), unmapped.end(), u) == unmapped.end()) unmapped.push_back(u);
     }
     composed(u);
   }
@@ -286,6 +298,7 @@ class LineBuilder {
   }
   ReadText& out_;
   Composer& composer_;
+  const PrivateUseMap* privateUse_;
   bool lfEnds_;
   bool descriptions_;
   GText line_;
@@ -293,11 +306,12 @@ class LineBuilder {
   int need_ = 0;
 };
 
-void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer) {
+void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer,
+               const PrivateUseMap* privateUse) {
   // CR and LF are never part of a double-byte character, so the bytes can be counted as they are.
   LineEndCount ends;
   ends.count(bytes.size(), [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); });
-  LineBuilder lines(out, composer, ends, false, gb18030);
+  LineBuilder lines(out, composer, ends, false, gb18030, gb18030 ? privateUse : nullptr);
   QStringDecoder dec("GB18030");
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
@@ -346,13 +360,14 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
   }
 }
 
-void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer& composer) {
+void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer& composer,
+                 const PrivateUseMap* privateUse) {
   // decodeError: the decoder met bytes that are no character; lone surrogates found below count too.
   const qsizetype n = text.size();
   const QChar* d = text.constData();
   LineEndCount ends;
   ends.count(static_cast<size_t>(n), [&](size_t i) { return static_cast<char32_t>(d[i].unicode()); });
-  LineBuilder lines(out, composer, ends, true, true);
+  LineBuilder lines(out, composer, ends, true, true, privateUse);
   auto at = [&](qsizetype i, qsizetype* width) -> char32_t {
     const QChar c = d[i];
     if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
@@ -405,10 +420,21 @@ size_t literalDescription(std::u16string_view t, Composer& composer, bool gb1803
   return 0;
 }
 
-// A composed character (with its markers) in Unicode, counted in report.
+// A composed character (with its markers) in Unicode, counted in report: its private use code
+// point when the map lists it and it stands for no character read back as exactly itself.
 std::u32string composedAsUnicode(const GText& expression, Composer& composer, const Origins* origins,
-                                 WriteReport* report) {
+                                 WriteReport* report, const PrivateUseMap* privateUse, bool usePrivateUse) {
   UnicodeForm f = composer.unicodeForm(expression, origins);
+  if (privateUse && !(f.character && f.exact)) {
+    if (const char32_t c = privateUse->code(expression)) {
+      if (usePrivateUse) {
+        if (report) ++report->asPrivateUse;
+        return std::u32string(1, c);
+      }
+      if (report && std::find(report->mappable.begin(), report->mappable.end(), expression) == report->mappable.end())
+        report->mappable.push_back(expression);
+    }
+  }
   if (report) {
     if (f.character) ++report->asCharacters;
     else report->described.push_back(f.text);
@@ -423,7 +449,7 @@ std::u32string composedAsUnicode(const GText& expression, Composer& composer, co
 // What a stretch of the document becomes in Unicode: size and font marks left out (counted),
 // composed characters as their characters or descriptions, line ends as lineEnd.
 QString unicodeOf(std::u16string_view t, const QString& lineEnd, Composer& composer, const Origins* origins,
-                  WriteReport* report) {
+                  WriteReport* report, const PrivateUseMap* privateUse = nullptr, bool usePrivateUse = false) {
   QString out;
   out.reserve(static_cast<qsizetype>(t.size()) + 16);
   const size_t n = t.size();
@@ -442,7 +468,8 @@ QString unicodeOf(std::u16string_view t, const QString& lineEnd, Composer& compo
       }
       const size_t close = t.find(kMarker, i + 1);
       if (close != std::u16string_view::npos) {
-        for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report))
+        for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report, privateUse,
+                                            usePrivateUse))
           appendUcs4(out, x);
         i = close + 1;
         continue;
@@ -499,7 +526,8 @@ std::string lineEndBytes(LineEnd e) {
 }
 
 std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& composer, const Origins* origins,
-                       WriteReport* report) {
+                       WriteReport* report, const PrivateUseMap* privateUse) {
+  const bool usePrivateUse = f.privateUse;
   const std::string eol = lineEndBytes(f.lineEnd);
   const bool gb18030 = f.encoding == Encoding::Gb18030;
   std::string out;
@@ -520,7 +548,8 @@ std::string writeCodes(std::u16string_view t, const FileFormat& f, Composer& com
     if (gb18030 && c == kMarker) {
       const size_t close = t.find(kMarker, i + 1);
       if (close != std::u16string_view::npos) {
-        for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report))
+        for (char32_t x : composedAsUnicode(GText(t.substr(i, close - i + 1)), composer, origins, report, privateUse,
+                                            usePrivateUse))
           appendGb18030(out, x);
         i = close + 1;
         continue;
@@ -711,12 +740,12 @@ Encoding detectEncoding(std::string_view bytes) {
   return hasFourByte(bytes) ? Encoding::Gb18030 : Encoding::Gbk;
 }
 
-ReadText readText(std::string_view bytes, Composer& composer) {
+ReadText readText(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse) {
   ReadText out;
   const Encoding e = detectEncoding(bytes);
   out.format.encoding = e;
   if (holdsCodes(e)) {
-    readCodes(bytes, e == Encoding::Gb18030, out, composer);
+    readCodes(bytes, e == Encoding::Gb18030, out, composer, privateUse);
     return out;
   }
   std::string_view body = bytes;
@@ -732,13 +761,13 @@ ReadText readText(std::string_view bytes, Composer& composer) {
   const QString text = dec.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
   // A last byte without its pair is an error the decoder does not always report.
   const bool oddUtf16 = qe != QStringConverter::Utf8 && body.size() % 2 != 0;
-  readUnicode(text, dec.hasError() || oddUtf16, out, composer);
+  readUnicode(text, dec.hasError() || oddUtf16, out, composer, privateUse);
   return out;
 }
 
 TypedText readTyped(std::u32string_view text, Composer& composer) {
   ReadText r;
-  readUnicode(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())), false, r, composer);
+  readUnicode(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())), false, r, composer, nullptr);
   TypedText out;
   for (size_t i = 0; i < r.lines.size(); ++i) {
     if (i > 0) out.text += GText{CR, LF};
@@ -750,11 +779,11 @@ TypedText readTyped(std::u32string_view text, Composer& composer) {
 }
 
 std::string writeText(const GText& doctext, const FileFormat& format, Composer& composer, const Origins* origins,
-                      WriteReport* report) {
+                      WriteReport* report, const PrivateUseMap* privateUse) {
   std::u16string_view t(doctext);
   if (!format.finalLineEnd && t.size() >= 2 && t[t.size() - 2] == CR && t.back() == LF) t.remove_suffix(2);
   if (holdsCodes(format.encoding)) {
-    std::string out = writeCodes(t, format, composer, origins, report);
+    std::string out = writeCodes(t, format, composer, origins, report, privateUse);
     // Without a four-byte form the file reads as GBK, where a description is text: it does not
     // compose again.
     if (report && format.encoding == Encoding::Gb18030 && !hasFourByte(out)) {
@@ -776,7 +805,9 @@ std::string writeText(const GText& doctext, const FileFormat& format, Composer& 
     }
     return out;
   }
-  const QString text = unicodeOf(t, QString::fromStdString(lineEndBytes(format.lineEnd)), composer, origins, report);
+  const QString text =
+      unicodeOf(t, QString::fromStdString(lineEndBytes(format.lineEnd)), composer, origins, report, privateUse,
+                format.privateUse);
   QByteArray b;
   switch (format.encoding) {
     case Encoding::Utf8Bom: b = "\xEF\xBB\xBF"; [[fallthrough]];

@@ -10,6 +10,7 @@
 #include "tables/tables.h"
 #include "unicode/convert.h"
 #include "unicode/describe.h"
+#include "unicode/private_use.h"
 
 #include <map>
 #include <optional>
@@ -27,6 +28,9 @@ struct FileFormat {
   Encoding encoding = Encoding::Gbk;
   LineEnd lineEnd = LineEnd::CrLf;
   bool finalLineEnd = true;  // the last paragraph ends with a line end (an empty file counts as ending)
+  // In the Unicode encodings, composed characters that stand for no character are written as their
+  // private use code points (unicode/private_use.h) where the map given to writeText lists them.
+  bool privateUse = false;
   bool operator==(const FileFormat&) const = default;
 };
 
@@ -121,6 +125,10 @@ struct ReadText {
   // Writing the lines in format gives back exactly the bytes read.
   bool exact = true;
   Origins origins;
+  int privateUse = 0;  // private use code points read as the composed characters the map gives them
+  // Plane 15 private use code points the map given to readText does not list (each once): each
+  // is shown as the placeholder box with its code point and written back as it was.
+  std::vector<char32_t> unmappedPrivateUse;
 };
 
 // Reads a file's bytes: detects the encoding and line ends, splits the paragraphs and composes
@@ -129,8 +137,9 @@ struct ReadText {
 // Unicode or GB18030 file a complete, well-formed description (a structure character ⿰..⿻ and
 // its parts, each a character or a nested description) that composes is read as its composed
 // character; a lone structure character, or one with too few parts, stays text. "ÿ" is a
-// character there, never a mark.
-ReadText readText(std::string_view bytes, Composer& composer);
+// character there, never a mark. With a private use map, a code point it lists is read as its
+// composed character (and format.privateUse is set, so that the file is written back alike).
+ReadText readText(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse = nullptr);
 
 // Text typed where the document's text is asked for (the find bar's find and replacement): read
 // as a Unicode file's text reads, every character GBK lacks as its composed character and every
@@ -144,6 +153,10 @@ TypedText readTyped(std::u32string_view text, Composer& composer);
 
 struct WriteReport {
   int asCharacters = 0;  // composed characters written as the Unicode character they stand for
+  int asPrivateUse = 0;  // composed characters written as their private use code points
+  // Composed characters the private use map lists that were written otherwise (the format does not
+  // ask for private use code points), each once: what choosing them would change.
+  std::vector<GText> mappable;
   std::vector<std::u32string> described;  // composed characters written as descriptions
   // Composed characters that will not read back as they are held (made with the component input
   // method, or holding a shape or stroke formula a description cannot carry): each once, in the
@@ -166,9 +179,12 @@ struct WriteReport {
 // The document (paragraphs each ended by CR LF, as held) as a file in format. In GBK the codes are
 // written as held. In the other encodings composed characters are written as unicodeForm says and
 // size and font marks are left out. Origins, when given, says what each composed character was
-// read or pasted as.
+// read or pasted as. With format.privateUse and a map, a composed character that stands for no
+// character (or only for one whose composition differs) is written as its private use code point
+// where the map lists it; without format.privateUse the map only fills report.mappable.
 std::string writeText(const GText& doctext, const FileFormat& format, Composer& composer,
-                      const Origins* origins = nullptr, WriteReport* report = nullptr);
+                      const Origins* origins = nullptr, WriteReport* report = nullptr,
+                      const PrivateUseMap* privateUse = nullptr);
 
 // The document's text for other programs (the clipboard): paragraph breaks as LF, size and font
 // marks left out, composed characters as their Unicode characters or descriptions.

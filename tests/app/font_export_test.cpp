@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 #include "tables/tables.h"
 #include "unicode/convert.h"
+#include "unicode/private_use.h"
 
 #include <gtest/gtest.h>
 
@@ -117,13 +118,13 @@ TEST(FontExport, InstallsTheDocumentsCharactersForTheUserAndUninstallRemovesThem
   EXPECT_FALSE(d.uninstall());
 }
 
-TEST(FontExport, PrivateUseMapsTheCharactersWithoutACodePointAndWritesTheMap) {
-  // ⿰氵口 and 龘 side by side made with the component input method stand for no character.
+TEST(FontExport, PrivateUseMapsTheCharactersWithoutACodePointAndKeepsTheirCodePoints) {
+  // ⿰氵龘 and ⿱龘龘 composed from descriptions stand for no character.
   Tables t;
   ASSERT_FALSE(loadTables(MOHENG_DATA_DIR, t));
   const UnicodeData& data = unicodeData(std::string(MOHENG_DATA_DIR) + "/");
-  const auto none = composeIds(utf32("⿰氵龘"), data, t);
-  ASSERT_TRUE(none.composition);
+  const auto none = composeIds(utf32("⿰氵龘"), data, t), other = composeIds(utf32("⿱龘龘"), data, t);
+  ASSERT_TRUE(none.composition && other.composition);
   Window w(composed(0x29F7E) + none.composition->expression, kToolDir);
   FontExportDialog d(*w.f);
   if (!missingFontPackages().isEmpty()) GTEST_SKIP();
@@ -134,18 +135,43 @@ TEST(FontExport, PrivateUseMapsTheCharactersWithoutACodePointAndWritesTheMap) {
   ASSERT_TRUE(done.at(0).at(0).toBool()) << d.status->text().toStdString();
   const QDir folder(userFontFolder());
   EXPECT_EQ(cmapOf(folder.filePath("moheng-composed.otf")), (std::vector<uint>{0x29F7E, 0xF0000}));
-  EXPECT_TRUE(QFileInfo::exists(folder.filePath("moheng-composed.private-use.txt")));
+  EXPECT_EQ(userPrivateUseMap(), folder.filePath("moheng-composed.private-use.txt"));
+  EXPECT_TRUE(QFileInfo::exists(userPrivateUseMap()));
   EXPECT_TRUE(d.status->text().contains(QStringLiteral("1 个组合字映射到私用区编码"))) << d.status->text().toStdString();
 
-  // Without the option the character is left out, and the dialog says so.
+  // Another document: its new character is appended to the map; the first keeps U+F0000 and
+  // stays in the font, which shows every code point the user's files may hold.
+  w.f->doc.doctext = other.composition->expression + none.composition->expression + gbk("\r\n");
+  {
+    FontExportDialog d2(*w.f);
+    d2.privateUse->setChecked(true);
+    QSignalSpy done2(&d2, &FontExportDialog::buildDone);
+    d2.install();
+    ASSERT_TRUE(done2.wait(180000));
+    ASSERT_TRUE(done2.at(0).at(0).toBool()) << d2.status->text().toStdString();
+    EXPECT_EQ(cmapOf(folder.filePath("moheng-composed.otf")), (std::vector<uint>{0xF0000, 0xF0001}));
+    EXPECT_TRUE(d2.status->text().contains(QStringLiteral("映射表共有 2 个组合字，其中 1 个是新加的")))
+        << d2.status->text().toStdString();
+    std::string text;
+    ASSERT_TRUE(readFileBytes(userPrivateUseMap().toStdString(), text));
+    const PrivateUseMap map = PrivateUseMap::parse(text);
+    EXPECT_EQ(map.code(none.composition->expression), 0xF0000u);
+    EXPECT_EQ(map.code(other.composition->expression), 0xF0001u);
+  }
+
+  // Without the option the character is left out, and the dialog says so; the map stays, since
+  // files saved with its code points need it to be read back, and 卸载 leaves it too.
+  w.f->doc.doctext = composed(0x29F7E) + none.composition->expression + gbk("\r\n");
   d.privateUse->setChecked(false);
   d.install();
   ASSERT_TRUE(done.wait(180000));
   EXPECT_EQ(cmapOf(folder.filePath("moheng-composed.otf")), (std::vector<uint>{0x29F7E}));
-  EXPECT_FALSE(QFileInfo::exists(folder.filePath("moheng-composed.private-use.txt")));
+  EXPECT_TRUE(QFileInfo::exists(userPrivateUseMap()));
   EXPECT_TRUE(d.status->text().contains(QStringLiteral("1 个组合字没有 Unicode 字符"))) << d.status->text().toStdString();
   EXPECT_TRUE(d.uninstall());
-  EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(folder.entryList(QDir::Files), QStringList{"moheng-composed.private-use.txt"});
+  EXPECT_TRUE(d.status->text().contains(QStringLiteral("私用区映射表留在"))) << d.status->text().toStdString();
+  EXPECT_FALSE(d.uninstallButton->isEnabled());
 }
 
 TEST(FontExport, WithoutPotraceTheDialogSaysWhatToInstall) {

@@ -2,7 +2,8 @@
 # A UTF-8 file from another program in the real window under Xvfb: `moheng u.txt` opens it with the
 # rare character composed and says so, the caption shows the encoding, Ctrl+L and Ctrl+C put the
 # real character on the clipboard for another program (read with xclip), and Ctrl+S writes the
-# file back byte for byte. Then 保存 of a new document shows the chooser with its encoding row.
+# file back byte for byte. Then 保存 of a new document shows the chooser with its encoding row, and
+# the message of opening a file with a character outside GBK shows that character.
 # usage: xvfb_unicode_file_test.sh MOHENG_BINARY DATA_DIR ARTIFACT_DIR
 set -euo pipefail
 source "$(dirname "$0")/xvfb_session.sh"
@@ -52,6 +53,34 @@ click $((64 + 304 + 16)) $((168 + 360 + 8))
 for _ in $(seq 30); do [ -s "$work/new.txt" ] && break; sleep 0.1; done
 [ "$(od -An -c "$work/new.txt" | tr -d ' ')" = '\r\n' ] || fail "a new document is not GBK with CR LF"
 kill -0 "$app" || fail "the editor ended by itself"
+
+# A message that names a character outside GBK shows it: a file holding 𠀆 (U+20006, which
+# nothing decomposes) is opened, and the message of what was read names it beside its code point.
+# The box's text, selected and copied as a user would (a click into it, Ctrl+A, Ctrl+C) and read
+# with xclip, holds the character itself; the screenshot is kept.
+stop_editor_only
+printf '\xf0\xa0\x80\x86 \xe5\xa2\xa8\n' >"$work/rare.txt"   # 𠀆 墨
+printf '' | xclip -i -selection clipboard 2>/dev/null
+launch_editor rare.txt
+box=$(wait_box) || fail "opening rare.txt showed no message"
+xdotool windowfocus --sync "$box" || true
+sleep 0.5
+import -window root "$artifacts/message-outside-gbk.png"
+xdotool mousemove --window "$box" 80 20 click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a
+xdotool key --clearmodifiers ctrl+c
+sleep 0.3
+told=$(xclip -o -selection clipboard 2>/dev/null || true)
+case "$told" in
+  *"$(printf '\xf0\xa0\x80\x86')（U+20006）"*) ;;
+  *) fail "the message does not show 𠀆 (U+20006): '$told'" ;;
+esac
+xdotool windowfocus --sync "$box" || true
+xdotool key Return
+sleep 0.3
+[ -z "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$win" || true)" ] || fail "Return did not close the message"
+xdotool windowfocus --sync "$win" || true
 
 # The session ends (SIGTERM) while the message of opening a file at start is still open: the
 # editor ends too, instead of closing the message and going on.

@@ -257,6 +257,118 @@ TEST(FileEncodings, InvalidBytesAreToldAtOpenAndAskedAboutOnceBeforeTheSave) {
   EXPECT_EQ(w.dialogs.messages.size(), asked);
 }
 
+// ---- private use code points (导出字体's map) ----
+
+// A map of two composed characters without a Unicode character, beside the window's files:
+// ⿱安鱼 (a description gives it back) at U+F0000 and ⿰氵龘 made with the component input method
+// (none does) at U+F0001.
+struct MappedWindow : Window {
+  GText described, madeByHand;
+  MappedWindow() {
+    const ComposeAnswer made = composeIds(U"⿱安鱼", unicodeData(MOHENG_DATA_DIR), shippedTables());
+    EXPECT_TRUE(made.composition);
+    described = made.composition->expression;
+    madeByHand = expressionText({3, static_cast<Element>(gbkCode(U'龘') - 65536)});
+    PrivateUseMap map;
+    map.assign(described, U"⿱安鱼");
+    map.assign(madeByHand, U"⿰氵龘");
+    files.privateUseMap = path("moheng-composed.private-use.txt");
+    put("moheng-composed.private-use.txt", map.text());
+  }
+};
+
+TEST(PrivateUseFiles, TheSaveQuestionOffersTheMapsCodePointsAndTheChoiceIsKept) {
+  MappedWindow w;
+  w.put("d.txt", "甲\n");
+  w.open("d.txt");
+  const GText doc = gbk("甲") + w.described + w.madeByHand + GText{CR, LF};
+  struct Case {
+    int answer;  // 照样保存, 保存为 GBK, 写成私用区编码, 取消 (or the box closed)
+    std::string bytes;
+    Encoding encoding;
+    bool privateUse;
+  } cases[] = {
+      {3, "甲\n", Encoding::Utf8, false},
+      {0, "甲⿱安鱼⿰氵龘\n", Encoding::Utf8, false},
+      {1, textToBytes(doc.substr(0, doc.size() - 2)) + "\n", Encoding::Gbk, false},
+      {2, "甲\U000F0000\U000F0001\n", Encoding::Utf8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    w.doc.doctext = doc;
+    w.files.format = FileFormat{Encoding::Utf8, LineEnd::Lf, true};
+    w.dialogs.messages.clear();
+    w.dialogs.choices = {c.answer};
+    EXPECT_EQ(saveDocument(w.ctx, w.path("d.txt")), c.answer != 3);
+    ASSERT_EQ(w.dialogs.messages.size(), 1u);
+    const std::string& q = w.dialogs.messages[0];
+    EXPECT_NE(q.find("1 个组字将写成 左右（氵＋龘）"), std::string::npos) << q;
+    EXPECT_NE(q.find("2 个没有 Unicode 字符的组字在导出字体时映射到了私用区编码"), std::string::npos) << q;
+    EXPECT_NE(q.find("只有装了同一字体的电脑才显示这些字"), std::string::npos) << q;
+    EXPECT_EQ(w.bytes("d.txt"), c.bytes);
+    EXPECT_EQ(w.files.format.encoding, c.encoding);
+    EXPECT_EQ(w.files.format.privateUse, c.privateUse);
+  }
+  // Written with private use code points, the file is kept so: 保存 asks nothing and writes the same
+  // bytes, and the caption says so.
+  w.dialogs.messages.clear();
+  fileSave(w.ctx);
+  EXPECT_TRUE(w.dialogs.messages.empty());
+  EXPECT_EQ(w.bytes("d.txt"), "甲\U000F0000\U000F0001\n");
+  EXPECT_EQ(windowCaption(w.doc, w.files), "d.txt (UTF-8 私用区, LF) — 墨衡汉字编辑系统");
+  // Opened again, the code points are the composed characters they were, byte for byte; saved as
+  // GBK, the file is what the GBK document was.
+  w.open("d.txt");
+  EXPECT_EQ(w.doc.doctext, doc);
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  EXPECT_NE(w.dialogs.messages[0].find("已按私用区映射表组字 2 个"), std::string::npos) << w.dialogs.messages[0];
+  EXPECT_TRUE(w.files.format.privateUse);
+  EXPECT_TRUE(saveDocumentAs(w.ctx, w.path("d-gbk.txt"), FileFormat{}));
+  EXPECT_EQ(w.bytes("d-gbk.txt"), textToBytes(doc));
+}
+
+TEST(PrivateUseFiles, AnOfferDeclinedIsNotMadeAgainAndWithoutAMapNothingIsAsked) {
+  // ⿱安鱼 alone goes as its description without a question; with a map listing it, the first save
+  // offers its code point; 照样保存 is remembered for the document.
+  MappedWindow w;
+  w.put("d.txt", "甲\n");
+  w.open("d.txt");
+  w.files.format = FileFormat{Encoding::Utf8, LineEnd::Lf, true};
+  w.doc.doctext = gbk("甲") + w.described + GText{CR, LF};
+  w.dialogs.messages.clear();
+  w.dialogs.choices = {0};
+  EXPECT_TRUE(saveDocument(w.ctx, w.path("d.txt")));
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  EXPECT_NE(w.dialogs.messages[0].find("1 个没有 Unicode 字符的组字"), std::string::npos) << w.dialogs.messages[0];
+  EXPECT_EQ(w.bytes("d.txt"), "甲⿱安鱼\n");
+  EXPECT_TRUE(saveDocument(w.ctx, w.path("d.txt")));
+  EXPECT_EQ(w.dialogs.messages.size(), 1u);
+
+  // No map file: no question, as before there was any map.
+  ASSERT_TRUE(std::filesystem::remove(w.files.privateUseMap));
+  w.open("d.txt");
+  w.dialogs.messages.clear();
+  EXPECT_TRUE(saveDocument(w.ctx, w.path("d.txt")));
+  EXPECT_TRUE(w.dialogs.messages.empty());
+  EXPECT_FALSE(w.files.format.privateUse);
+}
+
+TEST(PrivateUseFiles, ACodePointTheMapLacksIsNamedAtOpenAndWrittenBackAsItWas) {
+  MappedWindow w;
+  const std::string bytes = "甲\U000F0001乙\U000F0007\n";
+  w.put("d.txt", bytes);
+  w.open("d.txt");
+  EXPECT_EQ(w.doc.doctext.substr(0, 1 + w.madeByHand.size()), gbk("甲") + w.madeByHand);
+  ASSERT_EQ(w.dialogs.messages.size(), 1u);
+  const std::string& told = w.dialogs.messages[0];
+  EXPECT_NE(told.find("已按私用区映射表组字 1 个"), std::string::npos) << told;
+  EXPECT_NE(told.find("1 个私用区编码不在私用区映射表中，以方框显示（保存时照原样写回）：U+F0007"), std::string::npos) << told;
+  EXPECT_EQ(told.find("以下字无法分解"), std::string::npos) << told;
+  fileSave(w.ctx);
+  EXPECT_EQ(w.bytes("d.txt"), bytes);
+  EXPECT_EQ(w.dialogs.messages.size(), 1u);
+}
+
 TEST(FileEncodings, ANewDocumentIsGbkWithCrLf) {
   Window w;
   w.put("u.txt", "一\n");

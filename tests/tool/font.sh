@@ -98,6 +98,59 @@ if problems:
     sys.exit("\n".join(problems))
 EOF
 
+# The map is continued, never renumbered: a second build with the map beside the font keeps the
+# code point of every composed character the first gave one and appends the new one; the font
+# holds every character the map lists. --private-use-map continues a map kept elsewhere.
+mkdir -p "$out/stable"
+printf '\u2FF0\u6C35\u9F98\n\u2FF1\u9F98\u9F98\n' >"$out/pua1.txt"                      # ⿰氵龘 ⿱龘龘
+printf '\u2FF1\u9F98\u9F98\n\u2FF0\u9F98\u6C35\n\u2FF0\u6C35\u9F98\n' >"$out/pua2.txt"  # ⿱龘龘 ⿰龘氵 ⿰氵龘
+"$tool" font --data "$data" --chars "$out/pua1.txt" --private-use -o "$out/stable/s.otf" >"$out/s1.log" 2>&1 ||
+  { fail "--private-use (first) exited $?"; cat "$out/s1.log"; }
+cp "$out/stable/s.private-use.txt" "$out/first-map.txt"
+"$tool" font --data "$data" --chars "$out/pua2.txt" --private-use -o "$out/stable/s.otf" >"$out/s2.log" 2>&1 ||
+  { fail "--private-use (second) exited $?"; cat "$out/s2.log"; }
+grep -qx "the private use map lists 3 composed characters, 1 of them new" "$out/s2.log" || { fail "the second build's note"; cat "$out/s2.log"; }
+"$tool" font --data "$data" --chars "$out/pua1.txt" --private-use --private-use-map "$out/stable/s.private-use.txt" \
+  -o "$out/elsewhere.otf" >"$out/s3.log" 2>&1 || { fail "--private-use-map exited $?"; cat "$out/s3.log"; }
+cmp -s "$out/elsewhere.private-use.txt" "$out/stable/s.private-use.txt" || fail "--private-use-map did not continue the map as it was"
+"$py" - "$out/first-map.txt" "$out/stable/s.private-use.txt" "$out/stable/s.otf" "$out/elsewhere.otf" <<'EOF' || fail "the continued map"
+import sys
+from fontTools.ttLib import TTFont
+def rows(p):
+    lines = (l.rstrip("\n").split("\t") for l in open(p, encoding="utf-8"))
+    return {int(r[0][2:], 16): r[2] for r in lines if not r[0].startswith("#")}
+first, second = rows(sys.argv[1]), rows(sys.argv[2])
+problems = []
+if sorted(first) != [0xF0000, 0xF0001]:
+    problems.append(f"the first map gave {sorted(map(hex, first))}")
+if any(second.get(c) != e for c, e in first.items()):
+    problems.append("a composed character changed its code point")
+if sorted(set(second) - set(first)) != [0xF0002] or len(set(second.values())) != 3:
+    problems.append(f"the second map added {sorted(map(hex, set(second) - set(first)))}")
+for font in sys.argv[3:5]:
+    if sorted(TTFont(font).getBestCmap()) != sorted(second):
+        problems.append(f"{font} does not hold every character of the map")
+if problems:
+    sys.exit("\n".join(problems))
+EOF
+# The same map takes a document GBK -> UTF-8 with private use code points -> GBK, byte for byte:
+# 甲, each composed character of the map, 乙.
+"$py" - "$out/stable/s.private-use.txt" "$out/pua-doc.txt" <<'EOF' || fail "the document of the map's characters"
+import sys
+body = bytearray("甲".encode("gbk"))
+for l in open(sys.argv[1], encoding="utf-8"):
+    if not l.startswith("#"):
+        body += b"\xff" + bytes.fromhex(l.split("\t")[2].replace(" ", "")) + b"\xff"
+open(sys.argv[2], "wb").write(bytes(body) + "乙\r\n".encode("gbk"))
+EOF
+"$tool" convert "$out/pua-doc.txt" -o "$out/pua-doc.utf8" --to utf8 --private-use "$out/stable/s.private-use.txt" \
+  --data "$data" >"$out/c1.log" 2>&1 || { fail "convert --private-use to UTF-8 exited $?"; cat "$out/c1.log"; }
+grep -q ", 3 as private use code points" "$out/c1.log" || { fail "convert did not write the private use code points"; cat "$out/c1.log"; }
+"$tool" convert "$out/pua-doc.utf8" -o "$out/pua-doc.back" --to gbk --private-use "$out/stable/s.private-use.txt" \
+  --data "$data" >"$out/c2.log" 2>&1 || { fail "convert --private-use to GBK exited $?"; cat "$out/c2.log"; }
+grep -q "3 private use code points composed from the map" "$out/c2.log" || { fail "convert did not read the code points"; cat "$out/c2.log"; }
+cmp -s "$out/pua-doc.back" "$out/pua-doc.txt" || fail "GBK -> UTF-8 (private use) -> GBK changed the document"
+
 # A list longer than a font holds goes into numbered files, each a family of its own.
 for i in 1 2 3; do convert -size 600x600 xc:white -fill black -draw "rectangle 100,$((i * 100)) 500,$((i * 100 + 80))" "$out/g$i.pgm"; done
 printf '20000\t%s\n20001\t%s\n20002\t%s\n' "$out/g1.pgm" "$out/g2.pgm" "$out/g3.pgm" >"$out/three.tsv"
