@@ -11,6 +11,43 @@ namespace mh {
 
 namespace {
 
+// The canvas of one page: the window's page, or on paper the printable area with the layout's
+// own margins around it.
+int canvasWidth(const PageRun& run) {
+  return run.sheet.onPaper() ? static_cast<int>(std::ceil(run.sheet.width + 2 * kLeftMargin)) : kPageWidth;
+}
+int canvasHeight(const PageRun& run) {
+  return run.sheet.onPaper() ? static_cast<int>(std::ceil(run.sheet.height + 2 * kFirstTop)) : kPageHeight;
+}
+
+// On paper: where the page beginning at start must end so that none of its lines passes the
+// printable area's bottom. The page is laid out once without drawing; the first line (after the
+// first) whose bottom passes the edge is the next page's first. Returns the layout's pageEndY.
+double paperPageEnd(DocumentState& doc, const PageRun& run, const Surface& file, const CaretState& caret, int start) {
+  const double bottom = kFirstTop + run.sheet.height;
+  Surface measure(1, 1);
+  measure.setRecording(true);
+  measure.setFontName(file.fontName());
+  measure.setFontSize(file.fontSize());
+  const GText bghzFont = run.bghz.fontName();
+  PageCanvas canvas{measure, run.bghz, Disphz{}};
+  auto lay = std::make_unique<LayoutState>();
+  lay->breakX = kLeftMargin + run.sheet.width;
+  lay->breakBefore = true;
+  lay->pageEndY = bottom;
+  dispfile(doc, *lay, caret, canvas, start);
+  run.bghz.setFontName(bghzFont);
+  const int last = lastLineStarted(*lay);
+  // The last line started holds the text's end, unless the page ended before it.
+  const bool lastDrawn = lay->top(last) <= lay->pageEndY && last < kPageLines;
+  for (int i = 1; i <= last; ++i) {
+    if (i == last && !lastDrawn) break;
+    const double lineBottom = i < last ? lay->top(i + 1) : lay->top(i) + lay->lineh;
+    if (lineBottom > bottom + 1e-6) return lay->top(i) - 1e-3;  // line i starts the next page
+  }
+  return bottom;
+}
+
 // Lays out the pages one after the other on a canvas of their own. begin(start) runs before each
 // page is drawn, and returns false to stop there.
 template <typename Begin>
@@ -18,6 +55,11 @@ void eachPage(const DocumentState& source, const PageRun& run, Surface& file, co
   auto doc = std::make_unique<DocumentState>(source);
   doc->selstart = doc->selend = 0;  // a printed page shows no selection
   auto lay = std::make_unique<LayoutState>();
+  const bool paper = run.sheet.onPaper();
+  if (paper) {
+    lay->breakX = kLeftMargin + run.sheet.width;
+    lay->breakBefore = true;
+  }
   CaretState caret;
   caret.curcol = 1;
   caret.curline = 0;
@@ -31,7 +73,9 @@ void eachPage(const DocumentState& source, const PageRun& run, Surface& file, co
   int start = std::max(run.start, 1);
   for (int n = 1;; ++n) {
     doc->toppara = 0;
+    if (paper) lay->pageEndY = paperPageEnd(*doc, run, file, caret, start);
     if (!begin(start)) break;
+    doc->toppara = 0;
     dispfile(*doc, *lay, caret, canvas, start);
     if (run.maxPages > 0 && n >= run.maxPages) break;
     // The last line started holds nothing yet: the next page begins with it. The font carries
@@ -47,8 +91,15 @@ void eachPage(const DocumentState& source, const PageRun& run, Surface& file, co
 
 }  // namespace
 
+Sheet sheetOf(PageOutput& out) {
+  out.setCanvasOrigin(kLeftMargin, kFirstTop);
+  return Sheet{out.printableWidth(), out.printableHeight()};
+}
+
 std::vector<int> pageStarts(const DocumentState& doc, const PageRun& run) {
-  Surface file(kPageWidth, kPageHeight);
+  Surface file(canvasWidth(run), canvasHeight(run));
+  // Only the places of things matter: the canvas records instead of drawing.
+  if (run.sheet.onPaper()) file.setRecording(true);
   std::vector<int> starts;
   // Composition draws nothing that moves the layout: no composing is needed to find the pages.
   eachPage(doc, run, file, Disphz{}, [&](int start) {
@@ -59,7 +110,7 @@ std::vector<int> pageStarts(const DocumentState& doc, const PageRun& run) {
 }
 
 int writePages(const DocumentState& doc, const PageRun& run, PageOutput& out) {
-  Surface file(kPageWidth, kPageHeight);
+  Surface file(canvasWidth(run), canvasHeight(run));
   const double k = std::max(run.composedScale, 1.0);
   Disphz hook;
   if (PageComposer* hz = run.composer) {
@@ -73,13 +124,20 @@ int writePages(const DocumentState& doc, const PageRun& run, PageOutput& out) {
                     [&out](const Surface& picture, RectF box) { out.drawInk(picture, box); });
     };
   }
+  // "第 N 页，共 M 页" needs M before the first page is drawn.
+  const int total = run.notes.pageNumbers ? static_cast<int>(pageStarts(doc, run).size()) : 0;
   bool failed = false;
+  int laid = 0;
   eachPage(doc, run, file, hook, [&](int) {
     file.setMirror(nullptr);
+    if (++laid <= run.skipPages) return true;
     if (!out.beginPage()) {
       failed = true;
       return false;
     }
+    if (!run.notes.header.empty()) out.drawHeader(run.notes.header);
+    if (run.notes.pageNumbers)
+      out.drawFooter("第 " + std::to_string(laid) + " 页，共 " + std::to_string(total) + " 页");
     file.setMirror(&out);
     return true;
   });

@@ -7,6 +7,7 @@
 #include "document/layout.h"
 #include "platform/output.h"
 
+#include <string>
 #include <vector>
 
 namespace mh {
@@ -15,14 +16,37 @@ namespace mh {
 constexpr int kPageWidth = 1133;
 constexpr int kPageHeight = 709;
 
+// The printable area of a sheet of paper in canvas pixels (96 to the inch): pages laid out for
+// it, not as the window's page. 0 × 0: the window's page (kPageWidth × kPageHeight).
+struct Sheet {
+  double width = 0, height = 0;
+  bool onPaper() const { return width > 0 && height > 0; }
+};
+
+// A sheet's header and footer: the document's name at the top left, and "第 N 页，共 M 页" at
+// the foot; empty texts and false leave them out.
+struct SheetNotes {
+  std::string header;
+  bool pageNumbers = false;
+};
+
 struct PageRun {
   Surface& bghz;   // the composition's work surface; its font is restored afterwards
   PageComposer* composer = nullptr;  // draws the composed characters (null: none drawn)
   int start = 1;   // the position the first page begins at
   int maxPages = 0;  // 0: every page up to the end of the text
+  int skipPages = 0;  // pages laid out but not drawn before the first one drawn (one sheet further on)
   // Composed characters are composed at this many times the canvas's resolution (6.25: 600 dpi).
   double composedScale = 6.25;
+  // On paper: each page fills the printable area from its top, and no line reaches past its
+  // right or bottom edge (a line taller or a character wider than the sheet still gets a page);
+  // the canvas's point (kLeftMargin, kFirstTop) lies at the area's top-left corner.
+  Sheet sheet;
+  SheetNotes notes;
 };
+
+// The run of a sheet output: its printable area, and the canvas placed on it.
+Sheet sheetOf(PageOutput& out);
 
 // Where each page begins: the first at run.start, each next one at the line the page before could
 // not hold, so that no line is left out or repeated. A document with no text has one (empty) page.

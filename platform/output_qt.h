@@ -17,6 +17,12 @@ struct PageOutput::Impl {
   // Canvas pixels to device dots, and where the page's canvas lies on the device.
   double scale = 1;
   QPointF origin;
+  // The printable area of a sheet (device dots, from the painter's origin), and the canvas point
+  // put at its corner; an output that is no sheet has none.
+  QRectF printable;
+  QMarginsF margins;  // the sheet's margins, device dots
+  QPointF canvasOrigin;
+  bool signs = true;
   std::string path;  // the file written, when there is one
   QImage* image = nullptr;  // the picture saved to path at the end, for a picture output
   QPainter painter;
@@ -29,6 +35,11 @@ struct PageOutput::Impl {
 // holds one canvas of width pixels, scaled to the printable width of the page rect paperRect
 // (device dots) and placed at its top-left corner.
 std::unique_ptr<PageOutput> pagedOutput(QPagedPaintDevice& device, int width);
+
+// An output of sheets on a paged device the caller owns (a QPrinter of a print or a preview):
+// the canvas's pixels are 96 to the inch on the paper, whatever the device's resolution, and the
+// page layout's printable area holds the canvas from setCanvasOrigin on.
+std::unique_ptr<PageOutput> sheetOutput(QPagedPaintDevice& device);
 
 // The painter of the output's current page, with canvas pixels as its coordinates, or null
 // when no page has begun.

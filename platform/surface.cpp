@@ -239,7 +239,7 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
       p.setPen(Qt::black);
       p.drawText(at, g.text);
     }
-    if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, at, g.text, sign);
+    if (QPainter* m = mirrored(*d_); m && (!sign || d_->mirror->showsSigns())) mirrorText(*m, d_->font, at, g.text, sign);
     penX += g.advance;
     if (changed) changed();
     return;
@@ -267,7 +267,8 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     p.setPen(Qt::black);
     p.drawText(QPointF(penX, penY + baselineOffset(d_->font, fm)), s);
   }
-  if (QPainter* m = mirrored(*d_)) mirrorText(*m, d_->font, QPointF(penX, penY + baselineOffset(d_->font, fm)), s, sign);
+  if (QPainter* m = mirrored(*d_); m && (!sign || d_->mirror->showsSigns()))
+    mirrorText(*m, d_->font, QPointF(penX, penY + baselineOffset(d_->font, fm)), s, sign);
   if (newline) {
     penX = 0;
     penY += fm.height();
