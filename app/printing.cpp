@@ -87,6 +87,7 @@ PageRun sheetRun(Form1& f, PageOutput& out) {
     run.notes.header =
         f.files.docpath.empty() ? "未命名" : QFileInfo(QString::fromStdString(f.files.docpath)).fileName().toStdString();
   run.notes.pageNumbers = f.printing.pageNumbers;
+  run.composedText = [&f](const GText& e) { return f.composer().unicodeForm(e, &f.files.origins).text; };
   return run;
 }
 

@@ -50,8 +50,9 @@ double paperPageEnd(DocumentState& doc, const PageRun& run, const Surface& file,
 
 // Lays out the pages one after the other on a canvas of their own. begin(start) runs before each
 // page is drawn, and returns false to stop there.
-template <typename Begin>
-void eachPage(const DocumentState& source, const PageRun& run, Surface& file, const Disphz& hook, Begin begin) {
+template <typename Begin, typename Done>
+void eachPage(const DocumentState& source, const PageRun& run, Surface& file, const Disphz& hook, Begin begin,
+              Done done) {
   auto doc = std::make_unique<DocumentState>(source);
   doc->selstart = doc->selend = 0;  // a printed page shows no selection
   auto lay = std::make_unique<LayoutState>();
@@ -77,6 +78,7 @@ void eachPage(const DocumentState& source, const PageRun& run, Surface& file, co
     if (!begin(start)) break;
     doc->toppara = 0;
     dispfile(*doc, *lay, caret, canvas, start);
+    done(*doc, *lay);
     if (run.maxPages > 0 && n >= run.maxPages) break;
     // The last line started holds nothing yet: the next page begins with it. The font carries
     // over on the canvas, as it does when the editor turns its page.
@@ -90,6 +92,58 @@ void eachPage(const DocumentState& source, const PageRun& run, Surface& file, co
 }
 
 }  // namespace
+
+std::vector<TextPiece> pageText(const DocumentState& doc, const LayoutState& lay, const PageRun& run) {
+  std::vector<TextPiece> pieces;
+  const GText& text = doc.doctext;
+  const int len = static_cast<int>(text.size());
+  auto at = [&](int p) { return text[static_cast<size_t>(p - 1)]; };
+  const std::vector<DrawnLine>& lines = lay.drawn.lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const DrawnLine& line = lines[i];
+    if (line.end <= line.first) continue;
+    // Each character as the layout advances over it (see layChar): the line's cells are as high
+    // as the line.
+    double lineh = line.lineh, tallest = line.lineh, x = kLeftMargin;
+    std::vector<TextPiece> row;
+    for (int p = line.first; p < line.end && p <= len; ++p) {
+      const Code c = at(p);
+      if (c == LF || c == CR) continue;
+      if (c == kMarker && p < len) {
+        const Code m = at(p + 1);
+        if (m >= '0' && m <= '9') {
+          lineh = stepLineHeight(m - '0');
+          tallest = std::max(tallest, lineh);
+          ++p;
+          continue;
+        }
+        if (m >= 'A' && m <= 'D') {
+          ++p;
+          continue;
+        }
+        int q = p + 1;
+        while (q < len && at(q) != kMarker) ++q;
+        std::u32string t = run.composedText ? run.composedText(text.substr(static_cast<size_t>(p - 1),
+                                                                            static_cast<size_t>(q - p + 1)))
+                                            : std::u32string();
+        row.push_back(TextPiece{RectF{x, line.top, lineh, 0}, std::move(t)});
+        x += lineh;
+        p = q;
+        continue;
+      }
+      const double advance = isDoubleByte(c) ? lineh : lineh / 2;
+      row.push_back(TextPiece{RectF{x, line.top, advance, 0}, std::u32string(1, toUnicode(c))});
+      x += advance;
+    }
+    const double height = i + 1 < lines.size() ? lines[i + 1].top - line.top : tallest;
+    for (TextPiece& t : row) {
+      if (t.text.empty()) continue;
+      t.cell.h = height;
+      pieces.push_back(std::move(t));
+    }
+  }
+  return pieces;
+}
 
 Sheet sheetOf(PageOutput& out) {
   out.setCanvasOrigin(kLeftMargin, kFirstTop);
@@ -105,7 +159,7 @@ std::vector<int> pageStarts(const DocumentState& doc, const PageRun& run) {
   eachPage(doc, run, file, Disphz{}, [&](int start) {
     starts.push_back(start);
     return true;
-  });
+  }, [](const DocumentState&, const LayoutState&) {});
   return starts;
 }
 
@@ -140,6 +194,9 @@ int writePages(const DocumentState& doc, const PageRun& run, PageOutput& out) {
       out.drawFooter("第 " + std::to_string(laid) + " 页，共 " + std::to_string(total) + " 页");
     file.setMirror(&out);
     return true;
+  }, [&](const DocumentState& d, const LayoutState& l) {
+    if (laid <= run.skipPages || failed) return;
+    for (const TextPiece& t : pageText(d, l, run)) out.addText(t.cell, t.text);
   });
   file.setMirror(nullptr);
   return failed ? -1 : out.pages();

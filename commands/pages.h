@@ -7,6 +7,7 @@
 #include "document/layout.h"
 #include "platform/output.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,20 @@ struct PageRun {
   // On paper: each page fills the printable area from its top, and no line reaches past its
   // right or bottom edge (a line taller or a character wider than the sheet still gets a page);
   // the canvas's point (kLeftMargin, kFirstTop) lies at the area's top-left corner.
-  Sheet sheet;
-  SheetNotes notes;
+  Sheet sheet{};
+  SheetNotes notes{};
+  // The text a reader finds for a composed character (its markers included): the character it
+  // stands for, or its description. Unset: composed characters have no text.
+  std::function<std::u32string(const GText& expression)> composedText{};
 };
+
+// The characters of a page as a reader finds them: each character (a composed one as
+// composedText gives it) with its cell, the line's height, from the lines the layout drew.
+struct TextPiece {
+  RectF cell;
+  std::u32string text;
+};
+std::vector<TextPiece> pageText(const DocumentState& doc, const LayoutState& lay, const PageRun& run);
 
 // The run of a sheet output: its printable area, and the canvas placed on it.
 Sheet sheetOf(PageOutput& out);

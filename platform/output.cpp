@@ -78,6 +78,22 @@ void drawNote(PageOutput::Impl& d, const std::string& text, double x, double top
 }
 }  // namespace
 
+void PageOutput::addText(RectF cell, const std::u32string& text) {
+  Impl& d = *d_;
+  if (!d.textLayer || d.pages == 0 || text.empty()) return;
+  // Canvas pixels to the sheet's points (96 device dots to the inch, from the printable corner).
+  const double k = d.scale * 0.75;
+  const double left = d.margins.left() * 0.75, top = d.margins.top() * 0.75;
+  TextCell c;
+  c.x = left + (cell.x - d.canvasOrigin.x()) * k;
+  c.w = cell.w * k;
+  c.h = cell.h * k;
+  c.y = d.sheetHeightPt - top - (cell.y + cell.h - d.canvasOrigin.y()) * k;
+  c.text = text;
+  d.text.resize(static_cast<size_t>(d.pages));
+  d.text.back().push_back(std::move(c));
+}
+
 void PageOutput::drawHeader(const std::string& text) {
   Impl& d = *d_;
   const double m = d.margins.top() / d.scale;
@@ -124,6 +140,10 @@ bool PageOutput::finish() {
   if (d.image && d.error.empty() && !d.image->save(QString::fromStdString(d.path), "PNG"))
     d.error = "cannot write " + d.path;
   d.owned.reset();  // closes the file
+  if (d.textLayer && d.error.empty()) {
+    d.text.resize(static_cast<size_t>(d.pages));
+    appendTextLayer(d.path, d.text, d.error);
+  }
   if (!d.path.empty() && d.error.empty() && QFileInfo(QString::fromStdString(d.path)).size() == 0)
     d.error = "cannot write " + d.path;
   return d.error.empty();
@@ -148,6 +168,15 @@ bool namedPaper(const std::string& name, bool landscape, double marginMm, Paper&
   return true;
 }
 
+// The page layout of a sheet: a landscape sheet is a page wider than high.
+QPageLayout sheetLayout(const Paper& paper) {
+  const bool landscape = paper.width > paper.height;
+  const QSizeF upright(std::min(paper.width, paper.height), std::max(paper.width, paper.height));
+  return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(paper.left, paper.top, paper.right, paper.bottom), QPageLayout::Millimeter);
+}
+
 std::string pdfCreator() { return std::string("墨衡 ") + MOHENG_VERSION; }
 
 std::unique_ptr<PageOutput> openSheetPdf(const std::string& path, const Paper& paper, const std::string& title) {
@@ -155,17 +184,15 @@ std::unique_ptr<PageOutput> openSheetPdf(const std::string& path, const Paper& p
   auto pdf = std::make_unique<QPdfWriter>(QString::fromStdString(path));
   pdf->setResolution(static_cast<int>(kCanvasDpi));
   // The sheet as it lies: a landscape sheet is written as a page wider than high.
-  const bool landscape = paper.width > paper.height;
-  const QSizeF upright(std::min(paper.width, paper.height), std::max(paper.width, paper.height));
-  pdf->setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                                 landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                 QMarginsF(paper.left, paper.top, paper.right, paper.bottom), QPageLayout::Millimeter));
+  pdf->setPageLayout(sheetLayout(paper));
   pdf->setTitle(QString::fromStdString(title));
   pdf->setCreator(QString::fromStdString(pdfCreator()));
   const QRect paint = pdf->pageLayout().paintRectPixels(static_cast<int>(kCanvasDpi));
   d->printable = QRectF(0, 0, paint.width(), paint.height());
   d->margins = pdf->pageLayout().marginsPixels(static_cast<int>(kCanvasDpi));
   d->signs = false;
+  d->textLayer = true;
+  d->sheetHeightPt = pdf->pageLayout().fullRectPoints().height();
   QPdfWriter* raw = pdf.get();
   d->nextPage = [raw] { return raw->newPage(); };
   d->device = raw;
@@ -185,9 +212,14 @@ std::unique_ptr<PageOutput> openSheetImage(const std::string& path, const Paper&
   img->setDotsPerMeterX(perMeter);
   img->setDotsPerMeterY(perMeter);
   img->fill(Qt::white);
-  d->origin = QPointF(paper.left * dotsPerMm, paper.top * dotsPerMm);
-  d->printable = QRectF(0, 0, paper.printableWidth() * dotsPerMm, paper.printableHeight() * dotsPerMm);
-  d->margins = QMarginsF(paper.left, paper.top, paper.right, paper.bottom) * dotsPerMm;
+  // The printable area in whole canvas pixels, as the PDF writer rounds it, so that the picture
+  // shows the sheet PDF's page.
+  const QPageLayout layout = sheetLayout(paper);
+  const QRect paint = layout.paintRectPixels(static_cast<int>(kCanvasDpi));
+  const QMargins m = layout.marginsPixels(static_cast<int>(kCanvasDpi));
+  d->margins = QMarginsF(m) * d->scale;
+  d->origin = QPointF(paint.topLeft()) * d->scale;
+  d->printable = QRectF(0, 0, paint.width() * d->scale, paint.height() * d->scale);
   d->signs = false;
   d->image = img.get();
   d->device = img.get();

@@ -40,6 +40,10 @@ class PageOutput {
   // output; a sheet of paper leaves them out.
   bool showsSigns() const;
   void setShowsSigns(bool on);
+  // The text a reader finds, copies and searches: a character (or a description) standing in its
+  // cell, in canvas pixels of the current page. A sheet PDF writes it as an invisible layer over
+  // the drawing, which then gives no text of its own; other outputs keep their drawn text.
+  void addText(RectF cell, const std::u32string& text);
   // A sheet's header and footer (UTF-8): a line of 9-point 宋体 in the middle of the top margin
   // at the printable area's left, or of the bottom margin at its centre.
   void drawHeader(const std::string& text);

@@ -7,8 +7,20 @@
 #include <QPainter>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace mh {
+
+// A character of a page's text layer: its cell in PDF points (x, y the bottom-left corner).
+struct TextCell {
+  double x = 0, y = 0, w = 0, h = 0;
+  std::u32string text;
+};
+
+// Appends to a finished PDF file of the toolkit's writer the text layer of its pages (see
+// output_text.cpp); false with error set when the file is not as the writer leaves it.
+bool appendTextLayer(const std::string& path, const std::vector<std::vector<TextCell>>& pages, std::string& error);
 
 struct PageOutput::Impl {
   std::unique_ptr<QPaintDevice> owned;  // the file writer, when the output owns its device
@@ -23,6 +35,10 @@ struct PageOutput::Impl {
   QMarginsF margins;  // the sheet's margins, device dots
   QPointF canvasOrigin;
   bool signs = true;
+  // A sheet PDF's searchable text, page by page, and the sheet's height in points.
+  bool textLayer = false;
+  std::vector<std::vector<TextCell>> text;
+  double sheetHeightPt = 0;
   std::string path;  // the file written, when there is one
   QImage* image = nullptr;  // the picture saved to path at the end, for a picture output
   QPainter painter;

@@ -6,6 +6,7 @@
 
 #include "commands/pages.h"
 #include "platform/output.h"
+#include "unicode/filetext.h"
 
 #include <QFileInfo>
 
@@ -98,8 +99,11 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
   PageRun pages{page->hz.bghz, page->composes() ? &page->hz : nullptr};
   intOption(p, "start", pages.start);
   const std::string path = outPath.toStdString();
-  const std::string title = QFileInfo(p.positionalArguments()[0]).completeBaseName().toStdString();
+  // A sheet PDF's title is the file's name; the window's pages keep the name without extension.
+  const QFileInfo source(p.positionalArguments()[0]);
+  const std::string title = (onPaper ? source.fileName() : source.completeBaseName()).toStdString();
   std::unique_ptr<PageOutput> out;
+  Composer unicode(page->tables, dataDir.toStdString());  // a composed character's text
   if (onPaper) {
     if (format == Format::Pdf) {
       out = openSheetPdf(path, paper, title);
@@ -110,6 +114,7 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
       pages.composedScale = std::max(dpi / 96.0, 1.0);
     }
     pages.sheet = sheetOf(*out);
+    pages.composedText = [&unicode](const GText& e) { return unicode.unicodeForm(e, nullptr).text; };
     if (p.isSet("header")) pages.notes.header = QFileInfo(p.positionalArguments()[0]).fileName().toStdString();
     pages.notes.pageNumbers = p.isSet("page-numbers");
   } else switch (format) {
