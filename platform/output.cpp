@@ -78,6 +78,23 @@ void drawNote(PageOutput::Impl& d, const std::string& text, double x, double top
 }
 }  // namespace
 
+// The characters of a note for the text layer, each in its advance.
+void PageOutput::addNoteText(const std::string& text, double x, double top, double height, bool centred) {
+  Impl& d = *d_;
+  if (!d.textLayer || d.pages == 0 || !d.painter.isActive()) return;
+  QFont font = fontFor(gbk("宋体"), 9);
+  font.setPointSizeF(9 * kCanvasDpi / d.painter.device()->logicalDpiY());
+  const QFontMetricsF fm(font, d.painter.device());
+  const QString s = QString::fromStdString(text);
+  double at = centred ? x - fm.horizontalAdvance(s) / 2 : x;
+  const double h = fm.ascent() + fm.descent();
+  for (char32_t c : s.toStdU32String()) {
+    const double w = fm.horizontalAdvance(QString::fromUcs4(&c, 1));
+    addText(RectF{at, top + (height - h) / 2, w, h}, std::u32string(1, c));
+    at += w;
+  }
+}
+
 void PageOutput::addText(RectF cell, const std::u32string& text) {
   Impl& d = *d_;
   if (!d.textLayer || d.pages == 0 || text.empty()) return;
@@ -98,12 +115,14 @@ void PageOutput::drawHeader(const std::string& text) {
   Impl& d = *d_;
   const double m = d.margins.top() / d.scale;
   drawNote(d, text, d.canvasOrigin.x(), d.canvasOrigin.y() - m, m, false);
+  addNoteText(text, d.canvasOrigin.x(), d.canvasOrigin.y() - m, m, false);
 }
 
 void PageOutput::drawFooter(const std::string& text) {
   Impl& d = *d_;
   const double m = d.margins.bottom() / d.scale;
   drawNote(d, text, d.canvasOrigin.x() + printableWidth() / 2, d.canvasOrigin.y() + printableHeight(), m, true);
+  addNoteText(text, d.canvasOrigin.x() + printableWidth() / 2, d.canvasOrigin.y() + printableHeight(), m, true);
 }
 
 bool PageOutput::showsSigns() const { return d_->signs; }

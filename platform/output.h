@@ -55,6 +55,7 @@ class PageOutput {
   Impl& impl() { return *d_; }
 
  private:
+  void addNoteText(const std::string& text, double x, double top, double height, bool centred);
   std::unique_ptr<Impl> d_;
 };
 
