@@ -272,10 +272,10 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
   if (start <= len) {
     lay.stop(1, 0).pos = start;
     beginLine();
-    // The last character of the text is never laid out by itself: in a document that ends with
-    // its final paragraph break it is that break's LF.
     // Where the character being laid out begins, with the marks before it (breakBefore).
     struct { int pos; double lineHeight, lineh; Fonts fonts; } unit{lay.scanpos, lineHeight, lay.lineh, pass.fonts};
+    // The last character of the text is never laid out by itself: in a document that ends with
+    // its final paragraph break it is that break's LF.
     while (lay.scanpos < len) {
       const double x = lay.curx;
       const Kind kind = layChar(pass, lineHeight);
