@@ -17,7 +17,7 @@ pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 size() { pdfinfo "$1" 2>/dev/null | awk '/^Page size:/ {printf "%d x %d", $3 + 0.5, $5 + 0.5}'; }
 
 # 200 paragraphs of 60 characters of 15 points (22.5 pixels a character and a line).
-for i in $(seq 1 200); do python3 -c 'print("永" * 60, end="\r\n")'; done | iconv -f UTF-8 -t GBK > "$out/long.txt"
+python3 -c 'import sys; sys.stdout.buffer.write(("永" * 60 + "\r\n").encode("gbk") * 200)' > "$out/long.txt"
 
 # paper options | page size | pages. Characters a line and lines a sheet follow from the
 # printable area in pixels (96 to the inch): A4 at 25 mm is 603 x 933, 26 characters and 41
