@@ -171,20 +171,22 @@ class Form1 : public QMainWindow {
   void nFV_Click();  // 打印预览
   void nFP_Click();  // 打印
   void nFE_Click();  // 导出 PDF…
-  // Draws every page of the document on printer, scaled to its printable width; the document
-  // and the screen's page stay as they are. Returns the pages drawn, or -1 on failure.
+  // Lays the document out for printer's paper, orientation and margins and prints every sheet;
+  // the document and the screen's page stay as they are. Returns the sheets printed, or -1.
   int printPages(QPrinter& printer);
-  // Writes every page of the document to a PDF file; on failure the reason is shown and false
-  // returned.
+  // Writes the document to a PDF file of the same sheets as printing; on failure the reason is
+  // shown and false returned.
   bool exportPdf(const std::string& path);
   struct Printing {
     // Where 导出 PDF… writes (empty: cancelled); the toolkit's save dialog unless a test sets it.
     std::function<std::string(const std::string& suggested)> askPdfPath;
     std::shared_ptr<QPrinter> printer;  // made on first use
+    // 页面设置's header (the file's name) and footer (第 N 页，共 M 页), remembered with the paper.
+    bool header = false, pageNumbers = false;
   } printing;
   // The printer of 页面设置, 打印预览 and 打印, with the remembered paper, orientation and margins.
   QPrinter& printer();
-  // Remembers the printer's paper, orientation and margins for the next run.
+  // Remembers the printer's paper, orientation and margins, the header and footer, for the next run.
   void savePageSetup();
 
   // ---- work never lost (app/file_menu.cpp) ----

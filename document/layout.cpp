@@ -106,6 +106,12 @@ Kind layChar(Pass& pass, double& lineHeight) {
   return Kind::Stop;
 }
 
+// Punctuation that never begins a line: on paper it hangs past the line's edge instead.
+bool hangs(Code c) {
+  static const GText closing = gbk("，。、；：？！）》」』】〕〉”’…,.;:?!)");
+  return closing.find(c) != GText::npos;
+}
+
 void applyFonts(PageCanvas& canvas, const Fonts& f) {
   if (canvas.file.fontName() != f.name) canvas.file.setFontName(f.name);
   if (canvas.file.fontSize() != f.size) canvas.file.setFontSize(f.size);
@@ -266,14 +272,28 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
   if (start <= len) {
     lay.stop(1, 0).pos = start;
     beginLine();
+    // Where the character being laid out begins, with the marks before it (breakBefore).
+    struct { int pos; double lineHeight, lineh; Fonts fonts; } unit{lay.scanpos, lineHeight, lay.lineh, pass.fonts};
     // The last character of the text is never laid out by itself: in a document that ends with
     // its final paragraph break it is that break's LF.
     while (lay.scanpos < len) {
+      const double x = lay.curx;
       const Kind kind = layChar(pass, lineHeight);
-      ++lay.scanpos;
+      const bool moves =
+          lay.breakBefore && kind == Kind::Stop && col > 1 && lay.curx > lay.breakX && !hangs(pass.at(lay.scanpos));
+      if (moves) {
+        lay.scanpos = unit.pos;
+        lay.curx = x;
+        lineHeight = unit.lineHeight;
+        lay.lineh = unit.lineh;
+        pass.fonts = unit.fonts;
+        lay.stop(col--, line) = GridCell{};  // the stop after the last character is the next line's first
+      } else {
+        ++lay.scanpos;
+      }
       // A character that passes x 900, or whose stop would take the last column, stays on its
       // line; the next one starts a new line.
-      const bool breaks = kind == Kind::Break || lay.curx > lay.breakX || (kind == Kind::Stop && col >= kLineStops);
+      const bool breaks = moves || kind == Kind::Break || lay.curx > lay.breakX || (kind == Kind::Stop && col >= kLineStops);
       if (breaks) {
         lay.cury += lineHeight;
         ++line;
@@ -286,6 +306,7 @@ void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, Pag
       if (kind != Kind::NoStop) {
         ++col;
         lay.stop(col, line) = GridCell{lay.curx, lay.scanpos};
+        unit = {lay.scanpos, lineHeight, lay.lineh, pass.fonts};
       }
       // The line whose top passes 600 is started but gets nothing drawn; so is line 50, the
       // last one a page can hold.

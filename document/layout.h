@@ -75,6 +75,10 @@ struct LayoutState {
   // passes pageEndY. The canvas's default size gives kBreakX and kPageEndY; see pageExtent.
   double breakX = kBreakX;
   double pageEndY = kPageEndY;
+  // On paper a line never passes breakX: a character that would pass it begins the next line,
+  // with the size and font marks just before it (the first character of a line stays there, and
+  // closing punctuation hangs past the edge rather than begin a line).
+  bool breakBefore = false;
 
   // The page last drawn. What dispfile cannot see change (the composition's atlas and tables)
   // must forget it: see forgetDrawnPage.

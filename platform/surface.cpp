@@ -265,6 +265,7 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     const QPointF at(penX, penY + cache.baseline(d_->fontName, d_->fontSize, d_->font, img));
     reach(*d_, at.y() + g.ink.top() - kInkMargin, at.y() + g.ink.bottom() + kInkMargin);
     paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
+      if (t == Target::Page && sign && !d_->mirror->showsSigns()) return;
       if (t == Target::Pixels) {
         p.setPen(Qt::black);
         GlyphCache::draw(p, g, at);
@@ -283,7 +284,10 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     const QRectF ink = fm.boundingRect(s);
     reach(*d_, at.y() + std::min(ink.top(), -fm.ascent()) - kInkMargin, at.y() + std::max(ink.bottom(), fm.descent()) + kInkMargin);
   }
-  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) { paintText(p, t, d_->font, at, s, sign); });
+  paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
+    if (t == Target::Page && sign && !d_->mirror->showsSigns()) return;
+    paintText(p, t, d_->font, at, s, sign);
+  });
   if (newline) {
     penX = 0;
     penY += fm.height();

@@ -60,7 +60,8 @@ class Surface {
   // With newline the pen goes to x 0 on the next line.
   void print(const GText& text, bool newline = false);
   // Prints text as print does; on a mirror it is drawn as outlines, not as text, so that a sign
-  // of the page (the paragraph mark) is not part of the text a reader copies or searches.
+  // of the page (the paragraph mark) is not part of the text a reader copies or searches; a
+  // mirror that shows no signs (a sheet of paper) does not get it at all.
   void printSign(const GText& text);
   double textWidth(const GText& text) const;
   // Draws the character c as print draws a character, at the pen in the surface's font size, but

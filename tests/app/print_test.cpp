@@ -1,6 +1,6 @@
-// 页面设置, 打印预览, 打印 and 导出 PDF…: every page of the document on a QPrinter's PDF file, in
-// the preview and in an exported PDF, the same pages each time; the document and the screen's
-// page untouched; the paper and orientation remembered.
+// 页面设置, 打印预览, 打印 and 导出 PDF…: the document laid out for the paper on a QPrinter's PDF
+// file, in the preview and in an exported PDF, the same sheets each time; the document and the
+// screen's page untouched; the paper, orientation, margins, header and footer remembered.
 #include "app/form1.h"
 #include "commands/pages.h"
 #include "platform/controls_qt.h"
@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QPageSetupDialog>
@@ -47,9 +48,13 @@ struct Fixture {
     configHome();
     form = std::make_unique<Form1>(MOHENG_DATA_DIR, std::unique_ptr<Dialogs>(dialogs));
     EXPECT_TRUE(form->Form_Load());
+    // The paper a fresh configuration starts with, whatever an earlier test chose.
+    form->printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                              QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter));
+    form->printing.header = form->printing.pageNumbers = false;
   }
-  // Seventy paragraphs of 15-point text: 26 lines a page, three pages; a composed character in
-  // the first line.
+  // Seventy paragraphs of 15-point text: on A4 with 25 mm margins 41 lines a sheet, two sheets;
+  // a composed character in the first line.
   void loadThreePages() {
     GText text;
     for (int i = 1; i <= 70; ++i) {
@@ -63,10 +68,13 @@ struct Fixture {
   std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
 };
 
-// The text of a PDF file as pdftotext gives it, its spaces and page breaks left out.
-std::string pdfText(const std::string& path) {
+// The text of a PDF file (or of its pages first to last) as pdftotext gives it, its spaces and
+// page breaks left out.
+std::string pdfText(const std::string& path, int first = 0, int last = 0) {
   QProcess p;
-  p.start("pdftotext", {QString::fromStdString(path), "-"});
+  QStringList args{QString::fromStdString(path), "-"};
+  if (first > 0) args = QStringList{"-f", QString::number(first), "-l", QString::number(last)} + args;
+  p.start("pdftotext", args);
   p.waitForFinished();
   return p.readAllStandardOutput().replace(' ', "").replace('\f', "").toStdString();
 }
@@ -91,12 +99,14 @@ TEST(Printing, PrintToAPdfFileGivesEveryPageWithItsTextAndLeavesTheScreenAlone) 
   QPrinter& printer = f.form->printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(f.path("printed.pdf")));
-  EXPECT_EQ(f.form->printPages(printer), 3);
-  EXPECT_EQ(pdfPages(f.path("printed.pdf")), 3);
+  EXPECT_EQ(f.form->printPages(printer), 2);
+  EXPECT_EQ(pdfPages(f.path("printed.pdf")), 2);
+  EXPECT_EQ(pdfText(f.path("printed.pdf"), 1, 1).find("第42段"), std::string::npos) << "sheet 1 holds 41 lines";
+  EXPECT_EQ(pdfText(f.path("printed.pdf"), 2, 2).find("第42段文字"), 0u) << "sheet 2 begins with paragraph 42";
   const std::string text = pdfText(f.path("printed.pdf"));
-  for (const char* para : {"第1段文字", "第26段文字", "第27段文字", "第70段文字"})
+  for (const char* para : {"第1段文字", "第41段文字", "第42段文字", "第70段文字"})
     EXPECT_NE(text.find(para), std::string::npos) << para;
-  EXPECT_LT(text.find("第26段"), text.find("第27段"));
+  EXPECT_LT(text.find("第41段"), text.find("第42段"));
 
   EXPECT_EQ(f.form->doc.doctext, before.doctext);
   EXPECT_EQ(f.form->doc.pagestart, before.pagestart);
@@ -115,17 +125,61 @@ TEST(Printing, PreviewShowsTheSamePagesAsPrintAndExport) {
   int requested = 0;
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
     ++requested;
-    EXPECT_EQ(f.form->printPages(*p), 3);
+    EXPECT_EQ(f.form->printPages(*p), 2);
   });
   auto* preview = dialog.findChild<QPrintPreviewWidget*>();
   ASSERT_NE(preview, nullptr);
   preview->updatePreview();
   EXPECT_GE(requested, 1);
-  EXPECT_EQ(preview->pageCount(), 3);
+  EXPECT_EQ(preview->pageCount(), 2);
 
   ASSERT_TRUE(f.form->exportPdf(f.path("exported.pdf")));
-  EXPECT_EQ(pdfPages(f.path("exported.pdf")), 3);
+  EXPECT_EQ(pdfPages(f.path("exported.pdf")), 2);
+  // The window's own pages are another layout: three of them.
   EXPECT_EQ(static_cast<int>(pageStarts(f.form->doc, PageRun{f.form->hz.bghz, nullptr}).size()), 3);
+}
+
+std::string pdfPageSize(const std::string& path) {
+  QProcess p;
+  p.start("pdfinfo", {QString::fromStdString(path)});
+  p.waitForFinished();
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (line.startsWith("Page size:")) {
+      const QList<QByteArray> w = line.simplified().split(' ');
+      return w.size() >= 5 ? std::to_string(qRound(w[2].toDouble())) + " x " + std::to_string(qRound(w[4].toDouble())) : "";
+    }
+  return "";
+}
+
+// 导出 PDF: the sheets of the paper chosen, without paragraph marks, the header and footer when
+// 页面设置 asks for them (remembered for the next window).
+TEST(Printing, ExportIsLaidOutForThePaperWithTheHeaderAndFooterChosen) {
+  Fixture f;
+  f.loadThreePages();
+  ASSERT_TRUE(f.form->exportPdf(f.path("a4.pdf")));
+  EXPECT_EQ(pdfPageSize(f.path("a4.pdf")), "595 x 842");
+  EXPECT_EQ(pdfPages(f.path("a4.pdf")), 2);
+  const std::string plain = pdfText(f.path("a4.pdf"));
+  EXPECT_EQ(plain.find("↙"), std::string::npos) << "a paragraph mark was exported";
+  EXPECT_EQ(plain.find("页，共"), std::string::npos) << "a footer nobody asked for";
+  EXPECT_EQ(plain.find("第1段文字"), 0u);
+
+  // A5 on its side with 15 mm margins: 148 - 30 mm high, 446 pixels, 19 lines a sheet: 4 sheets.
+  f.form->printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                              QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+  f.form->printing.header = f.form->printing.pageNumbers = true;
+  f.form->savePageSetup();
+  ASSERT_TRUE(f.form->exportPdf(f.path("a5.pdf")));
+  EXPECT_EQ(pdfPageSize(f.path("a5.pdf")), "595 x 420");
+  EXPECT_EQ(pdfPages(f.path("a5.pdf")), 4);
+  const std::string noted = pdfText(f.path("a5.pdf"));
+  for (const char* note : {"未命名", "第1页，共4页", "第4页，共4页"}) EXPECT_NE(noted.find(note), std::string::npos) << note;
+
+  Form1 again(MOHENG_DATA_DIR, std::make_unique<mh::testing::ScriptedDialogs>());
+  again.printer();
+  EXPECT_TRUE(again.printing.header);
+  EXPECT_TRUE(again.printing.pageNumbers);
+  EXPECT_EQ(again.printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST(Printing, ExportMenuItemAsksForTheFileAndReportsAFailure) {
@@ -143,7 +197,7 @@ TEST(Printing, ExportMenuItemAsksForTheFileAndReportsAFailure) {
   };
   item->trigger();
   EXPECT_EQ(asked, "未命名.pdf");
-  EXPECT_EQ(pdfPages(f.path("chosen.pdf")), 3);
+  EXPECT_EQ(pdfPages(f.path("chosen.pdf")), 2);
   EXPECT_TRUE(f.dialogs->warnings.empty());
 
   f.form->printing.askPdfPath = [&](const std::string&) { return f.path("no-such-folder/x.pdf"); };
@@ -253,6 +307,26 @@ TEST(PrintDialogs, PageSetupAcceptedIsRememberedAndCancelledIsNot) {
   EXPECT_EQ(again.printer().pageLayout().pageSize().id(), QPageSize::A5);
 }
 
+TEST(PrintDialogs, PageSetupHoldsTheHeaderAndFooterAndRemembersThem) {
+  Fixture f;
+  bool seen = false, found = false;
+  whenModal<QPageSetupDialog>([&found](QPageSetupDialog& d) {
+    auto* header = d.findChild<QCheckBox*>(QStringLiteral("headerCheck"));
+    auto* numbers = d.findChild<QCheckBox*>(QStringLiteral("pageNumbersCheck"));
+    found = header && numbers && header->isVisible() && !header->isChecked();
+    if (!found) return false;
+    header->click();
+    numbers->click();
+    return true;
+  }, &seen);
+  f.form->menuItem("nFU")->trigger();
+  ASSERT_TRUE(seen);
+  ASSERT_TRUE(found) << "页面设置 shows no header and footer choice";
+  EXPECT_TRUE(setting("header").toBool());
+  EXPECT_TRUE(setting("pageNumbers").toBool());
+  EXPECT_TRUE(f.form->printing.header);
+}
+
 TEST(PrintDialogs, PrintAcceptedPrintsEveryPageAndPreviewShowsThem) {
   Fixture f;
   f.loadThreePages();
@@ -275,7 +349,7 @@ TEST(PrintDialogs, PrintAcceptedPrintsEveryPageAndPreviewShowsThem) {
   whenModal<QPrintDialog>([](QPrintDialog&) { return true; }, &seen);
   f.form->menuItem("nFP")->trigger();
   ASSERT_TRUE(seen);
-  EXPECT_EQ(pdfPages(f.path("dialog.pdf")), 3);
+  EXPECT_EQ(pdfPages(f.path("dialog.pdf")), 2);
   EXPECT_TRUE(f.dialogs->warnings.empty());
 
   // 打印预览: the preview holds the three pages.
@@ -287,6 +361,6 @@ TEST(PrintDialogs, PrintAcceptedPrintsEveryPageAndPreviewShowsThem) {
   }, &seen);
   f.form->menuItem("nFV")->trigger();
   ASSERT_TRUE(seen) << "打印预览 opened no preview";
-  EXPECT_EQ(previewPages, 3);
+  EXPECT_EQ(previewPages, 2);
   EXPECT_EQ(f.form->doc.doctext, before);
 }

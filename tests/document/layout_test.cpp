@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace mh;
 using namespace mh::test;
 using Stops = std::vector<std::pair<double, int>>;
@@ -340,5 +342,52 @@ TEST(PageExtent, LinesAreAsLongAndThePageAsTallAsTheCanvasAllows) {
     EXPECT_EQ(page.stops(1).front().second, 1 + c.perLine) << c.width << ": the next line goes on";
     EXPECT_EQ(lastLineStarted(page.lay), c.lines) << c.width << "×" << c.height;
     EXPECT_LE(page.lay.top(lastLineStarted(page.lay) - 1), page.lay.pageEndY) << c.width;
+  }
+}
+
+// On paper (breakBefore) a character that would pass the break begins the next line, its size
+// mark with it; closing punctuation hangs instead; a line's first character stays however wide.
+TEST(Dispfile, OnPaperACharacterThatWouldPassTheEdgeBeginsTheNextLine) {
+  const Code A = 0xB0A1;  // 啊
+  struct Case {
+    const char* what;
+    GText text;
+    Stops line0, line1;
+    double top1;    // where line 1 begins: the height of line 0
+    double inkEnd;  // no ink right of this x
+  };
+  const Case cases[] = {
+      // Eight characters of 22.5 reach x 200 exactly; the ninth would pass it.
+      {"ten characters", T({GText(10, A), u"\r\n"}),
+       {{20, 1}, {42.5, 2}, {65, 3}, {87.5, 4}, {110, 5}, {132.5, 6}, {155, 7}, {177.5, 8}},
+       {{20, 9}, {42.5, 10}, {65, 11}},
+       22.5, 200},
+      // The size mark before the ninth goes with it: line 0 keeps its own height.
+      {"size mark", T({GText(8, A), GText{M, '3'}, GText(1, A), u"\r\n"}),
+       {{20, 1}, {42.5, 2}, {65, 3}, {87.5, 4}, {110, 5}, {132.5, 6}, {155, 7}, {177.5, 8}},
+       {{20, 9}, {20 + 15 * 3.375, 12}},
+       22.5, 200},
+      // Closing punctuation hangs past the edge; the next character begins line 1.
+      {"punctuation", T({GText(8, A), gbk("。"), GText(1, A), u"\r\n"}),
+       {{20, 1}, {42.5, 2}, {65, 3}, {87.5, 4}, {110, 5}, {132.5, 6}, {155, 7}, {177.5, 8}, {200, 9}},
+       {{20, 10}, {42.5, 11}},
+       22.5, 223},
+      // A character wider than the line stays first on its line.
+      {"too wide", T({GText{M, '7'}, GText(2, A), u"\r\n"}),
+       {{20, 1}},
+       {{20, 4}},  // the second passes the break too, so the line after begins after it
+       15 * 17.0859375, 20 + 15 * 17.0859375},
+  };
+  for (const Case& c : cases) {
+    TestPage page;
+    page.lay.breakX = 200;
+    page.lay.breakBefore = true;
+    page.layout(c.text);
+    EXPECT_EQ(page.stops(0), c.line0) << c.what;
+    EXPECT_EQ(page.stops(1), c.line1) << c.what;
+    EXPECT_DOUBLE_EQ(page.lay.top(1) - page.lay.top(0), c.top1) << c.what;
+    EXPECT_FALSE(page.inked(static_cast<int>(std::ceil(c.inkEnd)) + 1, 0, 1133, 709)) << c.what;
+    EXPECT_TRUE(page.inked(20, static_cast<int>(page.lay.top(1)) + 1, 1133, static_cast<int>(page.lay.top(2))))
+        << c.what << ": line 1 is drawn";
   }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# render -o OUT.pdf / OUT.svg / OUT.png --dpi: every page in the PDF with its text as text, the
-# PDF page drawn like the PNG page, the SVG holding the page, unknown formats refused.
+# render -o OUT.pdf --screen-pages / OUT.svg / OUT.png --dpi: every window page in the PDF with
+# its text as text, the PDF page drawn like the PNG page, the SVG holding the page, unknown formats
+# refused. (A PDF on sheets of paper, the default: print.sh.)
 # usage: export.sh MOHENG_TOOL SOURCE_DIR
 set -uo pipefail
 tool=$1 src=$2
@@ -13,7 +14,7 @@ fail() { echo "FAIL $*"; failed=1; }
 # Seventy numbered paragraphs at the 15-point size: 26 lines a page, so three pages.
 for i in $(seq 1 70); do printf '第%d段文字，墨衡排版。\r\n' "$i"; done | iconv -f UTF-8 -t GBK > "$out/three.txt"
 
-"$tool" render "$out/three.txt" -o "$out/three.pdf" 2>/dev/null || fail "render -o three.pdf exited $?"
+"$tool" render "$out/three.txt" -o "$out/three.pdf" --screen-pages 2>/dev/null || fail "render -o three.pdf exited $?"
 pages=$(pdfinfo "$out/three.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
 [ "$pages" = 3 ] || fail "three.pdf has '${pages}' pages, not 3"
 
@@ -25,13 +26,13 @@ cmp -s "$out/three.pdf.txt" "$out/three.utf8" || { fail "pdftotext of three.pdf 
 
 # --start: the PDF begins at that position (a position counts characters, each CR and LF too).
 start=$(python3 -c 'import sys; print(len("".join(open(sys.argv[1], encoding="gbk", newline="").readlines()[:60])))' "$out/three.txt")
-"$tool" render "$out/three.txt" --start $((start + 1)) -o "$out/tail.pdf" 2>/dev/null || fail "render --start exited $?"
+"$tool" render "$out/three.txt" --start $((start + 1)) -o "$out/tail.pdf" --screen-pages 2>/dev/null || fail "render --start exited $?"
 [ "$(pdfinfo "$out/tail.pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "tail.pdf is not one page"
 pdftotext "$out/tail.pdf" - | tr -d ' \f' | grep -v '^$' | head -1 | grep -q '^第61段' || fail "tail.pdf does not begin with paragraph 61"
 
 # A page of composed characters and text: the PDF at 96 dpi looks like the PNG.
 sample=$src/data/samples/rare.txt
-"$tool" render "$sample" -o "$out/rare.pdf" --data "$src/data" 2>/dev/null || fail "render rare.pdf exited $?"
+"$tool" render "$sample" -o "$out/rare.pdf" --screen-pages --data "$src/data" 2>/dev/null || fail "render rare.pdf exited $?"
 "$tool" render "$sample" -o "$out/rare.png" --data "$src/data" 2>/dev/null || fail "render rare.png exited $?"
 pdftoppm -r 96 -f 1 -l 1 -png "$out/rare.pdf" "$out/rare96"
 page1=$(ls "$out"/rare96*.png | head -1)
