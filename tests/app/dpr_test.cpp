@@ -47,6 +47,9 @@ struct Window {
   explicit Window(double ratio = 0) {
     form = std::make_unique<Form1>(MOHENG_DATA_DIR, std::make_unique<mh::testing::ScriptedDialogs>());
     if (ratio > 0) form->file.surface().setPixelRatio(ratio);
+    // Composed from their parts even where an installed font holds the character: these tests
+    // measure the composition on a denser screen.
+    form->view.alwaysCompose = true;
     EXPECT_TRUE(form->Form_Load());
     const Disphz draw = form->canvas.disphz;
     form->canvas.disphz = [this, draw](const LayoutState& l, Surface& f) {
