@@ -46,7 +46,15 @@ void Form1::disphz(const LayoutState& l, Surface& f) {
 }
 
 InstalledGlyphs& Form1::installedGlyphs() {
-  if (!view.glyphs) view.glyphs = std::make_unique<InstalledGlyphs>(composer());
+  if (!view.glyphs) {
+    view.glyphs = std::make_unique<InstalledGlyphs>(composer(), tables, basedir);
+    // The characters found once the index is built: the page shows their glyphs.
+    view.glyphs->becameReady = [this] {
+      if (view.alwaysCompose) return;
+      forgetDrawnPage(lay);
+      redrawPage();
+    };
+  }
   return *view.glyphs;
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 
+#include <mutex>
+
 namespace mh {
 namespace {
 
@@ -149,6 +151,9 @@ std::optional<PartShape> Shares::shape(bool vertical, int n, int pos, char32_t p
 }
 
 const UnicodeData& unicodeData(const std::string& basedir) {
+  // Asked from the application's thread and from the background index of installed glyphs.
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
   static std::map<std::string, std::unique_ptr<UnicodeData>> loaded;
   auto& slot = loaded[basedir];
   if (!slot) {

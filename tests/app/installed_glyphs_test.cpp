@@ -55,6 +55,10 @@ struct Window {
     f.caret.curcol = 1;
     f.caret.curline = 0;
     readfile(f.doc, f.lay, f.caret, f.canvas, in);
+    // The page shows at once with the character composed; once the index of characters is
+    // built, the page is drawn again.
+    f.installedGlyphs().waitUntilReady();
+    QCoreApplication::processEvents();
   }
   // The composed character's cell on the page: from its stop to the next, the height of line 0.
   QImage cell() const {
