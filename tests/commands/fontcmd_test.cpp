@@ -1,4 +1,5 @@
 #include "commands/fontcmd.h"
+#include "document/page.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,24 @@ struct Answers : mh::testing::ScriptedDialogs {
   Answers() { cancelWhenOutOfAnswers = true; }
 };
 
-struct Page {
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret{1, 0};
-  Surface file{1133, 709}, bghz{600, 600};
-  PageCanvas display{file, bghz, nullptr};
-  explicit Page(const GText& text) {
+struct TextPage : mh::Page {
+  explicit TextPage(const GText& text) {
+    caret.curcol = 1;
     doc.doctext = text;
     file.setFontSize(15);
-    dispfile(doc, lay, caret, display, 1);
+    layOut(1);
   }
 };
 
 }  // namespace
 
 TEST(FontCommand, MarksTheSelectionAndPutsTheCaretBeforeTheMarkers) {
-  Page p(T("abc\r\n"));
+  TextPage p(T("abc\r\n"));
   p.doc.selstart = 2;
   p.doc.selend = 3;
   Answers a;
   a.answers = {"2", "B"};
-  fontCommand(p.doc, p.lay, p.caret, p.display, a);
+  fontCommand(p.doc, p.lay, p.caret, p.canvas, a);
   EXPECT_EQ(p.doc.doctext, T("a#B#2b#A#1c\r\n"));
   EXPECT_EQ(p.doc.selstart, 2);
   EXPECT_EQ(p.doc.selend, 2);
@@ -76,11 +73,11 @@ TEST(FontCommand, InnerMarkersAreRemovedAndTheirLettersRestoredAtTheEnd) {
 }
 
 TEST(FontCommand, WithoutASelectionTheCanvasChangesAndTheTextDoesNot) {
-  Page p(T("abc\r\n"));
+  TextPage p(T("abc\r\n"));
   p.doc.selstart = p.doc.selend = 2;
   Answers a;
   a.answers = {"3", "c"};
-  fontCommand(p.doc, p.lay, p.caret, p.display, a);
+  fontCommand(p.doc, p.lay, p.caret, p.canvas, a);
   EXPECT_EQ(p.doc.doctext, T("abc\r\n"));
   EXPECT_DOUBLE_EQ(p.file.fontSize(), 33.75);
   EXPECT_EQ(toUtf8(p.file.fontName()), "隶书");
@@ -88,12 +85,12 @@ TEST(FontCommand, WithoutASelectionTheCanvasChangesAndTheTextDoesNot) {
   EXPECT_DOUBLE_EQ(p.lay.lineh, 50.625) << "the page was laid out again at the new size";
 
   a.answers = {"1", "LXGW WenKai"};
-  fontCommand(p.doc, p.lay, p.caret, p.display, a);
+  fontCommand(p.doc, p.lay, p.caret, p.canvas, a);
   EXPECT_EQ(toUtf8(p.file.fontName()), "LXGW WenKai") << "a full font name is used as it is";
   EXPECT_EQ(a.asked[2].second, "3") << "the size proposed is the canvas's step";
   EXPECT_EQ(a.asked[3].second, "C");
   a.answers = {"1", "A"};
-  fontCommand(p.doc, p.lay, p.caret, p.display, a);
+  fontCommand(p.doc, p.lay, p.caret, p.canvas, a);
   EXPECT_EQ(a.asked[5].second, "A") << "a name of none of the four fonts proposes A";
 }
 
@@ -116,12 +113,12 @@ TEST(FontCommand, CancelledOrUnusableAnswersChangeNothing) {
       {"font cancelled without selection", false, {"3"}},
   };
   for (const auto& c : cases) {
-    Page p(T("abc\r\n"));
+    TextPage p(T("abc\r\n"));
     p.doc.selstart = 2;
     p.doc.selend = c.selection ? 3 : 2;
     Answers a;
     a.answers = c.answers;
-    fontCommand(p.doc, p.lay, p.caret, p.display, a);
+    fontCommand(p.doc, p.lay, p.caret, p.canvas, a);
     EXPECT_EQ(p.doc.doctext, T("abc\r\n")) << c.what;
     EXPECT_EQ(p.doc.selend, c.selection ? 3 : 2) << c.what;
     EXPECT_DOUBLE_EQ(p.file.fontSize(), 15) << c.what;

@@ -4,6 +4,7 @@
 #include "document/caret.h"
 #include "document/editkey.h"
 #include "document/entry.h"
+#include "document/page.h"
 #include "document/selection.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,11 @@ using namespace mh;
 
 namespace {
 
-struct Page {
-  DocumentState doc;
-  LayoutState lay;
-  CaretState caret;
-  Surface file{1133, 709};
-  Surface bghz{600, 600};
-  PageCanvas canvas{file, bghz, {}};
+struct EditPage : mh::Page {
   ImeView ime;
 
-  Page() { file.setFontSize(15); }
-  Editor ed() { return Editor{doc, lay, caret, canvas, ime}; }
+  EditPage() { file.setFontSize(15); }
+  Editor ed() { return editor(ime); }
 
   // Paragraphs as a file read them: entry k holds paragraph k's length + 2 and start; the first
   // page is laid out and the caret put on its first stop.
@@ -43,7 +38,7 @@ struct Page {
     doc.selstart = doc.selend = 1;
     caret.curcol = 1;
     caret.curline = 0;
-    dispfile(doc, lay, caret, canvas, 1);
+    layOut(1);
   }
   void key(int k) {
     Editor e = ed();
@@ -64,7 +59,7 @@ std::vector<std::string> numbered(int n) {
 }
 
 TEST(ParagraphIndex, BackspaceJoiningParagraphsDropsOneEntryAndShiftsTheRest) {
-  Page p;
+  EditPage p;
   p.load(numbered(40));  // p0..p9: 4 characters each, p10..: 5
   ASSERT_EQ(p.start(30), 41 + 5 * 20);
   ASSERT_EQ(p.start(39), 41 + 5 * 29);
@@ -85,7 +80,7 @@ TEST(ParagraphIndex, BackspaceJoiningParagraphsDropsOneEntryAndShiftsTheRest) {
 }
 
 TEST(ParagraphIndex, BackspaceWithinALineShiftsTheLaterStartsByOne) {
-  Page p;
+  EditPage p;
   p.load(numbered(40));
   p.at(2, 5);  // after the "p" of p5
   p.key(key::Back);
@@ -98,7 +93,7 @@ TEST(ParagraphIndex, BackspaceWithinALineShiftsTheLaterStartsByOne) {
 }
 
 TEST(PageKeys, EndAndPageUpReachEveryParagraphOfALongDocument) {
-  Page p;
+  EditPage p;
   p.load(numbered(2500));  // more paragraphs than a new index has entries
   p.key(key::End);
   EXPECT_EQ(p.doc.toppara, 2499);
@@ -113,7 +108,7 @@ TEST(PageKeys, EndAndPageUpReachEveryParagraphOfALongDocument) {
 }
 
 TEST(PageKeys, EndAndGoToReachAnyOfAHundredThousandParagraphs) {
-  Page p;
+  EditPage p;
   const std::vector<std::string> paras = numbered(100000);
   p.load(paras);
   std::vector<int> startOf(paras.size());
@@ -150,7 +145,7 @@ TEST(CaretKeys, MovingPastThePagesEdgesScrollsTheTextByALine) {
       {"Down on the last page's last line", 40, 20, 2, 19, key::Down, 20, startOf(39) + 1},
   };
   for (const Case& c : cases) {
-    Page p;
+    EditPage p;
     p.load(numbered(c.paras));
     Editor ed = p.ed();
     if (c.top > 0) ASSERT_TRUE(gopara(ed, gbk(std::to_string(c.top)))) << c.what;
@@ -164,7 +159,7 @@ TEST(CaretKeys, MovingPastThePagesEdgesScrollsTheTextByALine) {
 }
 
 TEST(PageKeys, AnEntryNotInUseAsTheTopOfTheIndexShowsTheDocumentsStart) {
-  Page p;
+  EditPage p;
   p.load({"only"});
   p.doc.paratab[0] = ParaEntry{};
   p.key(key::End);
@@ -175,7 +170,7 @@ TEST(PageKeys, AnEntryNotInUseAsTheTopOfTheIndexShowsTheDocumentsStart) {
 }
 
 TEST(InputMethodShare, LeftRightAndBackspaceLeaveTheDocumentToPendingElements) {
-  Page p;
+  EditPage p;
   p.load({"abcdef"});
   std::vector<int> handed;
   p.ime.file3_KeyPress = [&](int c) {
@@ -207,7 +202,7 @@ TEST(InputMethodShare, LeftRightAndBackspaceLeaveTheDocumentToPendingElements) {
 }
 
 TEST(MouseSelection, ShiftClickWithTheAnchorAboveThePageHighlightsFromItsTop) {
-  Page p;
+  EditPage p;
   p.load(numbered(40));
   p.at(2, 3);
   const int anchor = p.doc.selstart;
@@ -236,7 +231,7 @@ TEST(MouseSelection, ShiftClickWithTheAnchorAboveThePageHighlightsFromItsTop) {
 }
 
 TEST(HitTest, TakesTheLastStopAtOrLeftOfThePointerOnLinesBeforeTheLastStarted) {
-  Page p;
+  EditPage p;
   p.load({"abc", "", "de"});
   struct Case { double x, y; int col, line; };
   const Case cases[] = {
@@ -251,7 +246,7 @@ TEST(HitTest, TakesTheLastStopAtOrLeftOfThePointerOnLinesBeforeTheLastStarted) {
 }
 
 TEST(DirectEntry, AnEmptyDocumentGetsItsParagraphBreakWithTheFirstCharacters) {
-  Page p;
+  EditPage p;
   p.load({});
   ASSERT_TRUE(p.doc.doctext.empty());
   Editor e = p.ed();
@@ -277,7 +272,7 @@ int splitPair(const GText& t) {
 // begin between the CR and the LF of one (typing at its first stop would split it).
 TEST(EditingInvariants, NoSequenceOfEditsSplitsAParagraphBreak) {
   for (unsigned seed = 1; seed <= 30; ++seed) {
-    Page p;
+    EditPage p;
     std::vector<std::string> paras;
     std::mt19937 rng(seed);
     for (int i = 0; i < 60; ++i) paras.push_back(i % 7 == 3 ? "" : std::string(1 + rng() % 90, static_cast<char>('a' + i % 26)));
