@@ -168,7 +168,9 @@ int writePages(const DocumentState& doc, const PageRun& run, PageOutput& out) {
   const double k = std::max(run.composedScale, 1.0);
   Disphz hook;
   if (PageComposer* hz = run.composer) {
-    hook = [&out, hz, k](const LayoutState& l, Surface& f) {
+    hook = [&out, hz, k, glyph = run.installedGlyph](const LayoutState& l, Surface& f) {
+      // An installed font's glyph goes to the canvas and, as text, to the output.
+      if (glyph && glyph(l, f)) return;
       // The canvas gets the character as a finer page does; the output gets it composed anew at
       // k times the size, placed in the same box.
       f.setMirror(nullptr);

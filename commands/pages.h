@@ -47,6 +47,9 @@ struct PageRun {
   // The text a reader finds for a composed character (its markers included): the character it
   // stands for, or its description. Unset: composed characters have no text.
   std::function<std::u32string(const GText& expression)> composedText{};
+  // Draws a composed character with an installed font's glyph instead of composing it, when it
+  // returns true (see InstalledGlyphs). Unset: every one is composed.
+  std::function<bool(const LayoutState&, Surface&)> installedGlyph{};
 };
 
 // The characters of a page as a reader finds them: each character (a composed one as

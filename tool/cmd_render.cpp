@@ -85,6 +85,7 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
   auto page = std::make_unique<Page>();
   const QString why = page->enableComposition(dataDir);
   if (!why.isEmpty()) err("moheng-tool render: composed characters are left blank: " + why + "\n");
+  if (p.isSet("installed-glyphs")) page->useInstalledGlyphs(dataDir);
   // The page at 96 dpi is the window's canvas itself.
   if (format == Format::Png && dpi == 96 && !onPaper) {
     if (int rc = layOut(p, "render", *page, 1, dataDir)) return rc;
@@ -97,6 +98,8 @@ int run(const QCommandLineParser& p, const QString& dataDir) {
   // Every other output reads the document and runs the page loop.
   if (int rc = layOut(p, "render", *page, 1, dataDir)) return rc;
   PageRun pages{page->hz.bghz, page->composes() ? &page->hz : nullptr};
+  if (page->glyphs)
+    pages.installedGlyph = [&page](const LayoutState& l, Surface& f) { return page->glyphs->draw(l, f, nullptr); };
   intOption(p, "start", pages.start);
   const std::string path = outPath.toStdString();
   // A sheet PDF's title is the file's name; the window's pages keep the name without extension.
@@ -161,6 +164,8 @@ MOHENG_SUBCOMMAND(Subcommand{
       p.addOption({"sheet", "The sheet of paper a PNG shows (default 1; implies A4 unless --paper).", "N"});
       p.addOption({"header", "The file's name at the top of every sheet."});
       p.addOption({"page-numbers", "\"第 N 页，共 M 页\" at the foot of every sheet."});
+      p.addOption({"installed-glyphs", "Draw a composed character with an installed font's glyph where a font holds its "
+                                       "character, as the window does (default: every one composed from its parts)."});
       p.addOption({"screen-pages", "A PDF of the window's pages (1133 × 709 pixels each) instead of sheets of paper."});
       addCanvasOptions(p);
     },

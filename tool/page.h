@@ -4,6 +4,7 @@
 #include "subcommand.h"
 #include "tables/shipped.h"
 
+#include "commands/installed_glyphs.h"
 #include "compose/page_composer.h"
 #include "document/page.h"
 #include "document/readfile.h"
@@ -35,6 +36,20 @@ struct Page : Composition, mh::Page {
     // master atlas, and draw shapes and formulas at their own resolution.
     setComposition([this](const LayoutState& l, Surface& f) { hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file); });
     return {};
+  }
+
+  // Composed characters drawn with an installed font's glyph where a font holds their character,
+  // as the window draws them (after enableComposition; the index is built at once).
+  std::unique_ptr<Composer> unicode;
+  std::unique_ptr<InstalledGlyphs> glyphs;
+  void useInstalledGlyphs(const QString& dataDir) {
+    if (!composes()) return;
+    unicode = std::make_unique<Composer>(tables, dataDir.toStdString());
+    glyphs = std::make_unique<InstalledGlyphs>(*unicode, tables, dataDir.toStdString());
+    glyphs->waitUntilReady();
+    setComposition([this](const LayoutState& l, Surface& f) {
+      if (!glyphs->draw(l, f, nullptr)) hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file);
+    });
   }
 };
 

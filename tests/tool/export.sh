@@ -89,4 +89,17 @@ PY
 if "$tool" compose --elements 3 -o "$out/c.gif" --data "$src/data" 2>"$out/err"; then fail "compose -o c.gif succeeded"; fi
 grep -q 'c.gif' "$out/err" || fail "compose -o c.gif gave no message naming the file"
 
+# --installed-glyphs: the characters an installed font holds (𩽾, 㴗 … in Noto CJK, installed with
+# the editor) are drawn from its glyphs, as the window draws them, so the page differs from the
+# composed one; the layout is the same, so the PDF on paper keeps its sheets.
+"$tool" render "$sample" -o "$out/glyphs.png" --installed-glyphs --data "$src/data" 2>/dev/null || fail "render --installed-glyphs exited $?"
+diff=$(compare -metric AE "$out/glyphs.png" "$out/rare.png" null: 2>&1) || true
+echo "installed glyphs: $diff pixels differ from the composed page"
+if ! [[ "$diff" =~ ^[0-9]+$ ]] || [ "$diff" -lt 500 ]; then fail "--installed-glyphs drew the same page as composing ($diff pixels differ)"; fi
+"$tool" render "$sample" -o "$out/glyphs.pdf" --installed-glyphs --data "$src/data" 2>/dev/null || fail "render glyphs.pdf exited $?"
+"$tool" render "$sample" -o "$out/composed.pdf" --data "$src/data" 2>/dev/null || fail "render composed.pdf exited $?"
+[ "$(pdfinfo "$out/glyphs.pdf" | awk '/^Pages:/ {print $2}')" = "$(pdfinfo "$out/composed.pdf" | awk '/^Pages:/ {print $2}')" ] ||
+  fail "--installed-glyphs changed the number of sheets"
+pdftotext "$out/glyphs.pdf" - | grep -q '𩽾' || fail "glyphs.pdf has no 𩽾 in its text"
+
 exit $failed
