@@ -1,11 +1,10 @@
 // A page of the editor: the document, its layout and caret state, and the canvas the layout draws
-// on, with what every host does with them (lay out, draw again, hit-test, edit). The window hosts
+// on, with what every host does with them (lay out, draw again, edit). The window hosts
 // one on its picture box; moheng-tool, printing, tests and benchmarks each on a canvas of its own.
 // What composed characters are drawn with is the host's (a PageComposer, a recorder, nothing).
 #pragma once
 #include "document/editkey.h"
 #include "document/layout.h"
-#include "document/selection.h"
 
 #include <memory>
 
@@ -46,8 +45,6 @@ class Page {
   void layOut(int start) { dispfile(doc, lay, caret, canvas, start); }
   // Lays out and draws the page shown again, from where it begins.
   void redraw() { layOut(doc.pagestart); }
-  // The stop nearest to a point of the canvas.
-  StopRef hit(double x, double y) const { return hitstop(lay, x, y); }
   // The editing procedures' context for one event on this page.
   Editor editor(ImeView ime = {}) { return Editor{doc, lay, caret, canvas, std::move(ime)}; }
 };

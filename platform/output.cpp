@@ -198,6 +198,19 @@ QPageLayout sheetLayout(const Paper& paper) {
 
 std::string pdfCreator() { return std::string("墨衡 ") + MOHENG_VERSION; }
 
+namespace {
+// The output of a PDF writer set up for path: a new page for every page after the first.
+std::unique_ptr<PageOutput> pdfOutput(std::unique_ptr<PageOutput::Impl> d, std::unique_ptr<QPdfWriter> pdf,
+                                      const std::string& path) {
+  QPdfWriter* raw = pdf.get();
+  d->nextPage = [raw] { return raw->newPage(); };
+  d->device = raw;
+  d->owned = std::move(pdf);
+  d->path = path;
+  return std::make_unique<PageOutput>(std::move(d));
+}
+}  // namespace
+
 std::unique_ptr<PageOutput> openSheetPdf(const std::string& path, const Paper& paper, const std::string& title) {
   auto d = std::make_unique<PageOutput::Impl>();
   auto pdf = std::make_unique<QPdfWriter>(QString::fromStdString(path));
@@ -212,12 +225,7 @@ std::unique_ptr<PageOutput> openSheetPdf(const std::string& path, const Paper& p
   d->signs = false;
   d->textLayer = true;
   d->sheetHeightPt = pdf->pageLayout().fullRectPoints().height();
-  QPdfWriter* raw = pdf.get();
-  d->nextPage = [raw] { return raw->newPage(); };
-  d->device = raw;
-  d->owned = std::move(pdf);
-  d->path = path;
-  return std::make_unique<PageOutput>(std::move(d));
+  return pdfOutput(std::move(d), std::move(pdf), path);
 }
 
 std::unique_ptr<PageOutput> openSheetImage(const std::string& path, const Paper& paper, double dpi) {
@@ -256,12 +264,7 @@ std::unique_ptr<PageOutput> openPdf(const std::string& path, int width, int heig
   pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
   pdf->setTitle(QString::fromStdString(title));
   pdf->setCreator(QStringLiteral("墨衡"));
-  QPdfWriter* raw = pdf.get();
-  d->nextPage = [raw] { return raw->newPage(); };
-  d->device = raw;
-  d->owned = std::move(pdf);
-  d->path = path;
-  return std::make_unique<PageOutput>(std::move(d));
+  return pdfOutput(std::move(d), std::move(pdf), path);
 }
 
 std::unique_ptr<PageOutput> openSvg(const std::string& path, int width, int height, const std::string& title) {

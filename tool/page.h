@@ -34,7 +34,10 @@ struct Page : Composition, mh::Page {
     if (auto e = hz.loadAtlas()) return QString::fromStdString(e->message());
     // Pages finer than this canvas (PDF, SVG, PNG above 96 dpi) take large components from the
     // master atlas, and draw shapes and formulas at their own resolution.
-    setComposition([this](const LayoutState& l, Surface& f) { hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file); });
+    setComposition([this](const LayoutState& l, Surface& f) {
+      if (glyphs && glyphs->draw(l, f, nullptr)) return;
+      hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file);
+    });
     return {};
   }
 
@@ -47,9 +50,6 @@ struct Page : Composition, mh::Page {
     unicode = std::make_unique<Composer>(tables, dataDir.toStdString());
     glyphs = std::make_unique<InstalledGlyphs>(*unicode, tables, dataDir.toStdString());
     glyphs->waitUntilReady();
-    setComposition([this](const LayoutState& l, Surface& f) {
-      if (!glyphs->draw(l, f, nullptr)) hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file);
-    });
   }
 };
 

@@ -2,12 +2,11 @@
 // from its parts under 视图 → 总是组字 or where none does. The fonts are the test's own: a font
 // configuration of the system's CJK fonts, with (MOHENG_GLYPH_FONTS=with) or without the
 // Hanazono faces, the only ones that hold U+2A6D6.
-#include "app/form1.h"
-#include "document/readfile.h"
 #include "platform/fonts.h"
 #include "platform/surface_qt.h"
-#include "platform/textfile.h"
 #include "unicode/convert.h"
+
+#include "../support/form_window.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +29,14 @@ bool withHanazono() { return qgetenv("MOHENG_GLYPH_FONTS") == "with"; }
 
 constexpr char32_t kRare = 0x2A6D6;  // in Extension B, held by HanaMinB alone
 
-class SilentDialogs : public Dialogs {
- public:
-  GText inputBox(const GText&, const GText& def) override { return def; }
-  bool messageBox(const GText&, bool) override { return true; }
-};
-
 // The window over a GBK file holding "字", the composed character of kRare and "字".
-struct Window {
-  QTemporaryDir dir;
-  Form1 f{std::string(MOHENG_DATA_DIR) + "/", std::make_unique<SilentDialogs>()};
-
-  Window() {
-    EXPECT_TRUE(f.Form_Load());
+struct Window : mh::testing::FormWindow {
+  Window() : FormWindow(MOHENG_DATA_DIR) {
     Tables t;
     EXPECT_FALSE(loadTables(MOHENG_DATA_DIR, t));
     const auto c = composeCharacter(kRare, unicodeData(std::string(MOHENG_DATA_DIR) + "/"), t);
     EXPECT_TRUE(c.has_value());
-    const std::string path = dir.filePath("doc.txt").toStdString();
-    EXPECT_TRUE(writeFileBytes(path, textToBytes(gbk("字") + (c ? c->expression : GText()) + gbk("字\r\n"))));
-    TextReader in;
-    EXPECT_TRUE(in.open(path));
-    f.doc.selstart = f.doc.selend = 1;
-    f.caret.curcol = 1;
-    f.caret.curline = 0;
-    readfile(f.doc, f.lay, f.caret, f.canvas, in);
+    open(gbk("字") + (c ? c->expression : GText()) + gbk("字\r\n"));
     // The page shows at once with the character composed; once the index of characters is
     // built, the page is drawn again.
     f.installedGlyphs().waitUntilReady();

@@ -30,10 +30,12 @@ struct FormWindow {
   std::unique_ptr<Form1> form;
   Form1& f;
 
-  FormWindow() : form(make()), f(*form) {}
-  std::unique_ptr<Form1> make() {
-    writeBlankData(dir.path().toStdString());
-    auto w = std::make_unique<Form1>(dir.path().toStdString(), std::unique_ptr<Dialogs>(dialogs));
+  // On blank data, or on the data folder dataDir (the shipped one, for what composes).
+  explicit FormWindow(const std::string& dataDir = {}) : form(make(dataDir)), f(*form) {}
+  std::unique_ptr<Form1> make(const std::string& dataDir) {
+    if (dataDir.empty()) writeBlankData(dir.path().toStdString());
+    const std::string folder = dataDir.empty() ? dir.path().toStdString() : dataDir + "/";
+    auto w = std::make_unique<Form1>(folder, std::unique_ptr<Dialogs>(dialogs));
     EXPECT_TRUE(w->Form_Load());
     return w;
   }
