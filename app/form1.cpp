@@ -98,6 +98,9 @@ void Form1::buildControls() {
     QPalette pal = qwidget(Text1)->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     qwidget(Text1)->setPalette(pal);
+    // It shows nothing of its own, so it paints nothing: a key typed into it repaints only what
+    // the page drew.
+    qwidget(Text1)->setUpdatesEnabled(false);
   }
   file2.hide();
   file3.hide();

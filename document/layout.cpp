@@ -189,6 +189,8 @@ int redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& canv
   int rowBottom = std::min(height, static_cast<int>(std::ceil(bottom)));
   for (;;) {
     if (rowTop >= rowBottom) break;
+    // Lines drawn again as they were change no pixel: the window is sent only what differs.
+    file.beginCompare(rowTop, rowBottom);
     file.limitRows(rowTop, rowBottom);
     file.clear();
     double reachTop = rowTop, reachBottom = rowBottom;
@@ -212,6 +214,7 @@ int redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& canv
     rowBottom = std::max(rowBottom, newBottom);
   }
   file.limitRows(0, 0);
+  file.endCompare();
   return drawn;
 }
 

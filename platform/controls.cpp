@@ -1,6 +1,7 @@
 #include "controls_qt.h"
 #include "surface_qt.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -159,6 +160,24 @@ class CanvasWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
+  // The surface's drawing changed something: the widget asks for a repaint of what the drawing
+  // calls changed once the event that drew is over, rather than once per call (a page drawn anew
+  // makes hundreds).
+  void noteChange() {
+    if (repaintPosted_) return;
+    repaintPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { repaintChanged(); }, Qt::QueuedConnection);
+  }
+  void repaintChanged() {
+    repaintPosted_ = false;
+    RectI r;
+    switch (box_.surface().takeChanged(r)) {
+      case Surface::Change::Nothing: break;
+      case Surface::Change::Whole: update(); break;
+      case Surface::Change::Area: update(r.x, r.y, r.w, r.h); break;
+    }
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -253,6 +272,7 @@ class CanvasWidget : public QWidget {
   }
   PictureBox& box_;
   int wheelRest_ = 0;
+  bool repaintPosted_ = false;  // a repaint of what changed is on its way
 };
 
 template <class Base>
@@ -334,13 +354,9 @@ PictureBox::PictureBox(int width, int height) : surface_(width, height) {
   auto* w = new CanvasWidget(*this);
   w->resize(width, height);
   w_ = w;
-  // Only the rows a drawing call changed are repainted (and sent to the display); a change the
+  // Only what the drawing calls changed is repainted (and sent to the display); a change the
   // surface cannot place repaints the whole box.
-  surface_.changed = [this, w] {
-    int top = 0, bottom = 0;
-    if (!surface_.takeChangedRows(top, bottom)) w->update();
-    else if (bottom > top) w->update(0, top, w->width(), bottom - top);
-  };
+  surface_.changed = [w] { w->noteChange(); };
   // A screen denser than one pixel per pixel gets the page at its own resolution.
   surface_.setPixelRatio(w->devicePixelRatioF());
   surface_.pointerChanged = [w](Pointer p) {
@@ -439,11 +455,36 @@ class NoTextCursor : public QProxyStyle {
 };
 }  // namespace
 
+namespace {
+// A box without a text cursor must not blink one either: while it has the focus the
+// application's cursor flash time is 0, so that its line control starts no blink timer (which
+// would repaint the box out of step with the page's own caret), and the time is put back when
+// the focus goes. Only the focused box blinks, so no other box is affected.
+class NoBlinkWhileFocused : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) {
+      const int t = QApplication::cursorFlashTime();
+      if (t > 0) saved_ = t;
+      QApplication::setCursorFlashTime(0);
+    } else if (e->type() == QEvent::FocusOut && saved_ > 0) {
+      QApplication::setCursorFlashTime(saved_);
+    }
+    return false;
+  }
+
+ private:
+  int saved_ = 0;
+};
+}  // namespace
+
 void TextBox::hideTextCursor() {
   QWidget* w = qwidget(*this);
   auto* style = new NoTextCursor;
   style->setParent(w);
   w->setStyle(style);
+  w->installEventFilter(new NoBlinkWhileFocused(w));
 }
 
 // ---- Button, Label, Frame ----

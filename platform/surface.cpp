@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mh {
 
@@ -61,15 +62,29 @@ void widen(bool& any, double& top, double& bottom, double t, double b) {
   bottom = any ? std::max(bottom, b) : b;
   any = true;
 }
-// A drawing call changed rows [top, bottom): the window repaints those.
-void changeRows(Surface::Impl& d, double top, double bottom) {
+// A drawing call changed the pixels within [left, right) x [top, bottom): the window repaints
+// those.
+void changeRect(Surface::Impl& d, double left, double top, double right, double bottom) {
+  // Drawing is kept within the limited rows: nothing beyond them changes.
+  if (d.limitTop < d.limitBottom) {
+    top = std::max(top, static_cast<double>(d.limitTop));
+    bottom = std::min(bottom, static_cast<double>(d.limitBottom));
+    if (bottom <= top) return;
+  }
+  bool any = d.rowsChanged;
+  widen(any, d.changedLeft, d.changedRight, left, right);
   widen(d.rowsChanged, d.changedTop, d.changedBottom, top, bottom);
 }
+// Whole rows [top, bottom) changed.
+void changeRows(Surface::Impl& d, double top, double bottom) {
+  changeRect(d, 0, top, std::numeric_limits<double>::infinity(), bottom);
+}
 // A call that changed what it may have anywhere: the window repaints the whole picture.
-void changeAll(Surface::Impl& d) { d.rowsChanged = false; }
-// A drawing call reaches rows [top, bottom).
-void reach(Surface::Impl& d, double top, double bottom) {
-  changeRows(d, top, bottom);
+void changeAll(Surface::Impl& d) { d.wholeChanged = true; }
+// A drawing call reaches [left, right) x [top, bottom): the window repaints that, and the
+// partial layout notes the rows.
+void reach(Surface::Impl& d, double left, double top, double right, double bottom) {
+  changeRect(d, left, top, right, bottom);
   widen(d.inked, d.inkTop, d.inkBottom, top, bottom);
 }
 // Keeps a painter within the limited rows, if any.
@@ -242,6 +257,76 @@ void paintText(QPainter& p, Target t, const QFont& font, QPointF at, const QStri
 }
 }  // namespace
 
+namespace {
+// The smallest rectangle of rows [top, top + before.height()) where image and before differ; an
+// empty one when they are the same.
+QRect differingPixels(const QImage& image, const QImage& before, int top) {
+  const int w = std::min(image.width(), before.width());
+  int left = w, right = -1, first = -1, last = -1;
+  for (int y = 0; y < before.height() && top + y < image.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(top + y));
+    const auto* b = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    if (std::equal(a, a + w, b)) continue;
+    int l = 0, r = w - 1;
+    while (a[l] == b[l]) ++l;
+    while (a[r] == b[r]) --r;
+    left = std::min(left, l);
+    right = std::max(right, r);
+    if (first < 0) first = top + y;
+    last = top + y;
+  }
+  if (first < 0) return {};
+  return QRect(QPoint(left, first), QPoint(right, last));
+}
+}  // namespace
+
+void Surface::beginCompare(int top, int bottom) {
+  Impl& d = *d_;
+  top = std::clamp(top, 0, height());
+  bottom = std::clamp(bottom, top, height());
+  if (d.recording || bottom <= top) return;
+  if (d.comparing) {
+    // More rows compared: the rows added are as they were (drawing has not reached them yet).
+    const int oldTop = d.compareTop, oldBottom = d.compareTop + d.compareBefore.height();
+    top = std::min(top, oldTop);
+    bottom = std::max(bottom, oldBottom);
+    if (top == oldTop && bottom == oldBottom) return;
+    QImage wider = target(d).copy(0, top, width(), bottom - top);
+    QPainter p(&wider);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, oldTop - top, d.compareBefore);
+    p.end();
+    d.compareBefore = std::move(wider);
+    d.compareTop = top;
+    return;
+  }
+  d.comparing = true;
+  d.compareTop = top;
+  d.compareBefore = target(d).copy(0, top, width(), bottom - top);
+  d.notedBefore = {d.rowsChanged, d.wholeChanged, d.changedLeft, d.changedTop, d.changedRight, d.changedBottom};
+  d.rowsChanged = d.wholeChanged = false;
+}
+
+void Surface::endCompare() {
+  Impl& d = *d_;
+  if (!d.comparing) return;
+  d.comparing = false;
+  const QImage before = std::move(d.compareBefore);
+  d.compareBefore = QImage();
+  const Impl::Noted was = d.notedBefore;
+  // Noted within the compared rows only: what differs is the change. Noted beyond them, or all
+  // of it: the change stands as noted.
+  if (!d.wholeChanged && d.rowsChanged && d.changedTop >= d.compareTop &&
+      d.changedBottom <= d.compareTop + before.height() && target(d).width() == before.width()) {
+    const QRect diff = differingPixels(target(d), before, d.compareTop);
+    d.rowsChanged = false;
+    // A pixel's margin for the fine picture, whose edges may fall beside the canvas pixels'.
+    if (!diff.isEmpty()) changeRect(d, diff.left() - 1.0, diff.top() - 1.0, diff.right() + 2.0, diff.bottom() + 2.0);
+  }
+  if (was.whole) d.wholeChanged = true;
+  if (was.rows) changeRect(d, was.left, was.top, was.right, was.bottom);
+}
+
 void Surface::setMirror(PageOutput* out) { d_->mirror = out; }
 PageOutput* Surface::mirror() const { return d_->mirror; }
 
@@ -263,7 +348,8 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     GlyphCache& cache = GlyphCache::shared();
     const CachedGlyph& g = cache.glyph(d_->fontName, d_->fontSize, d_->font, img, text[0]);
     const QPointF at(penX, penY + cache.baseline(d_->fontName, d_->fontSize, d_->font, img));
-    reach(*d_, at.y() + g.ink.top() - kInkMargin, at.y() + g.ink.bottom() + kInkMargin);
+    reach(*d_, at.x() + std::min(g.ink.left(), 0.0) - kInkMargin, at.y() + g.ink.top() - kInkMargin,
+          at.x() + std::max(g.ink.right(), g.advance) + kInkMargin, at.y() + g.ink.bottom() + kInkMargin);
     paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
       if (t == Target::Page && sign && !d_->mirror->showsSigns()) return;
       if (t == Target::Pixels) {
@@ -282,7 +368,9 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
   const QPointF at(penX, penY + baselineOffset(d_->font, fm));
   {
     const QRectF ink = fm.boundingRect(s);
-    reach(*d_, at.y() + std::min(ink.top(), -fm.ascent()) - kInkMargin, at.y() + std::max(ink.bottom(), fm.descent()) + kInkMargin);
+    reach(*d_, at.x() + std::min(ink.left(), 0.0) - kInkMargin, at.y() + std::min(ink.top(), -fm.ascent()) - kInkMargin,
+          at.x() + std::max(ink.right(), fm.horizontalAdvance(s)) + kInkMargin,
+          at.y() + std::max(ink.bottom(), fm.descent()) + kInkMargin);
   }
   paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
     if (t == Target::Page && sign && !d_->mirror->showsSigns()) return;
@@ -306,7 +394,9 @@ void Surface::printCharacter(char32_t c, const std::string& family) {
   const QPointF at(penX, penY + baselineOffset(font, fm));
   {
     const QRectF ink = fm.boundingRect(s);
-    reach(*d_, at.y() + std::min(ink.top(), -fm.ascent()) - kInkMargin, at.y() + std::max(ink.bottom(), fm.descent()) + kInkMargin);
+    reach(*d_, at.x() + std::min(ink.left(), 0.0) - kInkMargin, at.y() + std::min(ink.top(), -fm.ascent()) - kInkMargin,
+          at.x() + std::max(ink.right(), fm.horizontalAdvance(s)) + kInkMargin,
+          at.y() + std::max(ink.bottom(), fm.descent()) + kInkMargin);
   }
   paintTargets(*this, *d_, true, [&](QPainter& p, Target t) { paintText(p, t, font, at, s, false); });
   if (changed) changed();
@@ -335,7 +425,8 @@ void Surface::printWithin(const GText& text, double width) {
   const QString s = toQString(text);
   QFontMetricsF fm(d_->font, &img);
   const double base = penY + baselineOffset(d_->font, fm);
-  reach(*d_, base + ink.top() - kInkMargin, base + ink.bottom() + kInkMargin);
+  reach(*d_, penX - kInkMargin, base + ink.top() - kInkMargin, penX + width + kInkMargin,
+        base + ink.bottom() + kInkMargin);
   // Narrowed to the width, on every target at its own resolution.
   paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
     p.setFont(targetFont(d_->font, p, t));
@@ -350,7 +441,8 @@ void Surface::printWithin(const GText& text, double width) {
 }
 
 void Surface::line(double x1, double y1, double x2, double y2, Rgb colour) {
-  reach(*d_, std::min(y1, y2) - kInkMargin, std::max(y1, y2) + kInkMargin);
+  reach(*d_, std::min(x1, x2) - kInkMargin, std::min(y1, y2) - kInkMargin, std::max(x1, x2) + kInkMargin,
+        std::max(y1, y2) + kInkMargin);
   paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
     // An unsmoothed line of width 1 covers the pixels to the right of and below its path; the
     // same line ratio fine pixels wide covers them when its path runs through their middle.
@@ -366,7 +458,7 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
   const int x1 = roundEven(dst.x + dst.w), y1 = roundEven(dst.y + dst.h);
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
-  reach(*d_, y0, y1);
+  reach(*d_, x0, y0, x1, y1);
   if (op == RasterOp::InvertDest) {
     // The highlight: a page holds no selection, so inverting is not mirrored.
     paintTargets(*this, *d_, false, [&](QPainter& p, Target t) {
@@ -416,7 +508,7 @@ void Surface::invertRect(RectF r) {
 }
 
 void Surface::fillRect(RectI r, Rgb colour) {
-  reach(*d_, r.y, r.y + r.h);
+  reach(*d_, r.x, r.y, r.x + r.w, r.y + r.h);
   paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
     if (t == Target::Fine) {
       deviceCoordinates(p, d_->ratio);
@@ -434,7 +526,7 @@ void Surface::fillPolygon(const PointI* pts, int n, Rgb colour) {
   for (int i = 0; i < n; ++i) poly.setPoint(i, pts[i].x, pts[i].y);
   {
     const QRect box = poly.boundingRect();
-    reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
+    reach(*d_, box.left() - kInkMargin, box.top() - kInkMargin, box.right() + 1 + kInkMargin, box.bottom() + 1 + kInkMargin);
   }
   // Unsmoothed on the images, as the page's device draws it on a page.
   paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
@@ -456,7 +548,7 @@ void Surface::fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, 
   map.translate(-from.x, -from.y);
   {
     const QRectF box = map.mapRect(QRectF(poly.boundingRect()));
-    reach(*d_, box.top() - kInkMargin, box.bottom() + 1 + kInkMargin);
+    reach(*d_, box.left() - kInkMargin, box.top() - kInkMargin, box.right() + 1 + kInkMargin, box.bottom() + 1 + kInkMargin);
   }
   paintTargets(*this, *d_, true, [&](QPainter& p, Target) {
     p.setRenderHint(QPainter::Antialiasing);
@@ -541,7 +633,7 @@ void Surface::drawFine(const Surface& picture, RectF dst) {
   const int x0 = roundEven(dst.x * k), y0 = roundEven(dst.y * k);
   const int w = roundEven(dst.w * k), h = roundEven(dst.h * k);
   if (w <= 0 || h <= 0) return;
-  reach(*d_, dst.y, dst.y + dst.h);
+  reach(*d_, dst.x - 1, dst.y, dst.x + dst.w + 1, dst.y + dst.h);
   QImage part = picture.impl().retained;
   if (part.width() != w || part.height() != h)
     part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

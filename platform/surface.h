@@ -146,11 +146,17 @@ class Surface {
 
   // Called after every change of what the surface shows, so a window can repaint it.
   std::function<void()> changed;
-  // The rows [top, bottom) that the drawing calls since it was last asked changed, so that a
-  // window repaints only those (the caret's line for a blink, the lines an edit drew again).
-  // False when a call changed what it may have anywhere (clearing the whole image, resizing,
-  // loading): the window repaints all of it. Asking forgets the rows.
-  bool takeChangedRows(int& top, int& bottom);
+  // What the drawing calls since it was last asked changed, so that a window repaints only that
+  // (the caret's bar for a blink, the lines an edit drew again): nothing, an area (the rectangle
+  // that holds every pixel they changed), or the whole picture when a call changed what it may
+  // have anywhere (clearing the whole image, resizing, loading). Asking forgets it.
+  enum class Change { Nothing, Area, Whole };
+  Change takeChanged(RectI& area);
+  // The drawing between these two calls is compared with what rows [top, bottom) showed before
+  // it: there only the pixels that came out different count as changed, so that lines drawn
+  // again as they were are not sent to the display again.
+  void beginCompare(int top, int bottom);
+  void endCompare();
   // Called when the mouse pointer shape changes, so a window can show it.
   std::function<void(Pointer)> pointerChanged;
 

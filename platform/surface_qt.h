@@ -33,9 +33,20 @@ struct Surface::Impl {
   // Rows drawing has reached since the last resetInk().
   double inkTop = 0, inkBottom = 0;
   bool inked = false;
-  // Rows the drawing calls since the window last took them changed (takeChangedRows).
-  double changedTop = 0, changedBottom = 0;
+  // What the drawing calls since the window last asked changed (takeChanged): a rectangle, or
+  // all of the picture.
+  double changedLeft = 0, changedTop = 0, changedRight = 0, changedBottom = 0;
   bool rowsChanged = false;
+  bool wholeChanged = false;
+  // Between beginCompare and endCompare: the rows compared, as they were before, and what was
+  // noted as changed before the comparison began.
+  bool comparing = false;
+  int compareTop = 0;
+  QImage compareBefore;
+  struct Noted {
+    bool rows = false, whole = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+  } notedBefore;
 };
 
 // The screen image: what a window showing this surface paints.

@@ -16,13 +16,17 @@ bool Surface::inked() const { return d_->inked; }
 double Surface::inkTop() const { return d_->inkTop; }
 double Surface::inkBottom() const { return d_->inkBottom; }
 
-bool Surface::takeChangedRows(int& top, int& bottom) {
-  if (!d_->rowsChanged) return false;
-  d_->rowsChanged = false;
-  top = std::max(0, static_cast<int>(std::floor(d_->changedTop)));
-  bottom = std::min(height(), static_cast<int>(std::ceil(d_->changedBottom)));
-  if (bottom <= top) bottom = top;
-  return true;
+Surface::Change Surface::takeChanged(RectI& area) {
+  const bool whole = d_->wholeChanged, some = d_->rowsChanged;
+  d_->wholeChanged = d_->rowsChanged = false;
+  if (whole) return Change::Whole;
+  if (!some) return Change::Nothing;
+  const int left = std::max(0, static_cast<int>(std::floor(d_->changedLeft)));
+  const int top = std::max(0, static_cast<int>(std::floor(d_->changedTop)));
+  const int right = std::min(width(), static_cast<int>(std::min(std::ceil(d_->changedRight), 1e9)));
+  const int bottom = std::min(height(), static_cast<int>(std::ceil(d_->changedBottom)));
+  area = RectI{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+  return area.w > 0 && area.h > 0 ? Change::Area : Change::Nothing;
 }
 
 // QImage gives every image a new key when it is made, and a new one whenever its pixels are

@@ -10,6 +10,7 @@ pkgs=(
   clang libclang-rt-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-lxgw-wenkai
   xvfb xauth xdotool x11-utils imagemagick xclip
+  libx11-dev libxdamage-dev libxtst-dev
   python3 python3-pil python3-numpy
   desktop-file-utils appstream man-db lintian dpkg-dev file
   qt6-svg-dev poppler-utils

@@ -313,8 +313,8 @@ TEST(DirectEntry, TypingDrawsTheChangedLinesAndLeavesTheWholePage) {
   EXPECT_TRUE(kept == retainedImage(w.f.file.surface()));
 }
 
-// What the window repaints (and sends to the display) is what changed: the caret's line for a
-// blink, the lines a typed character drew again; never the whole page for either.
+// What the window repaints (and sends to the display) is what changed: the caret's bar for a
+// blink, the part of its line a typed character changed; never the whole page for either.
 TEST(DirectEntry, ABlinkAndATypedCharacterRepaintOnlyTheRowsTheyChanged) {
   Window w;
   std::string text;
@@ -343,14 +343,17 @@ TEST(DirectEntry, ABlinkAndATypedCharacterRepaintOnlyTheRowsTheyChanged) {
     const QRect blink = repainted([&] { w.f.Timer1_Timer(); });
     ASSERT_FALSE(blink.isEmpty()) << "the caret blinks on the page";
     EXPECT_GE(blink.top(), lineTop12 - 4) << "blink " << k;
-    // The caret's bar with its anti-aliased edge, and the key box standing just below it.
-    EXPECT_LE(blink.bottom(), lineTop13 + 10) << "blink " << k;
+    // The caret's bar with its anti-aliased edge; the key box below it paints nothing.
+    EXPECT_LE(blink.bottom(), lineTop13 + 6) << "blink " << k;
+    EXPECT_LE(blink.width(), 12) << "blink " << k;
   }
   const QRect typed = repainted([&] { w.f.Text1.setText(gbk("字")); });
   ASSERT_EQ(w.text().substr(0, 3), gbk("白日依"));
   ASSERT_FALSE(typed.isEmpty());
-  EXPECT_LT(typed.height(), 4 * (lineTop13 - lineTop12)) << "a typed character repainted rows "
-                                                          << typed.top() << " to " << typed.bottom();
+  // The line from the caret on moved; the lines around it were drawn again as they were.
+  EXPECT_LE(typed.height(), lineTop13 - lineTop12 + 6) << "a typed character repainted rows "
+                                                       << typed.top() << " to " << typed.bottom();
+  EXPECT_GE(typed.left(), w.f.lay.stop(5, 12).x - 4) << "nothing left of the caret changed";
   // A change the surface cannot place (a new size) still repaints the whole page.
   const QRect resized = repainted([&] { w.f.file.surface().resize(canvas->width(), canvas->height()); });
   EXPECT_EQ(resized.height(), canvas->height());

@@ -328,6 +328,77 @@ TEST(Surface, EveryDrawingCallStaysInItsReportedRowsAndWithinTheLimit) {
   }
 }
 
+// The window repaints only the area the surface reports as changed: every pixel a call changed
+// lies in it, and it is no larger than the call's ink with its margin.
+TEST(Surface, EveryDrawingCallReportsTheAreaItChanged) {
+  for (const auto& call : drawingCalls()) {
+    Surface s(100, 100);
+    RectI area;
+    ASSERT_EQ(s.takeChanged(area), Surface::Change::Nothing) << call.what;
+    call.draw(s);
+    ASSERT_EQ(s.takeChanged(area), Surface::Change::Area) << call.what;
+    int inkLeft = 100, inkRight = -1;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (s.pixel(x, y) != kWhite) {
+          ASSERT_TRUE(x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h)
+              << call.what << ": " << x << "," << y << " changed outside " << area.x << "," << area.y << " " << area.w << "x" << area.h;
+          inkLeft = std::min(inkLeft, x);
+          inkRight = std::max(inkRight, x);
+        }
+    EXPECT_LE(area.w, inkRight - inkLeft + 1 + 8) << call.what;
+    EXPECT_EQ(s.takeChanged(area), Surface::Change::Nothing) << call.what << ": asking forgets it";
+    // Limited rows: nothing beyond them is reported.
+    Surface part(100, 100);
+    part.limitRows(40, 50);
+    call.draw(part);
+    if (part.takeChanged(area) == Surface::Change::Area) {
+      EXPECT_GE(area.y, 40) << call.what;
+      EXPECT_LE(area.y + area.h, 50) << call.what;
+    }
+  }
+  // Clearing all of it, or a new size, is a change of the whole picture.
+  Surface s(100, 100);
+  RectI area;
+  s.clear();
+  EXPECT_EQ(s.takeChanged(area), Surface::Change::Whole);
+  s.resize(80, 80);
+  EXPECT_EQ(s.takeChanged(area), Surface::Change::Whole);
+}
+
+// Rows drawn again between beginCompare and endCompare count as changed only where their pixels
+// came out different: a line drawn again as it was is no change.
+TEST(Surface, ComparedRowsReportOnlyThePixelsThatCameOutDifferent) {
+  Surface s(200, 60);
+  auto line = [&](const GText& text) {
+    s.limitRows(10, 40);
+    s.clear();
+    s.penX = 10;
+    s.penY = 12;
+    for (Code c : text) s.print(GText(1, c), false);
+    s.limitRows(0, 0);
+  };
+  RectI area;
+  line(gbk("白日依山尽"));
+  s.fillRect({150, 50, 5, 5}, kBlack);  // noted before the comparison: kept
+  s.takeChanged(area);
+  s.fillRect({150, 50, 5, 5}, kBlack);
+  s.beginCompare(10, 40);
+  line(gbk("白日依山尽"));
+  s.endCompare();
+  ASSERT_EQ(s.takeChanged(area), Surface::Change::Area);
+  EXPECT_EQ(area.y, 50) << "the same line drawn again is no change; the square before it stays";
+  s.beginCompare(10, 40);
+  line(gbk("白日衣山尽"));
+  s.endCompare();
+  ASSERT_EQ(s.takeChanged(area), Surface::Change::Area);
+  const double third = 10 + 2 * s.textWidth(gbk("白"));
+  EXPECT_GE(area.x, third - 2) << "the first two characters are as they were";
+  EXPECT_LE(area.x + area.w, third + s.textWidth(gbk("衣")) + 3) << "so are the last two";
+  EXPECT_GE(area.y, 10);
+  EXPECT_LE(area.y + area.h, 40);
+}
+
 TEST(Surface, TheRevisionChangesWithEveryChangeOfTheRetainedImageOnly) {
   for (const auto& call : drawingCalls()) {
     Surface s(100, 100);
