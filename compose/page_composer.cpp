@@ -8,7 +8,9 @@ PageComposer::PageComposer(const Tables& tables, std::string basedir)
     : tables_(tables), basedir_(std::move(basedir)) {
   bghz.setFontName(gbk("宋体"));
   bghz.setFontSize(72);
-  for (auto& pic : zg) pic = std::make_unique<Surface>(kAtlasPictureSize, kAtlasPictureSize);
+  // Stand-ins until loadAtlas puts the atlas pictures in their place: a blank 640 x 640 picture
+  // each would cost 16 MB and a tenth of the start-up for nothing.
+  for (auto& pic : zg) pic = std::make_unique<Surface>(1, 1);
 }
 
 std::optional<LoadError> PageComposer::loadAtlas() {

@@ -42,6 +42,9 @@ struct CodePage {
   QHash<char32_t, Code> back;
   CodePage() {
     for (int c = 1; c < 0x80; ++c) uni[c] = static_cast<char32_t>(c);
+    // One decoder for all codes, reset before each: opening a converter per code cost a tenth of
+    // the start-up.
+    QStringDecoder dec("GBK");
     for (int c = 0x80; c <= 0xFFFF; ++c) {
       QByteArray b;
       if (c > 0xFF) {
@@ -51,7 +54,7 @@ struct CodePage {
         continue;  // 0x81-0xFE alone are lead bytes without a trail: no character
       }
       b.append(static_cast<char>(c & 0xFF));
-      QStringDecoder dec("GBK");
+      dec.resetState();
       QString s = dec.decode(b);
       if (dec.hasError() || s.isEmpty()) continue;
       auto ucs = s.toUcs4();

@@ -26,7 +26,7 @@ std::optional<LoadError> loadAtlas(const std::string& basedir, Atlas& zg) {
     const std::string name = "zg" + std::to_string(i) + ".png";
     const std::string path = (fs::path(basedir) / name).string();
     auto& pic = loaded[static_cast<size_t>(i)];
-    pic = std::make_unique<Surface>(kAtlasPictureSize, kAtlasPictureSize);
+    pic = std::make_unique<Surface>(1, 1);  // the picture read replaces its image
     if (!pic->loadPicture(path) || pic->width() != kAtlasPictureSize || pic->height() != kAtlasPictureSize)
       return LoadError{path, 0, "字根图缺少文件或大小不是 640×640"};
   }
