@@ -114,6 +114,12 @@ void reserveEntry(DocumentState& doc, int entry) {
   doc.paratab.resize(want);
 }
 
+int firstUnusedEntry(const DocumentState& doc, int from) {
+  const auto& tab = doc.paratab;
+  auto first = tab.begin() + std::clamp(from, 1, static_cast<int>(tab.size()));
+  return static_cast<int>(std::partition_point(first, tab.end(), [](const ParaEntry& e) { return e.start > 0; }) - tab.begin());
+}
+
 void clearParatab(DocumentState& doc) { doc.paratab.assign(kParaIndexMin + 1, ParaEntry{}); }
 
 namespace {

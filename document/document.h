@@ -78,6 +78,13 @@ inline int lastEntry(const DocumentState& doc) { return static_cast<int>(doc.par
 // Makes entry usable, growing paratab so that an unused entry still follows it.
 void reserveEntry(DocumentState& doc, int entry);
 
+// The entries in use (start > 0) run unbroken from entry 1 to the first unused one: the index
+// is written in order (reading a file; a page's lines from the page's own entry, which is in
+// use, on) and an entry goes out of use only at the end of the run. So the first entry from
+// `from` on (from >= 1) that is not in use, lastEntry + 1 when all are, is found by a binary
+// search: End and the scroll bar cost the same in a long document as in a short one.
+int firstUnusedEntry(const DocumentState& doc, int from);
+
 // Clears paratab back to a new index's entries.
 void clearParatab(DocumentState& doc);
 

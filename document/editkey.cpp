@@ -216,13 +216,7 @@ void deleteAfterCaret(Editor& ed) {
 namespace {
 
 void endkey(Editor& ed) {
-  int last = lastEntry(ed.doc);  // all entries in use: the last one
-  for (int i = 1; i <= lastEntry(ed.doc); ++i) {
-    if (ed.doc.paratab[static_cast<size_t>(i)].start <= 0) {
-      last = i - 1;
-      break;
-    }
-  }
+  const int last = firstUnusedEntry(ed.doc, 1) - 1;  // all entries in use: the last one
   ed.doc.toppara = last;
   ed.doc.pagestart = entryStart(ed.doc, last);
   ed.layout(ed.doc.pagestart);

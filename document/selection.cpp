@@ -335,10 +335,8 @@ bool showEntry(Editor& ed, int n) {
 }
 
 int lastEntryInUse(const DocumentState& doc) {
-  int i = std::max(doc.toppara, 1);
   // Entries are in use from 0 up to the first unused one; the page's own entry is in use.
-  while (i <= lastEntry(doc) && doc.paratab[static_cast<size_t>(i)].start > 0) ++i;
-  return i - 1;
+  return firstUnusedEntry(doc, std::max(doc.toppara, 1)) - 1;
 }
 
 }  // namespace mh

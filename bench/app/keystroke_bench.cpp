@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -58,5 +59,44 @@ void BM_KeystrokeInTheWindow(benchmark::State& state) {
   state.counters["characters"] = static_cast<double>(f.doc.doctext.size());
 }
 BENCHMARK(BM_KeystrokeInTheWindow)->Arg(40)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Paging keys as the window takes them in a document of 200,000 lines: the page laid out and
+// drawn whole, and the scroll bar following once the event is over (the posted events run in
+// the timing). Page Down goes round to the top again at the end; End and Home alternate.
+void BM_PagingInTheWindow(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const std::string path = tmp.filePath("doc.txt").toStdString();
+  // Every line differs from the lines around it (its number and the verse rotated), so that every
+  // page is drawn whole.
+  const mh::GText line = mh::gbk("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少");
+  std::string bytes;
+  for (std::size_t i = 0; i < 200000; ++i) {
+    const std::size_t r = i % line.size();
+    bytes += std::to_string(i + 1) + " " + mh::textToBytes(line.substr(r) + line.substr(0, r)) + "\r\n";
+  }
+  mh::writeFileBytes(path, bytes);
+  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
+  if (!f.Form_Load()) state.SkipWithError("start-up failed");
+  mh::TextReader in;
+  in.open(path);
+  f.doc.selstart = f.doc.selend = 1;
+  f.caret.curcol = 1;
+  f.caret.curline = 0;
+  mh::readfile(f.doc, f.lay, f.caret, f.canvas, in);
+  QCoreApplication::processEvents();
+  const bool ends = state.range(0) != 0;
+  bool atEnd = false;
+  for (auto _ : state) {
+    if (ends) {
+      f.file_KeyDown(atEnd ? mh::key::Home : mh::key::End, 0);
+      atEnd = !atEnd;
+    } else {
+      f.file_KeyDown(mh::key::PageDown, 0);
+    }
+    QCoreApplication::processEvents();
+  }
+  state.SetLabel(ends ? "End / Home" : "Page Down");
+}
+BENCHMARK(BM_PagingInTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,6 +58,39 @@ std::vector<std::string> numbered(int n) {
   return v;
 }
 
+// End and the scroll bar find the last entry in use by a binary search, which holds only while
+// the entries in use run unbroken from entry 1: a random walk of paging, typing, joining and
+// splitting paragraphs and a new font size never leaves an entry in use after an unused one.
+TEST(ParagraphIndex, EntriesInUseStayOneUnbrokenRunThroughEditsAndPaging) {
+  EditPage p;
+  std::vector<std::string> paras;
+  std::mt19937 rng(31);
+  for (int i = 0; i < 150; ++i) paras.push_back(std::string(1 + rng() % 140, static_cast<char>('a' + i % 26)));
+  p.load(paras);
+  const int keys[] = {key::PageDown, key::PageDown, key::PageUp, key::End, key::Home, key::Down, key::Up, key::Back};
+  for (int step = 0; step < 600; ++step) {
+    const unsigned r = rng() % 12;
+    if (r < 8) {
+      p.key(keys[r]);
+    } else if (r < 10) {
+      Editor e = p.ed();
+      entertext(e, r == 8 ? gbk("x") : GText{CR, LF});
+    } else if (r == 10) {
+      p.at(1 + static_cast<int>(rng() % 5), static_cast<int>(rng() % 10));
+      if (p.doc.selstart < 1) p.at(1, 0);
+    } else {
+      p.file.setFontSize(rng() % 2 ? 9 : 21);
+      p.layOut(p.doc.pagestart);
+    }
+    int linear = 1;
+    while (linear <= lastEntry(p.doc) && p.doc.paratab[static_cast<size_t>(linear)].start > 0) ++linear;
+    for (int i = linear; i <= lastEntry(p.doc); ++i)
+      ASSERT_LE(p.doc.paratab[static_cast<size_t>(i)].start, 0) << "step " << step << ": entry " << i << " in use after entry " << linear;
+    ASSERT_EQ(firstUnusedEntry(p.doc, 1), linear) << "step " << step;
+    ASSERT_EQ(firstUnusedEntry(p.doc, std::max(p.doc.toppara, 1)), std::max(linear, p.doc.toppara)) << "step " << step;
+  }
+}
+
 TEST(ParagraphIndex, BackspaceJoiningParagraphsDropsOneEntryAndShiftsTheRest) {
   EditPage p;
   p.load(numbered(40));  // p0..p9: 4 characters each, p10..: 5
