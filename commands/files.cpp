@@ -382,6 +382,7 @@ bool openDocument(FileContext& ctx, const std::string& path) {
   }
   const std::optional<PrivateUseMap> map = privateUseMapOf(ctx.files);
   ReadText r = readText(bytes, ctx.composer, map ? &*map : nullptr);
+  std::string().swap(bytes);  // the file's bytes are not needed once read: a large file's memory goes
   TextReader in;
   in.openLines(std::move(r.lines));
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);

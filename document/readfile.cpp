@@ -5,6 +5,8 @@ namespace mh {
 void loadDocument(DocumentState& doc, TextReader& in) {
   doc.doctext.clear();
   clearParatab(doc);
+  // Room for all of it at once: a large file is not copied again each time the text grows.
+  doc.doctext.reserve(in.charactersLeft() + 2 * in.linesLeft());
   int k = 0;
   GText linebuf;
   while (in.readLine(linebuf)) {

@@ -39,7 +39,16 @@ namespace {
 // The code page is read once into two tables: code -> Unicode and Unicode -> code.
 struct CodePage {
   std::array<char32_t, 65536> uni{};
+  // Unicode to code: a table for the Basic Multilingual Plane (reading a large file asks it for
+  // every character), a hash for any code point beyond it.
+  std::array<Code, 65536> bmp{};
   QHash<char32_t, Code> back;
+  // The code of u; 0 when GBK has none.
+  Code find(char32_t u) const {
+    if (u < 0x10000) return bmp[u];
+    auto it = back.find(u);
+    return it == back.end() ? 0 : *it;
+  }
   CodePage() {
     for (int c = 1; c < 0x80; ++c) uni[c] = static_cast<char32_t>(c);
     // One decoder for all codes, reset before each: opening a converter per code cost a tenth of
@@ -62,7 +71,8 @@ struct CodePage {
       uni[c] = ucs[0];
     }
     for (int c = 0xFFFF; c >= 1; --c)
-      if (uni[c]) back.insert(uni[c], static_cast<Code>(c));
+      if (uni[c] >= 0x10000) back.insert(uni[c], static_cast<Code>(c));
+      else if (uni[c]) bmp[uni[c]] = static_cast<Code>(c);
   }
 };
 
@@ -88,9 +98,7 @@ std::string toUtf8(const GText& text) {
 Code codeOf(char32_t u) {
   if (u == 0) return 0;
   if (u < 0x80) return static_cast<Code>(u);
-  const CodePage& cp = codePage();
-  auto it = cp.back.find(u);
-  return it == cp.back.end() ? 0 : *it;
+  return codePage().find(u);
 }
 
 GText fromUtf8(std::string_view utf8, bool* ok) {
@@ -99,12 +107,12 @@ GText fromUtf8(std::string_view utf8, bool* ok) {
   GText out;
   const auto ucs = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
   for (char32_t u : ucs) {
-    auto it = cp.back.find(u);
-    if (it == cp.back.end()) {
+    const Code c = cp.find(u);
+    if (c == 0) {
       if (ok) *ok = false;
       continue;
     }
-    out.push_back(*it);
+    out.push_back(c);
   }
   return out;
 }
@@ -114,9 +122,8 @@ GText fromUtf8Naming(std::string_view utf8) {
   GText out;
   const auto ucs = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
   for (char32_t u : ucs) {
-    auto it = cp.back.find(u);
-    if (it != cp.back.end()) {
-      out.push_back(*it);
+    if (const Code c = cp.find(u); c != 0) {
+      out.push_back(c);
       continue;
     }
     const QString name = QString("U+%1").arg(static_cast<uint>(u), 4, 16, QChar('0')).toUpper();

@@ -223,8 +223,15 @@ void TextReader::openLines(std::vector<GText> lines) {
 
 bool TextReader::readLine(GText& line) {
   if (eof()) return false;
-  line = lines_[next_++];
+  line = std::move(lines_[next_]);
+  lines_[next_++] = GText();
   return true;
+}
+
+size_t TextReader::charactersLeft() const {
+  size_t n = 0;
+  for (size_t i = next_; i < lines_.size(); ++i) n += lines_[i].size();
+  return n;
 }
 
 std::string homeFolder() {

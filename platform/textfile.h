@@ -35,8 +35,11 @@ class TextReader {
   // Reads lines already split (a file read in another encoding).
   void openLines(std::vector<GText> lines);
   bool eof() const { return next_ >= lines_.size(); }
-  // Reads one line; returns false past the end of the file.
+  // Reads one line; returns false past the end of the file. The reader lets go of it.
   bool readLine(GText& line);
+  // The lines not read yet, and their characters.
+  size_t linesLeft() const { return lines_.size() - next_; }
+  size_t charactersLeft() const;
 
  private:
   std::vector<GText> lines_;
