@@ -300,6 +300,8 @@ void Surface::beginCompare(int top, int bottom) {
     d.compareTop = top;
     return;
   }
+  // A page turned changes nearly all of it: comparing would only cost a copy of the page.
+  if (3 * (bottom - top) > height()) return;
   d.comparing = true;
   d.compareTop = top;
   d.compareBefore = target(d).copy(0, top, width(), bottom - top);
