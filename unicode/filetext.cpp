@@ -156,6 +156,7 @@ class LineBuilder {
         descriptions_(descriptions) {
     out_.format.lineEnd = ends.style(unicodeFile);
     out_.mixedLineEnds = ends.mixed(unicodeFile);
+    out_.lines.reserve(ends.crlf + ends.lf + ends.cr + 1);  // at most one line per line end, and the last
     if (out_.mixedLineEnds) out_.exact = false;
   }
 
@@ -184,6 +185,18 @@ class LineBuilder {
 
   // A Unicode character read from the file.
   void character(char32_t u) {
+    // Nearly every character of a file: one GBK holds, outside a description. It goes straight
+    // in, as feed and put would put it.
+    if (held_.empty() && idsArity(u) == 0) {
+      if (u < 0x80) {
+        line_.push_back(static_cast<Code>(u));
+        return;
+      }
+      if (const Code g = codeOf(u); g != 0 && g != kMarker) {
+        line_.push_back(g);
+        return;
+      }
+    }
     if (descriptions_) feed({u});
     else put(u);
   }
@@ -293,8 +306,10 @@ class LineBuilder {
   }
 
   void end() {
+    const size_t was = line_.size();
     out_.lines.push_back(std::move(line_));
     line_.clear();
+    line_.reserve(was);  // the next line is likely as long: one allocation, not several
   }
   ReadText& out_;
   Composer& composer_;
