@@ -20,6 +20,14 @@ RectI masterWindow(int v) {
   return RectI{w.x * kMasterScale, w.y * kMasterScale, w.w * kMasterScale, w.h * kMasterScale};
 }
 
+RectF formPictureBox(const PartForm& form, RectF slot) {
+  const double sw = form.x1 - form.x0, sh = form.y1 - form.y0;
+  if (!(sw > 0) || !(sh > 0)) return slot;
+  const double kx = slot.w / sw, ky = slot.h / sh;
+  return RectF{slot.x + (form.px0 - form.x0) * kx, slot.y + (form.py0 - form.y0) * ky, (form.px1 - form.px0) * kx,
+               (form.py1 - form.py0) * ky};
+}
+
 // ---- cache ----
 
 const Surface* CellCache::find(const std::string& key) const {
@@ -163,13 +171,13 @@ void drawSizedCell(const ComposeContext& ctx, std::string key, RectF dst, Render
   ctx.canvases.file.copyFrom(*pic, all, dst, RasterOp::And);
 }
 
-// Draws a part from its form into dst; false when the form's sheet cannot be read.
+// Draws a part from its form into its slot dst; false when the form's sheet cannot be read.
 bool drawForm(const PartForm& form, const ComposeContext& ctx, RectF dst) {
   const Surface* sheet = ctx.canvases.forms->sheet(form.sheet);
   if (!sheet) return false;
   const std::string key = 'P' + std::to_string(form.sheet) + ':' + std::to_string(form.window.x) + ',' +
                           std::to_string(form.window.y);
-  drawCell(ctx, key, *sheet, form.window, dst, [] {});
+  drawCell(ctx, key, *sheet, form.window, formPictureBox(form, dst), [] {});
   return true;
 }
 

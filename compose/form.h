@@ -70,6 +70,11 @@ struct PlannedForm {
 };
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 
+// Where a form's picture goes when the form's slot is drawn into slot: the slot itself, or for a
+// picture that reaches past its slot (a stacked part's interlocking ink) the same box grown as
+// the donor's picture reaches past the donor's slot, scaled with the slot.
+RectF formPictureBox(const PartForm& form, RectF slot);
+
 // Where a cell's picture comes from on its source surface.
 // of file0: kGlyphWindow (strokes/txdrw.h)
 constexpr RectI kWorkSource{5, 5, 90, 90};  // of bghz

@@ -78,6 +78,14 @@ void PartForms::load(const std::string& basedir) {
     p.sheet = sheet;
     p.window = w;
     p.x0 = x0 / 10000.0, p.y0 = y0 / 10000.0, p.x1 = x1 / 10000.0, p.y1 = y1 / 10000.0;
+    // The picture's box, when given, must hold the slot.
+    std::vector<int> box;
+    for (int v; f >> v;) box.push_back(v);
+    if (!f.eof() || (!box.empty() && box.size() != 4)) continue;
+    if (box.empty()) box = {x0, y0, x1, y1};
+    const int q0 = box[0], r0 = box[1], q1 = box[2], r1 = box[3];
+    if (q0 > x0 || r0 > y0 || q1 < x1 || r1 < y1) continue;
+    p.px0 = q0 / 10000.0, p.py0 = r0 / 10000.0, p.px1 = q1 / 10000.0, p.py1 = r1 / 10000.0;
     forms_[{element, p.position}].push_back(p);
     sheets = std::max(sheets, sheet + 1);
     ++count_;

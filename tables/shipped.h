@@ -56,6 +56,10 @@ struct PartForm {
   int sheet = 0;
   RectI window;              // on the sheet
   double x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // the slot within the donor character (0..1)
+  // Where the window's picture stands within the donor character (0..1): the slot itself, or,
+  // for a stacked part cut by its own pieces of ink, a box that reaches past the slot where the
+  // parts interlock (the picture then holds that part's ink alone).
+  double px0 = 0, py0 = 0, px1 = 1, py1 = 1;
   double aspect() const { return (x1 - x0) / (y1 - y0); }
 };
 

@@ -259,3 +259,64 @@ TEST(PartForms, TheFormsOfARowAreChosenTogetherAndShareItsSpan) {
     }
   }
 }
+
+TEST(PartForms, AStackedFormsPictureMayReachPastItsSlot) {
+  // The index's optional picture box: it must hold the slot, and it comes as four numbers or not
+  // at all.
+  FormsFolder folder(
+      "3\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t5000\t0\t0\t10000\t6000\n"  // reaches 0.1 below
+      "3\tb\tx\t0\t0\t0\t40\t40\t0\t5000\t10000\t10000\n"                  // no picture box
+      "4\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t5000\t0\t1000\t10000\t6000\n"  // misses the slot's top
+      "4\tb\tx\t0\t0\t0\t40\t40\t0\t5000\t10000\t10000\t0\t4000\n"           // two numbers only
+      "4\tv\tx\t0\t0\t0\t40\t40\t0\t3000\t10000\t6000\t0\t3000\t10000\t6000\t1\n");  // one too many
+  PartForms forms;
+  forms.load(folder.dir.string());
+  EXPECT_EQ(forms.size(), 2u);
+  const PartForm* top = forms.find(3, 't', 2.0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_DOUBLE_EQ(top->py1, 0.6);
+  EXPECT_DOUBLE_EQ(top->aspect(), 2.0) << "the slot, not the picture, sets the form's shape";
+  const PartForm* bottom = forms.find(3, 'b', 2.0);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_DOUBLE_EQ(bottom->py0, 0.5) << "without a picture box the picture is the slot";
+  EXPECT_DOUBLE_EQ(bottom->py1, 1.0);
+
+  // Where the picture goes: grown past the slot as in the donor, scaled with the slot.
+  struct Case {
+    double sy0, sy1, py0, py1;  // the form's slot and picture (rows of the donor)
+    RectF slot, want;
+  } cases[] = {
+      {0.0, 0.5, 0.0, 0.5, {10, 20, 60, 30}, {10, 20, 60, 30}},    // the picture is the slot
+      {0.0, 0.5, 0.0, 0.6, {10, 20, 60, 30}, {10, 20, 60, 36}},    // reaches 0.1 below: a fifth more
+      {0.4, 1.0, 0.3, 1.0, {0, 40, 60, 30}, {0, 35, 60, 35}},      // a bottom reaching up
+      {0.4, 1.0, 0.3, 1.0, {0, 20, 60, 60}, {0, 10, 60, 70}},      // the same in a taller slot
+  };
+  for (const Case& c : cases) {
+    PartForm f;
+    f.y0 = c.sy0, f.y1 = c.sy1, f.py0 = c.py0, f.py1 = c.py1;
+    const RectF got = formPictureBox(f, c.slot);
+    EXPECT_NEAR(got.x, c.want.x, 1e-9);
+    EXPECT_NEAR(got.y, c.want.y, 1e-9) << c.py0 << ".." << c.py1 << " for " << c.sy0 << ".." << c.sy1;
+    EXPECT_NEAR(got.w, c.want.w, 1e-9);
+    EXPECT_NEAR(got.h, c.want.h, 1e-9) << c.py0 << ".." << c.py1 << " for " << c.sy0 << ".." << c.sy1;
+  }
+
+  // Drawn: 3 over 4, where only 3 has a form (its top slot half the height, its picture the
+  // sheet's black square reaching a tenth further). In a 60-pixel box the ink ends at row 36.
+  auto t = exampleTables();
+  setComponent(*t, 3, 2, 100);
+  setComponent(*t, 4, 2, 100);
+  auto atlas = atlasPicture({});
+  Surface file(120, 120);
+  file.setFontSize(50);
+  file.clear();
+  Surface bghz(600, 600), file0(701, 701);
+  Canvases cv{file, bghz, file0, {}};
+  for (auto& z : cv.zg) z = atlas.get();
+  cv.forms = &forms;
+  ComposeState s;
+  const auto e = elements("3 4");
+  disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+  EXPECT_GT(inkIn(file, RectI{0, 31, 60, 5}), 60 * 5 * 9 / 10) << "the picture past the slot's bottom";
+  EXPECT_EQ(inkIn(file, RectI{0, 37, 60, 23}), 0);
+}
