@@ -245,6 +245,61 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
   }
 }
 
+// The stroke weight a part drawn without a form keeps when its box is smaller than the whole
+// character box. A whole character or an atlas cell drawn into a box s of the width has its
+// upright strokes s as thick as drawn alone; a font draws a part there with strokes thinner
+// than alone but far less so, about the square root of s as thick (a part in half the width
+// keeps seven tenths of its weight), which leaves room between the strokes of a dense part. The
+// difference is added back: kStemShare is the font's stem (Noto Sans CJK SC's upright and level
+// strokes are 0.08 of the em, about 0.085 of its characters' ink) against a box the parts fill.
+constexpr double kStemShare = 0.08;
+
+// Draws a component or character cell into dst thickened by tx across and ty down (canvas
+// pixels): the cell drawn at `fine` times dst's pixels, that picture laid over itself shifted by
+// every whole pixel up to tx (then ty) times fine, and the result scaled into dst grown by the
+// thickening on every side. Through the cache this is done once per content, size and weight.
+void drawWeighted(const HzCell& cell, const ComposeContext& ctx, RectF dst, double tx, double ty) {
+  const int w = pixelSpan(dst.x, dst.w), h = pixelSpan(dst.y, dst.h);
+  if (w <= 0 || h <= 0) return;
+  // Small boxes are thickened at four times their pixels so that a fraction of a pixel counts.
+  const int fine = w * h <= 64 * 64 ? 4 : w * h <= 160 * 160 ? 2 : 1;
+  const int ex = static_cast<int>(std::lround(tx * fine)), ey = static_cast<int>(std::lround(ty * fine));
+  if (ex < 1 && ey < 1) {
+    drawGridCell(cell, ctx, dst);
+    return;
+  }
+  const RectF grown{dst.x - 0.5 * ex / fine, dst.y - 0.5 * ey / fine, dst.w + double(ex) / fine,
+                    dst.h + double(ey) / fine};
+  const int gw = pixelSpan(grown.x, grown.w), gh = pixelSpan(grown.y, grown.h);
+  if (gw <= 0 || gh <= 0) return;
+  std::string key = "W" + std::to_string(int(cell.kind)) + ':' + std::to_string(cell.code);
+  if (cell.kind == CellKind::Character)
+    key += keyOf('n', ctx.canvases.bghz.fontName()) + '/' + std::to_string(ctx.canvases.bghz.fontSize());
+  // The grown box's pixels depend on where it falls as well as on its size: both in the key.
+  key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '+' + std::to_string(ex) + ',' + std::to_string(ey) + '/' +
+         std::to_string(fine) + '=' + std::to_string(gw) + 'x' + std::to_string(gh);
+  const Surface* pic = ctx.cache ? ctx.cache->find(key) : nullptr;
+  if (!pic) {
+    const int W = w * fine + ex, H = h * fine + ey;
+    Surface base(W, H), across(W, H), down(W, H);
+    base.clear();
+    const Canvases& cv = ctx.canvases;
+    Canvases on{base, cv.bghz, cv.file0, cv.zg, cv.master, cv.fine, nullptr};
+    drawGridCell(cell, ComposeContext{ctx.tables, on, nullptr}, RectF{0, 0, double(w * fine), double(h * fine)});
+    const RectI all{0, 0, W, H};
+    across.clear();
+    for (int i = 0; i <= ex; ++i) across.copyFrom(base, all, RectF{double(i), 0, double(W), double(H)}, RasterOp::And);
+    down.clear();
+    for (int i = 0; i <= ey; ++i) down.copyFrom(across, all, RectF{0, double(i), double(W), double(H)}, RasterOp::And);
+    if (ctx.cache) pic = ctx.cache->store(key, down, all, gw, gh);
+    if (!pic) {
+      ctx.canvases.file.copyFrom(down, all, grown, RasterOp::And);
+      return;
+    }
+  }
+  ctx.canvases.file.copyFrom(*pic, RectI{0, 0, gw, gh}, grown, RasterOp::And);
+}
+
 }  // namespace
 
 namespace {
@@ -419,6 +474,17 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
       const double drawh = hzscale * (bottom - top);
       const double boxl = curx + hzscale * left;
       const double boxt = cury + hzscale * top;
+      if (cell.kind == CellKind::Component || cell.kind == CellKind::Character) {
+        // A part squeezed into a part of the box keeps the weight of the font's strokes.
+        const double box = hzscale * kBoxSize;
+        auto kept = [&](double span) {
+          const double share = std::clamp(span / box, 0.0, 1.0);
+          return kStemShare * box * (std::sqrt(share) - share);
+        };
+        const double tx = kept(draww), ty = kept(drawh);
+        drawWeighted(cell, ctx, RectF{boxl, boxt, draww, drawh}, tx, ty);
+        continue;
+      }
       drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh});
     }
   }

@@ -320,3 +320,65 @@ TEST(PartForms, AStackedFormsPictureMayReachPastItsSlot) {
   EXPECT_GT(inkIn(file, RectI{0, 31, 60, 5}), 60 * 5 * 9 / 10) << "the picture past the slot's bottom";
   EXPECT_EQ(inkIn(file, RectI{0, 37, 60, 23}), 0);
 }
+
+TEST(PartWeight, APartSqueezedIntoPartOfTheBoxKeepsMostOfItsStrokeWeight) {
+  // Component 1's atlas cell holds one upright stem, 4 of the cell's 55 pixels wide (about the
+  // font's stem against a whole character); 2 is blank. Drawn beside blank parts the stem gets
+  // thinner with its box, but less than the box: about the square root of the box's share of
+  // the width, as a font draws a part in a narrow place; and it stays where it was.
+  auto t = exampleTables();
+  setComponent(*t, 1, 1, 0);
+  setComponent(*t, 2, 1, 0);
+  Surface atlas(640, 640);
+  atlas.clear();
+  const RectI cell = atlasWindow(1);
+  atlas.fillRect(RectI{cell.x + 24, cell.y, 4, cell.h}, kBlack);
+  struct Drawn {
+    double weight = 0, centre = 0;  // mean darkness across a row, in pixels; its centre
+    bool inkBelowBox = false;
+    std::unique_ptr<Surface> file;
+  };
+  auto draw = [&](const std::string& list, bool cached) {
+    Drawn d;
+    d.file = std::make_unique<Surface>(120, 120);
+    d.file->setFontSize(50);  // a 60-pixel box
+    d.file->clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{*d.file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = &atlas;
+    CellCache cache;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, cached ? &cache : nullptr}, 0, 0);
+    double sum = 0, at = 0;
+    for (int y = 10; y < 50; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const double dark = (255 - (d.file->pixel(x, y) & 0xFF)) / 255.0;
+        sum += dark, at += dark * (x + 0.5);
+      }
+    d.weight = sum / 40, d.centre = at / sum;
+    d.inkBelowBox = inkIn(*d.file, RectI{0, 60, 120, 60}) > 0;
+    return d;
+  };
+  const Drawn whole = draw("1", true);
+  EXPECT_NEAR(whole.weight, 4 * 60 / 55.0, 0.6) << "alone, the stem as the atlas has it";
+  struct Case {
+    std::string list;
+    double share;     // of the box's width the part gets
+    double low, high;  // the weight kept, against the stem alone
+  } cases[] = {
+      {"1 2", 0.5, 0.62, 0.85},      // squeezed alone this would be 0.5
+      {"1 2 2 2", 0.25, 0.40, 0.65},  // 0.25
+  };
+  for (const Case& c : cases) {
+    const Drawn d = draw(c.list, true);
+    EXPECT_GT(d.weight / whole.weight, c.low) << c.list;
+    EXPECT_LT(d.weight / whole.weight, c.high) << c.list;
+    EXPECT_NEAR(d.centre, 60 * c.share * 26 / 55.0, 0.6) << c.list << ": the stem stays where it stood";
+    EXPECT_FALSE(d.inkBelowBox) << c.list << ": a part as tall as the box is not thickened downwards";
+    const Drawn fresh = draw(c.list, false);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        ASSERT_EQ(fresh.file->pixel(x, y), d.file->pixel(x, y)) << c.list << ": the cache changes nothing at " << x << "," << y;
+  }
+}
