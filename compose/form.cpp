@@ -444,22 +444,85 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
   return out;
 }
 
+std::vector<EnclosedPlace> planHollows(const HzGrid& grid, int lastrow, const PartForms& forms) {
+  std::vector<EnclosedPlace> out;
+  for (int r = 0; r <= std::min(lastrow, kHzRows - 1); ++r) {
+    const int count = std::clamp<int>(grid[r][0].rel, 0, kHzCols - 1);
+    for (int k = 1; k <= count; ++k) {
+      const HzCell& frame = grid[r][k];
+      if (frame.kind != CellKind::Component && frame.kind != CellKind::Character) continue;
+      const int c = static_cast<int>(std::floor(frame.rel / 100.0));
+      if (c < 2 || c > 9) continue;
+      // Class 8 holds the item before it; the others the item after them, the row's last.
+      const int held = c == 8 ? k - 1 : k + 1;
+      if (held < 1 || (c != 8 && held != count)) continue;
+      const HzCell& in = grid[r][held];
+      if (!isPart(in) || in.right <= in.left || in.bottom <= in.top) continue;
+      const FrameHollow* h = forms.hollow(frame.code);
+      if (!h) continue;
+      const double fl = frame.left, ft = frame.top, fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+      if (fw <= 0 || fh <= 0) continue;
+      out.push_back({r, held, in.left, in.top, in.right, in.bottom, fl + h->x0 * fw, ft + h->y0 * fh, fl + h->x1 * fw,
+                     ft + h->y1 * fh});
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A map of design units, each axis by itself: x -> ax x + bx, y -> ay y + by.
+struct BoxMap {
+  double ax = 1, bx = 0, ay = 1, by = 0;
+  double x(double v) const { return ax * v + bx; }
+  double y(double v) const { return ay * v + by; }
+  // This map after inner: inner first.
+  BoxMap after(const BoxMap& inner) const { return {ax * inner.ax, ax * inner.bx + bx, ay * inner.ay, ay * inner.by + by}; }
+};
+
+}  // namespace
+
 void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
   const double hzscale = hzscaleFor(ctx.canvases.file.fontSize());
   composeGrid(s, ctx.tables);
   std::vector<PlannedForm> plan;
-  if (ctx.canvases.forms) plan = planForms(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+  std::vector<EnclosedPlace> held;
+  if (ctx.canvases.forms) {
+    plan = planForms(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+    held = planHollows(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+  }
+  // Each row's map (its group moved into a hollow, or inside such a group) and each enclosed
+  // item's own: from the placed box to the box drawn.
+  std::array<BoxMap, kHzRows> rowMap{};
+  auto ownMap = [&](int r, int k) {
+    for (const EnclosedPlace& e : held)
+      if (e.row == r && e.column == k) {
+        BoxMap m;
+        m.ax = (e.x1 - e.x0) / (e.right - e.left), m.bx = e.x0 - m.ax * e.left;
+        m.ay = (e.y1 - e.y0) / (e.bottom - e.top), m.by = e.y0 - m.ay * e.top;
+        return m;
+      }
+    return BoxMap{};
+  };
+  for (int r = 0; r <= s.lastrow; ++r) {
+    const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kHzCols - 1);
+    for (int k = 1; k <= count; ++k) {
+      const HzCell& g = s.hzgrid[r][k];
+      if (g.kind == CellKind::Group && -g.code > r && -g.code < kHzRows) rowMap[static_cast<size_t>(-g.code)] = rowMap[static_cast<size_t>(r)].after(ownMap(r, k));
+    }
+  }
   for (int r = 0; r <= s.lastrow; ++r) {
     const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kHzCols - 1);
     for (int k = 1; k <= count; ++k) {
       const HzCell& cell = s.hzgrid[r][k];
+      const BoxMap map = rowMap[static_cast<size_t>(r)].after(ownMap(r, k));
       auto planned = std::find_if(plan.begin(), plan.end(), [&](const PlannedForm& p) { return p.row == r && p.column == k; });
       double left = cell.left, top = cell.top, right = cell.right, bottom = cell.bottom;
       if (planned != plan.end()) {
         const CellPlace& p = planned->slot;
         if (planned->form && drawForm(*planned->form, ctx,
-                                      RectF{curx + hzscale * p.left, cury + hzscale * p.top,
-                                            hzscale * (p.right - p.left), hzscale * (p.bottom - p.top)}))
+                                      RectF{curx + hzscale * map.x(p.left), cury + hzscale * map.y(p.top),
+                                            hzscale * map.ax * (p.right - p.left), hzscale * map.ay * (p.bottom - p.top)}))
           continue;
         // A part without a form in a row drawn from forms: its box moved and scaled with its slot.
         const CellPlace& was = planned->placed;
@@ -470,10 +533,10 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
           top = p.top + (cell.top - was.top) * ky, bottom = p.top + (cell.bottom - was.top) * ky;
         }
       }
-      const double draww = hzscale * (right - left);
-      const double drawh = hzscale * (bottom - top);
-      const double boxl = curx + hzscale * left;
-      const double boxt = cury + hzscale * top;
+      const double draww = hzscale * map.ax * (right - left);
+      const double drawh = hzscale * map.ay * (bottom - top);
+      const double boxl = curx + hzscale * map.x(left);
+      const double boxt = cury + hzscale * map.y(top);
       if (cell.kind == CellKind::Component || cell.kind == CellKind::Character) {
         // A part squeezed into a part of the box keeps the weight of the font's strokes.
         const double box = hzscale * kBoxSize;

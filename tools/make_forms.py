@@ -28,7 +28,7 @@ import os
 import sys
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import decomp  # noqa: E402
@@ -345,6 +345,63 @@ def stacked(name, n, expect, kids=None):
     return cuts, spans, owner, a
 
 
+ENCLOSURES = ("⿴", "⿵", "⿶", "⿷", "⿸", "⿹", "⿺")
+FRAME_NEAR = 3        # pixels (at half size) around a frame's own ink that still count as the frame
+FRAME_SHARE = 0.6     # a piece is the frame's when this share of it lies on the frame alone
+HOLLOW_DONORS = 3     # a frame's hollow is the median of at least this many donors' ...
+HOLLOW_AREA = 0.15    # ... and holds at least this share of the character (else the frame changes
+                      # its shape too much where it encloses for its pieces to be told apart)
+
+
+def hollows(source, atlas, exclude):
+    """{frame element: [(x0, y0, x1, y1)]}: where the enclosed part's ink lies in each character
+    that the frame encloses something in (0..1 of the character). The character's pieces of ink
+    that lie on the frame drawn alone (scaled to the character, as a frame spans it) are the
+    frame's, the others the enclosed part's; a donor whose frame pieces miss much of the frame
+    alone, or that leaves nothing enclosed, is refused."""
+    out = {}
+    frames = {}
+    for name in sorted(source):
+        code, parts = source[name]
+        if len(name) != 1 or not decomp.is_cjk(name) or not decomp.in_gbk(name) or name in exclude:
+            continue
+        st = decomp.structure(code, parts)
+        if not st or st[0] not in ENCLOSURES:
+            continue
+        frame, inner = st[1]
+        if any(not isinstance(k, str) or len(k) != 1 or not (k in atlas or decomp.in_gbk(k)) for k in (frame, inner)):
+            continue
+        if frame not in frames:
+            alone = glyph(frame, 2)
+            frames[frame] = None if alone is None else (
+                np.asarray(alone, dtype=np.float32) > STACK_INK,
+                np.asarray(alone.filter(ImageFilter.MaxFilter(2 * FRAME_NEAR + 1)), dtype=np.float32) > STACK_INK)
+        img = glyph(name, 2)
+        if img is None or frames[frame] is None:
+            continue
+        own, f = frames[frame]
+        a = np.asarray(img, dtype=np.float32)
+        labels, count = components(a)
+        if count == 0:
+            continue
+        inked = labels >= 0
+        on = np.bincount(labels[inked], weights=f[inked].astype(np.float64), minlength=count)
+        size = np.bincount(labels[inked], minlength=count)
+        is_frame = on >= FRAME_SHARE * size
+        owner = np.where(inked, is_frame[np.maximum(labels, 0)], False)
+        rest = inked & ~owner
+        # The frame's pieces must cover most of the frame alone.
+        near = np.asarray(Image.fromarray((owner * 255).astype(np.uint8)).filter(
+            ImageFilter.MaxFilter(2 * FRAME_NEAR + 1))) > 0
+        if not rest.any() or own.sum() == 0 or (own & near).sum() < 0.8 * own.sum():
+            continue
+        ys, xs = np.nonzero(rest)
+        h, w = a.shape
+        out.setdefault(element_of(frame, atlas), []).append(
+            (xs.min() / w, ys.min() / h, (xs.max() + 1) / w, (ys.max() + 1) / h))
+    return out
+
+
 def choose(cands, keep=KEEP, quantiles=QUANTILES):
     """Up to keep donors spread over the shares, nearest the quantiles; ties by code point."""
     cands = sorted(cands, key=lambda c: (c[0], c[1]))
@@ -454,6 +511,17 @@ def main():
             os.remove(os.path.join(folder, old))
     for k, sheet in enumerate(sheets):
         sheet.save(os.path.join(folder, "f%d.png" % k))
+    with open(os.path.join(folder, "hollows.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("# Moheng frame hollows: where a frame's enclosed part stands in real characters (the median\n")
+        f.write("# over the characters of Noto Sans CJK SC it encloses a part in). Made by tools/make_forms.py.\n")
+        f.write("# element\tx0\ty0\tx1\ty1 (1/10000 of the character)\tdonors\n")
+        for element, boxes in sorted(hollows(source, atlas, exclude).items()):
+            if len(boxes) < HOLLOW_DONORS:
+                continue
+            box = [float(np.median([b[i] for b in boxes])) for i in range(4)]
+            if (box[2] - box[0]) * (box[3] - box[1]) < HOLLOW_AREA:
+                continue
+            f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), len(boxes)))
     with open(os.path.join(folder, "forms.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part forms: parts as they stand at a position of real characters, drawn from\n")
         f.write("# Noto Sans CJK SC (SIL Open Font License 1.1). Made by tools/make_forms.py.\n")

@@ -382,3 +382,81 @@ TEST(PartWeight, APartSqueezedIntoPartOfTheBoxKeepsMostOfItsStrokeWeight) {
         ASSERT_EQ(fresh.file->pixel(x, y), d.file->pixel(x, y)) << c.list << ": the cache changes nothing at " << x << "," << y;
   }
 }
+
+TEST(FrameHollows, TheEnclosedPartStandsInItsFramesLearnedHollow) {
+  // forms/hollows.txt beside the forms: frame element, its hollow (1/10000 of the frame's box),
+  // the donors' count. Malformed lines are left out.
+  FormsFolder folder("1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t5000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "hollows.txt", std::ios::binary)
+      << "# element x0 y0 x1 y1 donors\n"
+         "6\t1000\t3000\t9000\t9500\t12\n"   // a 门-like frame: its hollow low and wide
+         "7\t2000\t2000\t10000\t10000\t4\n"  // a 广-like frame
+         "8\t2000\t2000\t1000\t10000\t4\n"   // an empty box
+         "9\t0\t0\t10000\t10000\n"           // no donors' count
+         "10\t0\t0\t12000\t10000\t3\n";      // past the frame
+  PartForms forms;
+  forms.load(folder.dir.string());
+  EXPECT_EQ(forms.hollows(), 2u);
+  ASSERT_NE(forms.hollow(6), nullptr);
+  EXPECT_DOUBLE_EQ(forms.hollow(6)->y0, 0.3);
+  EXPECT_EQ(forms.hollow(8), nullptr);
+
+  auto t = exampleTables();
+  setComponent(*t, 1, 2, 0);
+  setComponent(*t, 2, 2, 0);
+  setComponent(*t, 6, 2, 922);  // encloses on every side, inset a fifth (class 9)
+  setComponent(*t, 7, 2, 222);  // encloses from the left and the top (class 2)
+  setComponent(*t, 11, 2, 922);  // a frame without a learned hollow
+  struct Case {
+    std::string what, list;
+    int row, column;  // the enclosed item, or row -1: none
+    double x0, y0, x1, y1;
+  } cases[] = {
+      {"class 9: the item after the frame", "6 1", 0, 2, 60, 180, 540, 570},
+      {"class 2", "7 1", 0, 2, 120, 120, 600, 600},
+      {"an enclosed group", "6 '( 1 2 ')", 0, 2, 60, 180, 540, 570},
+      {"a frame without a hollow", "11 1", -1, 0, 0, 0, 0, 0},
+      {"a frame holding two items", "6 1 2", -1, 0, 0, 0, 0, 0},
+      {"no frame", "1 2", -1, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ComposeState s = composed(c.list, *t);
+    const auto held = planHollows(s.hzgrid, s.lastrow, forms);
+    if (c.row < 0) {
+      EXPECT_TRUE(held.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(held.size(), 1u) << c.what;
+    const EnclosedPlace& e = held[0];
+    EXPECT_EQ(e.row, c.row) << c.what;
+    EXPECT_EQ(e.column, c.column) << c.what;
+    const HzCell& placed = s.hzgrid[e.row][e.column];
+    EXPECT_EQ(e.left, placed.left) << c.what << ": the placed grid stays";
+    EXPECT_EQ(e.bottom, placed.bottom) << c.what;
+    EXPECT_NEAR(e.x0, c.x0, 1e-6) << c.what;
+    EXPECT_NEAR(e.y0, c.y0, 1e-6) << c.what;
+    EXPECT_NEAR(e.x1, c.x1, 1e-6) << c.what;
+    EXPECT_NEAR(e.y1, c.y1, 1e-6) << c.what;
+  }
+
+  // Drawn: the frame's cell blank, the enclosed parts' cells black. In a 60-pixel box the hollow
+  // of 6 is x 6..54, y 18..57 (placed, the part would stand at 12..48 both ways): the ink fills
+  // it and nothing lies outside it, for one part and for a group of two side by side.
+  auto atlas = atlasPicture({1, 2});
+  for (const std::string list : {"6 1", "6 '( 1 2 ')"}) {
+    Surface file(120, 120);
+    file.setFontSize(50);
+    file.clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = atlas.get();
+    cv.forms = &forms;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+    const RectI hollow{6, 18, 48, 39};
+    EXPECT_GT(inkIn(file, hollow), 48 * 39 * 9 / 10) << list;
+    // (a part smaller than the box is thickened a little: a pixel's leeway)
+    EXPECT_EQ(inkIn(file, RectI{0, 0, 120, 120}), inkIn(file, RectI{5, 17, 50, 41})) << list << ": no ink outside the hollow";
+  }
+}

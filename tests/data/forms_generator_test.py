@@ -4,6 +4,7 @@ where one part's ink ends and the next one's begins even where they interlock, t
 a stroke kept with its stroke, and the donors refused: parts that touch, a part without ink, a cut
 far from where it was expected.
 usage: forms_generator_test.py TOOLS_DIR"""
+import os
 import sys
 
 import numpy as np
@@ -76,6 +77,27 @@ a[40, 10] = a[59, 10] = 20
 _, owner = mf.stack_split(a, 2, [0.5])
 check("the rim under the top block", int(owner[40, 10]), 0)
 check("the rim over the bottom block", int(owner[59, 10]), 1)
+
+# Frames' hollows, from characters drawn in Noto Sans CJK SC (when it is installed): in 閬 the
+# part 門 encloses stands low in the middle; in 店 the part 广 holds stands right and low; a
+# character whose frame is not what the decomposition says (囗 said to hold 木 in 林) teaches
+# nothing.
+if os.path.exists(mf.FONT[0]):
+    source = {"閬": ("st", ["門", "良"]), "店": ("stl", ["广", "占"]), "林": ("s", ["囗", "木"])}
+    got = mf.hollows(source, {}, set())
+    element = {ch: mf.element_of(ch, {}) for ch in "門广囗"}
+    for frame, (x0, y0, x1, y1) in (("門", (0.08, 0.25, 0.92, 1.0)), ("广", (0.1, 0.1, 1.0, 1.0))):
+        boxes = got.get(element[frame], [])
+        check("one hollow of " + frame, len(boxes), 1)
+        if boxes:
+            b = boxes[0]
+            check("the hollow of %s within (%.2f %.2f %.2f %.2f): %r" % ((frame, x0, y0, x1, y1, b)),
+                  x0 <= b[0] < b[2] <= x1 and y0 <= b[1] < b[3] <= y1, True)
+            check("the hollow of %s holds a good part of the character" % frame,
+                  (b[2] - b[0]) * (b[3] - b[1]) > 0.3, True)
+    check("a frame that is not there", element["囗"] in got, False)
+    check("an excluded character donates no hollow",
+          mf.element_of("門", {}) in mf.hollows(source, {}, {"閬"}), False)
 
 for f in failures:
     print("FAIL", f)
