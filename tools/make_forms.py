@@ -47,6 +47,10 @@ LEVELS = 16            # shades of grey kept in the pictures
 STACK_INK = 48
 STACK_PIECE = 0.03
 STACK_MAJORITY = 0.75
+# A stacked part may hold PIECES_OFF pieces of ink more or fewer than alone (strokes that touch in
+# one place and not in another); specks under SPECK of its ink are not counted.
+PIECES_OFF = 1
+SPECK = 0.005
 # Stacked parts keep more donors: their heights vary more with the partner than widths do.
 KEEP_STACKED = 3
 QUANTILES_STACKED = (0.5, 0.2, 0.8)
@@ -324,6 +328,26 @@ def harvest(source, atlas, shares, exclude):
     return found
 
 
+def pieces(a):
+    """How many pieces of ink a holds, leaving out specks (less than SPECK of its ink)."""
+    labels, count = components(a)
+    if count == 0:
+        return 0
+    sizes = np.bincount(labels[labels >= 0], minlength=count)
+    return int(np.count_nonzero(sizes >= SPECK * sizes.sum()))
+
+
+_pieces = {}
+
+
+def pieces_alone(part):
+    """The pieces of the part drawn on its own at full size (None when the font does not draw it)."""
+    if part not in _pieces:
+        img = glyph(part)
+        _pieces[part] = None if img is None else pieces(np.asarray(img, dtype=np.float32))
+    return _pieces[part]
+
+
 def stacked(name, n, expect, kids=None):
     """The stacked split of donor name at full size: (cuts, ink rows of each part, owner, picture),
     or None. With kids, a split whose parts hold other numbers of separate runs of ink down the
@@ -336,7 +360,13 @@ def stacked(name, n, expect, kids=None):
     a = np.asarray(img, dtype=np.uint8)
     if kids is not None:
         for p, part in enumerate(kids):
-            if runs_alone(part, True) not in (None, runs(np.where(owner == p, a, 0).astype(np.float32), True)):
+            mine = np.where(owner == p, a, 0).astype(np.float32)
+            if runs_alone(part, True) not in (None, runs(mine, True)):
+                return None
+            # Pieces given to the wrong part (the dots of 灬 in 墨 to 土 below) leave one part
+            # with fewer pieces of ink than it has alone and the other with more.
+            alone = pieces_alone(part)
+            if alone is not None and abs(pieces(mine) - alone) > PIECES_OFF:
                 return None
     spans = []
     for p in range(n):

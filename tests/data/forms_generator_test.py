@@ -96,6 +96,12 @@ if os.path.exists(mf.FONT[0]):
             check("the hollow of %s holds a good part of the character" % frame,
                   (b[2] - b[0]) * (b[3] - b[1]) > 0.3, True)
     check("a frame that is not there", element["囗"] in got, False)
+    # Stacked donors drawn in the font: 杏 and 思 split; 墨 refused, since the dots of its 灬
+    # lie nearer 土 than 黑's middle and would leave 黑 with fewer pieces of ink than alone.
+    check("杏 splits", mf.stacked("杏", 2, [0.55], ["木", "口"]) is not None, True)
+    check("思 splits", mf.stacked("思", 2, [0.5], ["田", "心"]) is not None, True)
+    check("墨 without the parts' pieces compared", mf.stacked("墨", 2, [0.59]) is not None, True)
+    check("墨 refused", mf.stacked("墨", 2, [0.59], ["黑", "土"]), None)
     check("an excluded character donates no hollow",
           mf.element_of("門", {}) in mf.hollows(source, {}, {"閬"}), False)
 
