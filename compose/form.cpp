@@ -20,6 +20,14 @@ RectI masterWindow(int v) {
   return RectI{w.x * kMasterScale, w.y * kMasterScale, w.w * kMasterScale, w.h * kMasterScale};
 }
 
+RectF formPictureBox(const PartForm& form, RectF slot) {
+  const double sw = form.x1 - form.x0, sh = form.y1 - form.y0;
+  if (!(sw > 0) || !(sh > 0)) return slot;
+  const double kx = slot.w / sw, ky = slot.h / sh;
+  return RectF{slot.x + (form.px0 - form.x0) * kx, slot.y + (form.py0 - form.y0) * ky, (form.px1 - form.px0) * kx,
+               (form.py1 - form.py0) * ky};
+}
+
 // ---- cache ----
 
 const Surface* CellCache::find(const std::string& key) const {
@@ -163,13 +171,13 @@ void drawSizedCell(const ComposeContext& ctx, std::string key, RectF dst, Render
   ctx.canvases.file.copyFrom(*pic, all, dst, RasterOp::And);
 }
 
-// Draws a part from its form into dst; false when the form's sheet cannot be read.
+// Draws a part from its form into its slot dst; false when the form's sheet cannot be read.
 bool drawForm(const PartForm& form, const ComposeContext& ctx, RectF dst) {
   const Surface* sheet = ctx.canvases.forms->sheet(form.sheet);
   if (!sheet) return false;
   const std::string key = 'P' + std::to_string(form.sheet) + ':' + std::to_string(form.window.x) + ',' +
                           std::to_string(form.window.y);
-  drawCell(ctx, key, *sheet, form.window, dst, [] {});
+  drawCell(ctx, key, *sheet, form.window, formPictureBox(form, dst), [] {});
   return true;
 }
 
@@ -235,6 +243,61 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
     case CellKind::Empty:
       break;
   }
+}
+
+// The stroke weight a part drawn without a form keeps when its box is smaller than the whole
+// character box. A whole character or an atlas cell drawn into a box s of the width has its
+// upright strokes s as thick as drawn alone; a font draws a part there with strokes thinner
+// than alone but far less so, about the square root of s as thick (a part in half the width
+// keeps seven tenths of its weight), which leaves room between the strokes of a dense part. The
+// difference is added back: kStemShare is the font's stem (Noto Sans CJK SC's upright and level
+// strokes are 0.08 of the em, about 0.085 of its characters' ink) against a box the parts fill.
+constexpr double kStemShare = 0.08;
+
+// Draws a component or character cell into dst thickened by tx across and ty down (canvas
+// pixels): the cell drawn at `fine` times dst's pixels, that picture laid over itself shifted by
+// every whole pixel up to tx (then ty) times fine, and the result scaled into dst grown by the
+// thickening on every side. Through the cache this is done once per content, size and weight.
+void drawWeighted(const HzCell& cell, const ComposeContext& ctx, RectF dst, double tx, double ty) {
+  const int w = pixelSpan(dst.x, dst.w), h = pixelSpan(dst.y, dst.h);
+  if (w <= 0 || h <= 0) return;
+  // Small boxes are thickened at four times their pixels so that a fraction of a pixel counts.
+  const int fine = w * h <= 64 * 64 ? 4 : w * h <= 160 * 160 ? 2 : 1;
+  const int ex = static_cast<int>(std::lround(tx * fine)), ey = static_cast<int>(std::lround(ty * fine));
+  if (ex < 1 && ey < 1) {
+    drawGridCell(cell, ctx, dst);
+    return;
+  }
+  const RectF grown{dst.x - 0.5 * ex / fine, dst.y - 0.5 * ey / fine, dst.w + double(ex) / fine,
+                    dst.h + double(ey) / fine};
+  const int gw = pixelSpan(grown.x, grown.w), gh = pixelSpan(grown.y, grown.h);
+  if (gw <= 0 || gh <= 0) return;
+  std::string key = "W" + std::to_string(int(cell.kind)) + ':' + std::to_string(cell.code);
+  if (cell.kind == CellKind::Character)
+    key += keyOf('n', ctx.canvases.bghz.fontName()) + '/' + std::to_string(ctx.canvases.bghz.fontSize());
+  // The grown box's pixels depend on where it falls as well as on its size: both in the key.
+  key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '+' + std::to_string(ex) + ',' + std::to_string(ey) + '/' +
+         std::to_string(fine) + '=' + std::to_string(gw) + 'x' + std::to_string(gh);
+  const Surface* pic = ctx.cache ? ctx.cache->find(key) : nullptr;
+  if (!pic) {
+    const int W = w * fine + ex, H = h * fine + ey;
+    Surface base(W, H), across(W, H), down(W, H);
+    base.clear();
+    const Canvases& cv = ctx.canvases;
+    Canvases on{base, cv.bghz, cv.file0, cv.zg, cv.master, cv.fine, nullptr};
+    drawGridCell(cell, ComposeContext{ctx.tables, on, nullptr}, RectF{0, 0, double(w * fine), double(h * fine)});
+    const RectI all{0, 0, W, H};
+    across.clear();
+    for (int i = 0; i <= ex; ++i) across.copyFrom(base, all, RectF{double(i), 0, double(W), double(H)}, RasterOp::And);
+    down.clear();
+    for (int i = 0; i <= ey; ++i) down.copyFrom(across, all, RectF{0, double(i), double(W), double(H)}, RasterOp::And);
+    if (ctx.cache) pic = ctx.cache->store(key, down, all, gw, gh);
+    if (!pic) {
+      ctx.canvases.file.copyFrom(down, all, grown, RasterOp::And);
+      return;
+    }
+  }
+  ctx.canvases.file.copyFrom(*pic, RectI{0, 0, gw, gh}, grown, RasterOp::And);
 }
 
 }  // namespace
@@ -381,22 +444,85 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
   return out;
 }
 
+std::vector<EnclosedPlace> planHollows(const HzGrid& grid, int lastrow, const PartForms& forms) {
+  std::vector<EnclosedPlace> out;
+  for (int r = 0; r <= std::min(lastrow, kHzRows - 1); ++r) {
+    const int count = std::clamp<int>(grid[r][0].rel, 0, kHzCols - 1);
+    for (int k = 1; k <= count; ++k) {
+      const HzCell& frame = grid[r][k];
+      if (frame.kind != CellKind::Component && frame.kind != CellKind::Character) continue;
+      const int c = static_cast<int>(std::floor(frame.rel / 100.0));
+      if (c < 2 || c > 9) continue;
+      // Class 8 holds the item before it; the others the item after them, the row's last.
+      const int held = c == 8 ? k - 1 : k + 1;
+      if (held < 1 || (c != 8 && held != count)) continue;
+      const HzCell& in = grid[r][held];
+      if (!isPart(in) || in.right <= in.left || in.bottom <= in.top) continue;
+      const FrameHollow* h = forms.hollow(frame.code);
+      if (!h) continue;
+      const double fl = frame.left, ft = frame.top, fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+      if (fw <= 0 || fh <= 0) continue;
+      out.push_back({r, held, in.left, in.top, in.right, in.bottom, fl + h->x0 * fw, ft + h->y0 * fh, fl + h->x1 * fw,
+                     ft + h->y1 * fh});
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A map of design units, each axis by itself: x -> ax x + bx, y -> ay y + by.
+struct BoxMap {
+  double ax = 1, bx = 0, ay = 1, by = 0;
+  double x(double v) const { return ax * v + bx; }
+  double y(double v) const { return ay * v + by; }
+  // This map after inner: inner first.
+  BoxMap after(const BoxMap& inner) const { return {ax * inner.ax, ax * inner.bx + bx, ay * inner.ay, ay * inner.by + by}; }
+};
+
+}  // namespace
+
 void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
   const double hzscale = hzscaleFor(ctx.canvases.file.fontSize());
   composeGrid(s, ctx.tables);
   std::vector<PlannedForm> plan;
-  if (ctx.canvases.forms) plan = planForms(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+  std::vector<EnclosedPlace> held;
+  if (ctx.canvases.forms) {
+    plan = planForms(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+    held = planHollows(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+  }
+  // Each row's map (its group moved into a hollow, or inside such a group) and each enclosed
+  // item's own: from the placed box to the box drawn.
+  std::array<BoxMap, kHzRows> rowMap{};
+  auto ownMap = [&](int r, int k) {
+    for (const EnclosedPlace& e : held)
+      if (e.row == r && e.column == k) {
+        BoxMap m;
+        m.ax = (e.x1 - e.x0) / (e.right - e.left), m.bx = e.x0 - m.ax * e.left;
+        m.ay = (e.y1 - e.y0) / (e.bottom - e.top), m.by = e.y0 - m.ay * e.top;
+        return m;
+      }
+    return BoxMap{};
+  };
+  for (int r = 0; r <= s.lastrow; ++r) {
+    const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kHzCols - 1);
+    for (int k = 1; k <= count; ++k) {
+      const HzCell& g = s.hzgrid[r][k];
+      if (g.kind == CellKind::Group && -g.code > r && -g.code < kHzRows) rowMap[static_cast<size_t>(-g.code)] = rowMap[static_cast<size_t>(r)].after(ownMap(r, k));
+    }
+  }
   for (int r = 0; r <= s.lastrow; ++r) {
     const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kHzCols - 1);
     for (int k = 1; k <= count; ++k) {
       const HzCell& cell = s.hzgrid[r][k];
+      const BoxMap map = rowMap[static_cast<size_t>(r)].after(ownMap(r, k));
       auto planned = std::find_if(plan.begin(), plan.end(), [&](const PlannedForm& p) { return p.row == r && p.column == k; });
       double left = cell.left, top = cell.top, right = cell.right, bottom = cell.bottom;
       if (planned != plan.end()) {
         const CellPlace& p = planned->slot;
         if (planned->form && drawForm(*planned->form, ctx,
-                                      RectF{curx + hzscale * p.left, cury + hzscale * p.top,
-                                            hzscale * (p.right - p.left), hzscale * (p.bottom - p.top)}))
+                                      RectF{curx + hzscale * map.x(p.left), cury + hzscale * map.y(p.top),
+                                            hzscale * map.ax * (p.right - p.left), hzscale * map.ay * (p.bottom - p.top)}))
           continue;
         // A part without a form in a row drawn from forms: its box moved and scaled with its slot.
         const CellPlace& was = planned->placed;
@@ -407,10 +533,21 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
           top = p.top + (cell.top - was.top) * ky, bottom = p.top + (cell.bottom - was.top) * ky;
         }
       }
-      const double draww = hzscale * (right - left);
-      const double drawh = hzscale * (bottom - top);
-      const double boxl = curx + hzscale * left;
-      const double boxt = cury + hzscale * top;
+      const double draww = hzscale * map.ax * (right - left);
+      const double drawh = hzscale * map.ay * (bottom - top);
+      const double boxl = curx + hzscale * map.x(left);
+      const double boxt = cury + hzscale * map.y(top);
+      if (cell.kind == CellKind::Component || cell.kind == CellKind::Character) {
+        // A part squeezed into a part of the box keeps the weight of the font's strokes.
+        const double box = hzscale * kBoxSize;
+        auto kept = [&](double span) {
+          const double share = std::clamp(span / box, 0.0, 1.0);
+          return kStemShare * box * (std::sqrt(share) - share);
+        };
+        const double tx = kept(draww), ty = kept(drawh);
+        drawWeighted(cell, ctx, RectF{boxl, boxt, draww, drawh}, tx, ty);
+        continue;
+      }
       drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh});
     }
   }

@@ -70,6 +70,24 @@ struct PlannedForm {
 };
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 
+// Where the part a frame encloses is drawn. A frame with a learned hollow (PartForms::hollow),
+// a component or character cell whose relation encloses (classes 2..7 and 9: the item after it;
+// class 8: the item before it), holds its enclosed item, the last of its row, in that hollow of
+// the frame's placed box instead of in the box placement gave it; an enclosed group is moved and
+// scaled with all it holds. The placed grid does not change. Returns each such item (row,
+// column), the box it was placed in and the box it is drawn in (design units of its row).
+struct EnclosedPlace {
+  int row = 0, column = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;  // placed
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;         // drawn
+};
+std::vector<EnclosedPlace> planHollows(const HzGrid& grid, int lastrow, const PartForms& forms);
+
+// Where a form's picture goes when the form's slot is drawn into slot: the slot itself, or for a
+// picture that reaches past its slot (a stacked part's interlocking ink) the same box grown as
+// the donor's picture reaches past the donor's slot, scaled with the slot.
+RectF formPictureBox(const PartForm& form, RectF slot);
+
 // Where a cell's picture comes from on its source surface.
 // of file0: kGlyphWindow (strokes/txdrw.h)
 constexpr RectI kWorkSource{5, 5, 90, 90};  // of bghz

@@ -78,11 +78,30 @@ void PartForms::load(const std::string& basedir) {
     p.sheet = sheet;
     p.window = w;
     p.x0 = x0 / 10000.0, p.y0 = y0 / 10000.0, p.x1 = x1 / 10000.0, p.y1 = y1 / 10000.0;
+    // The picture's box, when given, must hold the slot.
+    std::vector<int> box;
+    for (int v; f >> v;) box.push_back(v);
+    if (!f.eof() || (!box.empty() && box.size() != 4)) continue;
+    if (box.empty()) box = {x0, y0, x1, y1};
+    const int q0 = box[0], r0 = box[1], q1 = box[2], r1 = box[3];
+    if (q0 > x0 || r0 > y0 || q1 < x1 || r1 < y1) continue;
+    p.px0 = q0 / 10000.0, p.py0 = r0 / 10000.0, p.px1 = q1 / 10000.0, p.py1 = r1 / 10000.0;
     forms_[{element, p.position}].push_back(p);
     sheets = std::max(sheets, sheet + 1);
     ++count_;
   }
   sheets_.resize(static_cast<size_t>(sheets));
+  // The frames' hollows: element, the box in 1/10000 of the frame's box, the donors' count.
+  std::ifstream hin(fs::path(folder_) / "hollows.txt", std::ios::binary);
+  while (hin && std::getline(hin, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    int element = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, donors = 0;
+    if (!(f >> element >> x0 >> y0 >> x1 >> y1 >> donors) || element < -32768 || element > 1000 || x0 < 0 ||
+        y0 < 0 || x1 > 10000 || y1 > 10000 || x1 <= x0 || y1 <= y0 || donors < 1)
+      continue;
+    hollows_[element] = FrameHollow{x0 / 10000.0, y0 / 10000.0, x1 / 10000.0, y1 / 10000.0};
+  }
   sheetTried_.assign(static_cast<size_t>(sheets), false);
 }
 
@@ -96,6 +115,11 @@ const PartForm* PartForms::find(int element, char position, double aspect) const
     if (off <= bestOff) best = &p, bestOff = off;
   }
   return best;
+}
+
+const FrameHollow* PartForms::hollow(int element) const {
+  auto it = hollows_.find(element);
+  return it == hollows_.end() ? nullptr : &it->second;
 }
 
 const std::vector<PartForm>* PartForms::all(int element, char position) const {

@@ -56,7 +56,17 @@ struct PartForm {
   int sheet = 0;
   RectI window;              // on the sheet
   double x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // the slot within the donor character (0..1)
+  // Where the window's picture stands within the donor character (0..1): the slot itself, or,
+  // for a stacked part cut by its own pieces of ink, a box that reaches past the slot where the
+  // parts interlock (the picture then holds that part's ink alone).
+  double px0 = 0, py0 = 0, px1 = 1, py1 = 1;
   double aspect() const { return (x1 - x0) / (y1 - y0); }
+};
+
+// Where a frame (门, 疒, 辶, 囗 …) holds the part it encloses in real characters: a box within the
+// frame's own box (0..1), the median over the characters that donated it (forms/hollows.txt).
+struct FrameHollow {
+  double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
 };
 
 class PartForms {
@@ -74,6 +84,10 @@ class PartForms {
   // Every form of element at position (null: none).
   const std::vector<PartForm>* all(int element, char position) const;
 
+  // The hollow of the frame element (null: none learned).
+  const FrameHollow* hollow(int element) const;
+  size_t hollows() const { return hollows_.size(); }
+
   // Sheet k, read on first need (a sheet that cannot be read stays null and is not tried again).
   const Surface* sheet(int k) const;
 
@@ -82,6 +96,7 @@ class PartForms {
   bool tried_ = false;
   size_t count_ = 0;
   std::map<std::pair<int, char>, std::vector<PartForm>> forms_;
+  std::map<int, FrameHollow> hollows_;
   mutable std::vector<std::unique_ptr<Surface>> sheets_;
   mutable std::vector<bool> sheetTried_;
 };

@@ -7,10 +7,12 @@ A part on the left of a character is drawn narrower than on its own but with ful
 strokes, in the shape it takes there. For every GBK character whose decomposition is a row of
 two or three held parts across (⿰ ⿲) or down (⿱ ⿳), the character is drawn in Noto Sans CJK SC,
 cropped to its ink and scaled to the master atlas's cell (220 x 224 for the whole character);
-it is cut between its parts at the run of least ink nearest the expected split (learn_shares.py)
-when that run is blank enough, and each part's slot (its side's share of the character, full
-across) becomes a form of that part at that position: the donor's ink, its own box within the
-character and its stroke weight.
+parts side by side are cut at the run of least ink nearest the expected split (learn_shares.py)
+when that run is blank enough; stacked parts are told apart by their pieces of ink, each piece
+going to the part whose expected band holds it (stack_split). Each part's slot (its side's share
+of the character, full across) becomes a form of that part at that position: the donor's ink, its
+own box within the character and its stroke weight. A stacked part's picture holds its own ink
+only and may reach past its slot where the parts interlock.
 
 Per part and position up to KEEP donors are kept, spread over the shares the part takes there
 (the partner's size decides how wide a slot the part gets), so that the editor can take the form
@@ -26,7 +28,7 @@ import os
 import sys
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import decomp  # noqa: E402
@@ -39,6 +41,19 @@ KEEP = 2                # donors kept per part and position
 QUANTILES = (0.5, 0.2)   # the shares they are chosen nearest to, in order of preference
 NEAR = 0.12            # how far from the expected split a cut may lie (share of the row)
 LEVELS = 16            # shades of grey kept in the pictures
+# Stacked parts are told apart by their pieces of ink (stack_split): a pixel above STACK_INK is
+# ink; a piece holding more than STACK_PIECE of the character's ink must lie at least
+# STACK_MAJORITY within one part's expected band.
+STACK_INK = 48
+STACK_PIECE = 0.03
+STACK_MAJORITY = 0.75
+# A stacked part may hold PIECES_OFF pieces of ink more or fewer than alone (strokes that touch in
+# one place and not in another); specks under SPECK of its ink are not counted.
+PIECES_OFF = 1
+SPECK = 0.005
+# Stacked parts keep more donors: their heights vary more with the partner than widths do.
+KEEP_STACKED = 3
+QUANTILES_STACKED = (0.5, 0.2, 0.8)
 GAP = 0.02              # a cut's column (row) may hold at most this share of the peak ink
 # Where a cut is looked for, as fractions of the ink extent, by number of parts.
 WINDOWS = {2: [(0.15, 0.85)], 3: [(0.12, 0.5), (0.5, 0.88)]}
@@ -125,6 +140,99 @@ def runs_alone(part, vertical):
     return _alone[key]
 
 
+def components(a, threshold=STACK_INK):
+    """Labels of the 8-connected pieces of ink of a (pixels above threshold): an int array, -1
+    where there is no ink, and the number of pieces. Each row's runs of ink are joined with the
+    runs of the row above that touch them (union-find over runs)."""
+    h, w = a.shape
+    inked = np.zeros((h, w + 2), dtype=np.int8)
+    inked[:, 1:-1] = a > threshold
+    ry, rx = np.nonzero(np.diff(inked, axis=1))
+    ys, starts, ends = ry[0::2].tolist(), rx[0::2].tolist(), rx[1::2].tolist()
+    parent = list(range(len(ys)))
+
+    def root(i):
+        while parent[i] != i:
+            parent[i] = parent[parent[i]]
+            i = parent[i]
+        return i
+
+    prev_lo = prev_hi = cur_lo = 0  # the runs of the row above: prev_lo .. prev_hi - 1
+    for k in range(len(ys)):
+        if k == 0 or ys[k] != ys[k - 1]:
+            if k and ys[k] == ys[k - 1] + 1:
+                prev_lo, prev_hi = cur_lo, k
+            else:
+                prev_lo = prev_hi = k
+            cur_lo = k
+        s, e = starts[k], ends[k]
+        while prev_lo < prev_hi and ends[prev_lo] < s:  # ends before s - 1: touches none after
+            prev_lo += 1
+        t = prev_lo
+        while t < prev_hi and starts[t] <= e:  # diagonal neighbours touch too
+            ra, rb = root(t), root(k)
+            if ra != rb:
+                parent[max(ra, rb)] = min(ra, rb)
+            t += 1
+    labels = np.full((h, w), -1, dtype=np.int32)
+    names = {}
+    for k in range(len(ys)):
+        labels[ys[k], starts[k]:ends[k]] = names.setdefault(root(k), len(names))
+    return labels, len(names)
+
+
+def stack_split(a, n, expect):
+    """Stacked parts told apart by their pieces of ink: each piece goes to the part whose
+    expected band (learned shares) holds most of it. Returns (cuts, owner) with the cuts between
+    the parts (rows, the middle of the gap between one part's lowest ink and the next one's
+    highest, which may overlap) and owner (per pixel the part 0..n-1 whose ink it is, -1 for none),
+    or None: a large piece lies across a band's edge (the parts touch), a part gets no ink, the
+    parts do not follow each other downwards, or a cut lies more than NEAR from where expected."""
+    h = a.shape[0]
+    labels, count = components(a)
+    if count == 0:
+        return None
+    bounds = [0.0] + [e * h for e in expect] + [float(h)]
+    # Each piece's ink per expected band.
+    band_of_row = np.searchsorted(np.array(bounds[1:-1]), np.arange(h) + 0.5)
+    band = np.broadcast_to(band_of_row[:, None], labels.shape)
+    inked = labels >= 0
+    per = np.bincount(labels[inked] * n + band[inked], minlength=count * n).reshape(count, n)
+    sizes = per.sum(axis=1)
+    part_of = per.argmax(axis=1).astype(np.int32)
+    large = sizes > STACK_PIECE * float(sizes.sum())
+    if np.any(large & (per.max(axis=1) < STACK_MAJORITY * sizes)):
+        return None
+    owner = np.where(labels >= 0, part_of[np.maximum(labels, 0)], -1)
+    spans = []
+    for p in range(n):
+        ys = np.nonzero((owner == p).any(axis=1))[0]
+        if len(ys) == 0:
+            return None
+        spans.append((int(ys[0]), int(ys[-1]) + 1))
+    cuts = []
+    for p in range(n - 1):
+        if spans[p][0] >= spans[p + 1][0] or spans[p][1] >= spans[p + 1][1]:
+            return None
+        c = (spans[p][1] + spans[p + 1][0]) / 2
+        if abs(c - bounds[p + 1]) > NEAR * h:
+            return None
+        cuts.append(int(round(c)))
+    # The faint rim of each stroke (below the threshold) goes to the part of the ink beside it.
+    for _ in range(2):
+        faint = (a > 0) & (owner < 0)
+        if not faint.any():
+            break
+        grown = owner.copy()
+        padded = np.pad(owner, 1, constant_values=-1)
+        for dy, dx in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+            moved = padded[1 + dy:1 + dy + owner.shape[0], 1 + dx:1 + dx + owner.shape[1]]
+            take = faint & (grown < 0) & (moved >= 0)
+            grown[take] = moved[take]
+        owner = grown
+    return cuts, owner
+
+
 def read_shares(path):
     """(d, n, pos, part) -> share, from shares.txt (H2/V3 rows)."""
     out = {}
@@ -175,29 +283,39 @@ def donors(source, atlas, shares, exclude):
 
 
 def harvest(source, atlas, shares, exclude):
-    """{(element, position): [(share, donor, slot box)]} with every usable slot."""
+    """{(element, position): [(share, donor, slot box, vertical, ink rows)]} with every usable
+    slot. Parts side by side are cut at the blank column nearest the expected split; stacked parts
+    by their pieces of ink (stack_split), each part's ink rows kept beside its slot."""
     found = {}
     for name, op, kids in donors(source, atlas, shares, exclude):
         vertical = op in ("⿱", "⿳")
         n = len(kids)
-        img = glyph(name, 2)
-        if img is None:
-            continue
         d = "V" if vertical else "H"
-        cuts = cuts_of(img, vertical, n, expected(shares, d, n, kids))
-        if cuts is None:
-            continue
+        expect = expected(shares, d, n, kids)
+        if vertical:
+            split = stacked(name, n, expect, kids)
+            if split is None:
+                continue
+            cuts, spans = split[:2]
+            edges = [0] + cuts + [CELL_H]
+        else:
+            img = glyph(name, 2)
+            if img is None:
+                continue
+            cuts = cuts_of(img, vertical, n, expect)
+            if cuts is None:
+                continue
+            # A cut that falls inside a part (between the halves of 此) leaves that part's slot with
+            # fewer separate runs of ink across the row than the part has on its own, and its
+            # neighbour's with more: such a donor teaches nothing.
+            a = np.asarray(img, dtype=np.float32)
+            half = [0] + cuts + [len(a[0])]
+            if any(runs_alone(part, vertical) not in (None, runs(a[:, half[p]:half[p + 1]], vertical))
+                   for p, part in enumerate(kids)):
+                continue
+            edges = [0] + [2 * c for c in cuts] + [CELL_W]
+            spans = None
         length = CELL_H if vertical else CELL_W
-        # A cut that falls inside a part (between the halves of 此) leaves that part's slot with
-        # fewer separate runs of ink across the row than the part has on its own, and its
-        # neighbour's with more: such a donor teaches nothing.
-        a = np.asarray(img, dtype=np.float32)
-        half = [0] + cuts + [len(a) if vertical else len(a[0])]
-        if any(runs_alone(part, vertical) not in (None, runs(a[half[p]:half[p + 1], :] if vertical
-                                                               else a[:, half[p]:half[p + 1]], vertical))
-               for p, part in enumerate(kids)):
-            continue
-        edges = [0] + [2 * c for c in cuts] + [length]
         names = DOWN if vertical else ACROSS
         for p, part in enumerate(kids):
             a, b = edges[p], edges[p + 1]
@@ -205,23 +323,128 @@ def harvest(source, atlas, shares, exclude):
                 break
             pos = names[0] if p == 0 else names[2] if p == n - 1 else names[1]
             box = (0, a, CELL_W, b) if vertical else (a, 0, b, CELL_H)
-            found.setdefault((element_of(part, atlas), pos), []).append(((b - a) / length, name, box, vertical))
+            cut = (n, tuple(expect), p) if vertical else None
+            found.setdefault((element_of(part, atlas), pos), []).append(((b - a) / length, name, box, vertical, cut))
     return found
 
 
-def choose(cands):
-    """Up to KEEP donors spread over the shares, nearest the quantiles; ties by code point."""
+def pieces(a):
+    """How many pieces of ink a holds, leaving out specks (less than SPECK of its ink)."""
+    labels, count = components(a)
+    if count == 0:
+        return 0
+    sizes = np.bincount(labels[labels >= 0], minlength=count)
+    return int(np.count_nonzero(sizes >= SPECK * sizes.sum()))
+
+
+_pieces = {}
+
+
+def pieces_alone(part):
+    """The pieces of the part drawn on its own at full size (None when the font does not draw it)."""
+    if part not in _pieces:
+        img = glyph(part)
+        _pieces[part] = None if img is None else pieces(np.asarray(img, dtype=np.float32))
+    return _pieces[part]
+
+
+def stacked(name, n, expect, kids=None):
+    """The stacked split of donor name at full size: (cuts, ink rows of each part, owner, picture),
+    or None. With kids, a split whose parts hold other numbers of separate runs of ink down the
+    column than the parts alone is refused too (a piece of one part given to another)."""
+    img = glyph(name)
+    res = None if img is None else stack_split(np.asarray(img, dtype=np.float32), n, expect)
+    if res is None:
+        return None
+    cuts, owner = res
+    a = np.asarray(img, dtype=np.uint8)
+    if kids is not None:
+        for p, part in enumerate(kids):
+            mine = np.where(owner == p, a, 0).astype(np.float32)
+            if runs_alone(part, True) not in (None, runs(mine, True)):
+                return None
+            # Pieces given to the wrong part (the dots of 灬 in 墨 to 土 below) leave one part
+            # with fewer pieces of ink than it has alone and the other with more.
+            alone = pieces_alone(part)
+            if alone is not None and abs(pieces(mine) - alone) > PIECES_OFF:
+                return None
+    spans = []
+    for p in range(n):
+        ys = np.nonzero((owner == p).any(axis=1))[0]
+        spans.append((int(ys[0]), int(ys[-1]) + 1))
+    return cuts, spans, owner, a
+
+
+ENCLOSURES = ("⿴", "⿵", "⿶", "⿷", "⿸", "⿹", "⿺")
+FRAME_NEAR = 3        # pixels (at half size) around a frame's own ink that still count as the frame
+FRAME_SHARE = 0.6     # a piece is the frame's when this share of it lies on the frame alone
+HOLLOW_DONORS = 3     # a frame's hollow is the median of at least this many donors' ...
+HOLLOW_AREA = 0.15    # ... and holds at least this share of the character (else the frame changes
+                      # its shape too much where it encloses for its pieces to be told apart)
+
+
+def hollows(source, atlas, exclude):
+    """{frame element: [(x0, y0, x1, y1)]}: where the enclosed part's ink lies in each character
+    that the frame encloses something in (0..1 of the character). The character's pieces of ink
+    that lie on the frame drawn alone (scaled to the character, as a frame spans it) are the
+    frame's, the others the enclosed part's; a donor whose frame pieces miss much of the frame
+    alone, or that leaves nothing enclosed, is refused."""
+    out = {}
+    frames = {}
+    for name in sorted(source):
+        code, parts = source[name]
+        if len(name) != 1 or not decomp.is_cjk(name) or not decomp.in_gbk(name) or name in exclude:
+            continue
+        st = decomp.structure(code, parts)
+        if not st or st[0] not in ENCLOSURES:
+            continue
+        frame, inner = st[1]
+        if any(not isinstance(k, str) or len(k) != 1 or not (k in atlas or decomp.in_gbk(k)) for k in (frame, inner)):
+            continue
+        if frame not in frames:
+            alone = glyph(frame, 2)
+            frames[frame] = None if alone is None else (
+                np.asarray(alone, dtype=np.float32) > STACK_INK,
+                np.asarray(alone.filter(ImageFilter.MaxFilter(2 * FRAME_NEAR + 1)), dtype=np.float32) > STACK_INK)
+        img = glyph(name, 2)
+        if img is None or frames[frame] is None:
+            continue
+        own, f = frames[frame]
+        a = np.asarray(img, dtype=np.float32)
+        labels, count = components(a)
+        if count == 0:
+            continue
+        inked = labels >= 0
+        on = np.bincount(labels[inked], weights=f[inked].astype(np.float64), minlength=count)
+        size = np.bincount(labels[inked], minlength=count)
+        is_frame = on >= FRAME_SHARE * size
+        owner = np.where(inked, is_frame[np.maximum(labels, 0)], False)
+        rest = inked & ~owner
+        # The frame's pieces must cover most of the frame alone.
+        near = np.asarray(Image.fromarray((owner * 255).astype(np.uint8)).filter(
+            ImageFilter.MaxFilter(2 * FRAME_NEAR + 1))) > 0
+        if not rest.any() or own.sum() == 0 or (own & near).sum() < 0.8 * own.sum():
+            continue
+        ys, xs = np.nonzero(rest)
+        h, w = a.shape
+        out.setdefault(element_of(frame, atlas), []).append(
+            (xs.min() / w, ys.min() / h, (xs.max() + 1) / w, (ys.max() + 1) / h))
+    return out
+
+
+def choose(cands, keep=KEEP, quantiles=QUANTILES):
+    """Up to keep donors spread over the shares, nearest the quantiles; ties by code point."""
     cands = sorted(cands, key=lambda c: (c[0], c[1]))
     if len(cands) == 1:
         return cands
     chosen = []
-    for q in QUANTILES:
+    for q in quantiles:
         target = cands[min(len(cands) - 1, int(q * len(cands)))][0]
         for c in sorted(cands, key=lambda c: (abs(c[0] - target), c[1])):
             if c not in chosen and all(abs(c[0] - o[0]) > 0.03 for o in chosen):
                 chosen.append(c)
                 break
-        if len(chosen) >= KEEP:
+        if len(chosen) >= keep:
             break
     return chosen
 
@@ -240,19 +463,35 @@ def main():
     forms = []
     pictures = {}
     uses = {}
+    split_of = {}
     for key in sorted(found):
         uses[key] = len(found[key])
-        for share, donor, box, vertical in choose(found[key]):
+        stacked_key = key[1] in DOWN
+        for share, donor, box, vertical, cut in choose(found[key], *((KEEP_STACKED, QUANTILES_STACKED)
+                                                                    if stacked_key else (KEEP, QUANTILES))):
+            if vertical:
+                # A stacked part's own ink, its slot as cut, and the rows its ink reaches (which
+                # may pass the slot's edges where the parts interlock).
+                n, expect, p = cut
+                if (donor, expect) not in split_of:
+                    split_of[(donor, expect)] = stacked(donor, n, list(expect))
+                cuts, spans, owner, a = split_of[(donor, expect)]
+                pic = (donor, p)
+                if pic not in pictures:
+                    pictures[pic] = Image.fromarray(np.where(owner == p, a, 0).astype(np.uint8), "L")
+                ink = (0, min(box[1], spans[p][0]), CELL_W, max(box[3], spans[p][1]))
+                forms.append((key, share, pic, box, ink))
+                continue
             # Each chosen donor drawn once at the full size, its cuts refined there.
-            if donor not in pictures:
-                pictures[donor] = glyph(donor)
-            img = pictures[donor]
-            a, b = (box[1], box[3]) if vertical else (box[0], box[2])
-            length = CELL_H if vertical else CELL_W
+            pic = (donor, -1)
+            if pic not in pictures:
+                pictures[pic] = glyph(donor)
+            img = pictures[pic]
+            a, b = box[0], box[2]
             a = 0 if a == 0 else refine(img, vertical, a)
-            b = length if b == length else refine(img, vertical, b)
-            box = (0, a, CELL_W, b) if vertical else (a, 0, b, CELL_H)
-            forms.append((key, share, donor, box))
+            b = CELL_W if b == CELL_W else refine(img, vertical, b)
+            box = (a, 0, b, CELL_H)
+            forms.append((key, share, pic, box, box))
     # Black on white, in LEVELS shades of grey (the sheets compress far better).
     step = 255 / (LEVELS - 1)
     lut = [255 - int(round(round(v / step) * step)) for v in range(256)]
@@ -271,15 +510,15 @@ def main():
     run, area = [], 0
     for i in by_use + [None]:
         if i is None or area >= per_sheet:
-            order += sorted(run, key=lambda j: (-(forms[j][3][3] - forms[j][3][1]), j))
+            order += sorted(run, key=lambda j: (-(forms[j][4][3] - forms[j][4][1]), j))
             run, area = [], 0
         if i is not None:
-            box = forms[i][3]
+            box = forms[i][4]
             run.append(i)
             area += (box[2] - box[0]) * (box[3] - box[1])
     placed = {}
     for i in order:
-        box = forms[i][3]
+        box = forms[i][4]
         w, h = box[2] - box[0], box[3] - box[1]
         if x + w > SHEET:
             x, y, shelf = 0, y + shelf + 1, 0
@@ -290,20 +529,35 @@ def main():
         placed[i] = (len(sheets) - 1, x, y, w, h)
         x += w + 1
         shelf = max(shelf, h)
-    for i, ((element, pos), share, donor, box) in enumerate(forms):
+    for i, ((element, pos), share, pic, box, ink) in enumerate(forms):
         s, px, py, w, h = placed[i]
         slot = (box[0] / CELL_W, box[1] / CELL_H, box[2] / CELL_W, box[3] / CELL_H)
-        lines.append("%d\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%s\n" % (
-            element, pos, donor, s, px, py, w, h, "\t".join("%d" % round(v * 10000) for v in slot)))
+        window = (ink[0] / CELL_W, ink[1] / CELL_H, ink[2] / CELL_W, ink[3] / CELL_H)
+        lines.append("%d\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%s\t%s\n" % (
+            element, pos, pic[0], s, px, py, w, h, "\t".join("%d" % round(v * 10000) for v in slot),
+            "\t".join("%d" % round(v * 10000) for v in window)))
     for old in os.listdir(folder):
         if old.startswith("f") and old.endswith(".png"):
             os.remove(os.path.join(folder, old))
     for k, sheet in enumerate(sheets):
         sheet.save(os.path.join(folder, "f%d.png" % k))
+    with open(os.path.join(folder, "hollows.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("# Moheng frame hollows: where a frame's enclosed part stands in real characters (the median\n")
+        f.write("# over the characters of Noto Sans CJK SC it encloses a part in). Made by tools/make_forms.py.\n")
+        f.write("# element\tx0\ty0\tx1\ty1 (1/10000 of the character)\tdonors\n")
+        for element, boxes in sorted(hollows(source, atlas, exclude).items()):
+            if len(boxes) < HOLLOW_DONORS:
+                continue
+            box = [float(np.median([b[i] for b in boxes])) for i in range(4)]
+            if (box[2] - box[0]) * (box[3] - box[1]) < HOLLOW_AREA:
+                continue
+            f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), len(boxes)))
     with open(os.path.join(folder, "forms.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part forms: parts as they stand at a position of real characters, drawn from\n")
         f.write("# Noto Sans CJK SC (SIL Open Font License 1.1). Made by tools/make_forms.py.\n")
-        f.write("# element\tposition\tdonor\tsheet\tx\ty\tw\th\tslot x0\ty0\tx1\ty1 (1/10000 of the character)\n")
+        f.write("# element\tposition\tdonor\tsheet\tx\ty\tw\th\tslot x0\ty0\tx1\ty1\tpicture x0\ty0\tx1\ty1\n")
+        f.write("# (slot and picture in 1/10000 of the character; a stacked part's picture holds its own ink\n")
+        f.write("# only and may reach past its slot where the parts interlock)\n")
         f.writelines(lines)
 
 

@@ -259,3 +259,204 @@ TEST(PartForms, TheFormsOfARowAreChosenTogetherAndShareItsSpan) {
     }
   }
 }
+
+TEST(PartForms, AStackedFormsPictureMayReachPastItsSlot) {
+  // The index's optional picture box: it must hold the slot, and it comes as four numbers or not
+  // at all.
+  FormsFolder folder(
+      "3\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t5000\t0\t0\t10000\t6000\n"  // reaches 0.1 below
+      "3\tb\tx\t0\t0\t0\t40\t40\t0\t5000\t10000\t10000\n"                  // no picture box
+      "4\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t5000\t0\t1000\t10000\t6000\n"  // misses the slot's top
+      "4\tb\tx\t0\t0\t0\t40\t40\t0\t5000\t10000\t10000\t0\t4000\n"           // two numbers only
+      "4\tv\tx\t0\t0\t0\t40\t40\t0\t3000\t10000\t6000\t0\t3000\t10000\t6000\t1\n");  // one too many
+  PartForms forms;
+  forms.load(folder.dir.string());
+  EXPECT_EQ(forms.size(), 2u);
+  const PartForm* top = forms.find(3, 't', 2.0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_DOUBLE_EQ(top->py1, 0.6);
+  EXPECT_DOUBLE_EQ(top->aspect(), 2.0) << "the slot, not the picture, sets the form's shape";
+  const PartForm* bottom = forms.find(3, 'b', 2.0);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_DOUBLE_EQ(bottom->py0, 0.5) << "without a picture box the picture is the slot";
+  EXPECT_DOUBLE_EQ(bottom->py1, 1.0);
+
+  // Where the picture goes: grown past the slot as in the donor, scaled with the slot.
+  struct Case {
+    double sy0, sy1, py0, py1;  // the form's slot and picture (rows of the donor)
+    RectF slot, want;
+  } cases[] = {
+      {0.0, 0.5, 0.0, 0.5, {10, 20, 60, 30}, {10, 20, 60, 30}},    // the picture is the slot
+      {0.0, 0.5, 0.0, 0.6, {10, 20, 60, 30}, {10, 20, 60, 36}},    // reaches 0.1 below: a fifth more
+      {0.4, 1.0, 0.3, 1.0, {0, 40, 60, 30}, {0, 35, 60, 35}},      // a bottom reaching up
+      {0.4, 1.0, 0.3, 1.0, {0, 20, 60, 60}, {0, 10, 60, 70}},      // the same in a taller slot
+  };
+  for (const Case& c : cases) {
+    PartForm f;
+    f.y0 = c.sy0, f.y1 = c.sy1, f.py0 = c.py0, f.py1 = c.py1;
+    const RectF got = formPictureBox(f, c.slot);
+    EXPECT_NEAR(got.x, c.want.x, 1e-9);
+    EXPECT_NEAR(got.y, c.want.y, 1e-9) << c.py0 << ".." << c.py1 << " for " << c.sy0 << ".." << c.sy1;
+    EXPECT_NEAR(got.w, c.want.w, 1e-9);
+    EXPECT_NEAR(got.h, c.want.h, 1e-9) << c.py0 << ".." << c.py1 << " for " << c.sy0 << ".." << c.sy1;
+  }
+
+  // Drawn: 3 over 4, where only 3 has a form (its top slot half the height, its picture the
+  // sheet's black square reaching a tenth further). In a 60-pixel box the ink ends at row 36.
+  auto t = exampleTables();
+  setComponent(*t, 3, 2, 100);
+  setComponent(*t, 4, 2, 100);
+  auto atlas = atlasPicture({});
+  Surface file(120, 120);
+  file.setFontSize(50);
+  file.clear();
+  Surface bghz(600, 600), file0(701, 701);
+  Canvases cv{file, bghz, file0, {}};
+  for (auto& z : cv.zg) z = atlas.get();
+  cv.forms = &forms;
+  ComposeState s;
+  const auto e = elements("3 4");
+  disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+  EXPECT_GT(inkIn(file, RectI{0, 31, 60, 5}), 60 * 5 * 9 / 10) << "the picture past the slot's bottom";
+  EXPECT_EQ(inkIn(file, RectI{0, 37, 60, 23}), 0);
+}
+
+TEST(PartWeight, APartSqueezedIntoPartOfTheBoxKeepsMostOfItsStrokeWeight) {
+  // Component 1's atlas cell holds one upright stem, 4 of the cell's 55 pixels wide (about the
+  // font's stem against a whole character); 2 is blank. Drawn beside blank parts the stem gets
+  // thinner with its box, but less than the box: about the square root of the box's share of
+  // the width, as a font draws a part in a narrow place; and it stays where it was.
+  auto t = exampleTables();
+  setComponent(*t, 1, 1, 0);
+  setComponent(*t, 2, 1, 0);
+  Surface atlas(640, 640);
+  atlas.clear();
+  const RectI cell = atlasWindow(1);
+  atlas.fillRect(RectI{cell.x + 24, cell.y, 4, cell.h}, kBlack);
+  struct Drawn {
+    double weight = 0, centre = 0;  // mean darkness across a row, in pixels; its centre
+    bool inkBelowBox = false;
+    std::unique_ptr<Surface> file;
+  };
+  auto draw = [&](const std::string& list, bool cached) {
+    Drawn d;
+    d.file = std::make_unique<Surface>(120, 120);
+    d.file->setFontSize(50);  // a 60-pixel box
+    d.file->clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{*d.file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = &atlas;
+    CellCache cache;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, cached ? &cache : nullptr}, 0, 0);
+    double sum = 0, at = 0;
+    for (int y = 10; y < 50; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const double dark = (255 - (d.file->pixel(x, y) & 0xFF)) / 255.0;
+        sum += dark, at += dark * (x + 0.5);
+      }
+    d.weight = sum / 40, d.centre = at / sum;
+    d.inkBelowBox = inkIn(*d.file, RectI{0, 60, 120, 60}) > 0;
+    return d;
+  };
+  const Drawn whole = draw("1", true);
+  EXPECT_NEAR(whole.weight, 4 * 60 / 55.0, 0.6) << "alone, the stem as the atlas has it";
+  struct Case {
+    std::string list;
+    double share;     // of the box's width the part gets
+    double low, high;  // the weight kept, against the stem alone
+  } cases[] = {
+      {"1 2", 0.5, 0.62, 0.85},      // squeezed alone this would be 0.5
+      {"1 2 2 2", 0.25, 0.40, 0.65},  // 0.25
+  };
+  for (const Case& c : cases) {
+    const Drawn d = draw(c.list, true);
+    EXPECT_GT(d.weight / whole.weight, c.low) << c.list;
+    EXPECT_LT(d.weight / whole.weight, c.high) << c.list;
+    EXPECT_NEAR(d.centre, 60 * c.share * 26 / 55.0, 0.6) << c.list << ": the stem stays where it stood";
+    EXPECT_FALSE(d.inkBelowBox) << c.list << ": a part as tall as the box is not thickened downwards";
+    const Drawn fresh = draw(c.list, false);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        ASSERT_EQ(fresh.file->pixel(x, y), d.file->pixel(x, y)) << c.list << ": the cache changes nothing at " << x << "," << y;
+  }
+}
+
+TEST(FrameHollows, TheEnclosedPartStandsInItsFramesLearnedHollow) {
+  // forms/hollows.txt beside the forms: frame element, its hollow (1/10000 of the frame's box),
+  // the donors' count. Malformed lines are left out.
+  FormsFolder folder("1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t5000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "hollows.txt", std::ios::binary)
+      << "# element x0 y0 x1 y1 donors\n"
+         "6\t1000\t3000\t9000\t9500\t12\n"   // a 门-like frame: its hollow low and wide
+         "7\t2000\t2000\t10000\t10000\t4\n"  // a 广-like frame
+         "8\t2000\t2000\t1000\t10000\t4\n"   // an empty box
+         "9\t0\t0\t10000\t10000\n"           // no donors' count
+         "10\t0\t0\t12000\t10000\t3\n";      // past the frame
+  PartForms forms;
+  forms.load(folder.dir.string());
+  EXPECT_EQ(forms.hollows(), 2u);
+  ASSERT_NE(forms.hollow(6), nullptr);
+  EXPECT_DOUBLE_EQ(forms.hollow(6)->y0, 0.3);
+  EXPECT_EQ(forms.hollow(8), nullptr);
+
+  auto t = exampleTables();
+  setComponent(*t, 1, 2, 0);
+  setComponent(*t, 2, 2, 0);
+  setComponent(*t, 6, 2, 922);  // encloses on every side, inset a fifth (class 9)
+  setComponent(*t, 7, 2, 222);  // encloses from the left and the top (class 2)
+  setComponent(*t, 11, 2, 922);  // a frame without a learned hollow
+  struct Case {
+    std::string what, list;
+    int row, column;  // the enclosed item, or row -1: none
+    double x0, y0, x1, y1;
+  } cases[] = {
+      {"class 9: the item after the frame", "6 1", 0, 2, 60, 180, 540, 570},
+      {"class 2", "7 1", 0, 2, 120, 120, 600, 600},
+      {"an enclosed group", "6 '( 1 2 ')", 0, 2, 60, 180, 540, 570},
+      {"a frame without a hollow", "11 1", -1, 0, 0, 0, 0, 0},
+      {"a frame holding two items", "6 1 2", -1, 0, 0, 0, 0, 0},
+      {"no frame", "1 2", -1, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ComposeState s = composed(c.list, *t);
+    const auto held = planHollows(s.hzgrid, s.lastrow, forms);
+    if (c.row < 0) {
+      EXPECT_TRUE(held.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(held.size(), 1u) << c.what;
+    const EnclosedPlace& e = held[0];
+    EXPECT_EQ(e.row, c.row) << c.what;
+    EXPECT_EQ(e.column, c.column) << c.what;
+    const HzCell& placed = s.hzgrid[e.row][e.column];
+    EXPECT_EQ(e.left, placed.left) << c.what << ": the placed grid stays";
+    EXPECT_EQ(e.bottom, placed.bottom) << c.what;
+    EXPECT_NEAR(e.x0, c.x0, 1e-6) << c.what;
+    EXPECT_NEAR(e.y0, c.y0, 1e-6) << c.what;
+    EXPECT_NEAR(e.x1, c.x1, 1e-6) << c.what;
+    EXPECT_NEAR(e.y1, c.y1, 1e-6) << c.what;
+  }
+
+  // Drawn: the frame's cell blank, the enclosed parts' cells black. In a 60-pixel box the hollow
+  // of 6 is x 6..54, y 18..57 (placed, the part would stand at 12..48 both ways): the ink fills
+  // it and nothing lies outside it, for one part and for a group of two side by side.
+  auto atlas = atlasPicture({1, 2});
+  for (const std::string list : {"6 1", "6 '( 1 2 ')"}) {
+    Surface file(120, 120);
+    file.setFontSize(50);
+    file.clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = atlas.get();
+    cv.forms = &forms;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+    const RectI hollow{6, 18, 48, 39};
+    EXPECT_GT(inkIn(file, hollow), 48 * 39 * 9 / 10) << list;
+    // (a part smaller than the box is thickened a little: a pixel's leeway)
+    EXPECT_EQ(inkIn(file, RectI{0, 0, 120, 120}), inkIn(file, RectI{5, 17, 50, 41})) << list << ": no ink outside the hollow";
+  }
+}

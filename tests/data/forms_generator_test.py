@@ -1,0 +1,111 @@
+"""Stacked parts told apart by their pieces of ink (tools/make_forms.py): pieces joined across
+diagonals, each piece given to the part whose expected band holds it, the cut between the parts
+where one part's ink ends and the next one's begins even where they interlock, the faint rim of
+a stroke kept with its stroke, and the donors refused: parts that touch, a part without ink, a cut
+far from where it was expected.
+usage: forms_generator_test.py TOOLS_DIR"""
+import os
+import sys
+
+import numpy as np
+
+sys.path.insert(0, sys.argv[1])
+import make_forms as mf  # noqa: E402
+
+failures = []
+
+
+def check(what, got, want):
+    if got != want:
+        failures.append("%s: got %r, want %r" % (what, got, want))
+
+
+def picture(rows, size=(100, 100)):
+    """A picture with ink (255) in each (top, left, bottom, right) box, bottom and right excluded."""
+    a = np.zeros(size, dtype=np.float32)
+    for t, l, b, r in rows:
+        a[t:b, l:r] = 255
+    return a
+
+
+# Pieces: 8-connected, so two squares meeting at a corner are one; a gap of one pixel parts them.
+labels, count = mf.components(picture([(0, 0, 10, 10), (10, 10, 20, 20), (30, 0, 40, 10), (30, 11, 40, 20)]))
+check("pieces (corner-joined squares are one)", count, 3)
+check("the corner-joined squares share a label", labels[5, 5] == labels[15, 15], True)
+check("a one-pixel gap parts two squares", labels[35, 5] != labels[35, 15], True)
+check("no ink, no label", int(labels[25, 25]), -1)
+check("a square meeting the one above at that one's bottom-left corner",
+      mf.components(picture([(0, 10, 10, 20), (10, 0, 20, 10)]))[1], 1)
+# A U shape: its two arms meet only at the bottom, seen after both have begun.
+check("a U is one piece", mf.components(picture([(0, 0, 50, 10), (0, 40, 50, 50), (40, 0, 50, 50)]))[1], 1)
+
+# Two blocks with a blank gap between: the cut in the middle of the gap.
+cuts, owner = mf.stack_split(picture([(0, 0, 40, 100), (60, 0, 100, 100)]), 2, [0.5])
+check("the cut between separate blocks", cuts, [50])
+check("the top block's owner", int(owner[10, 50]), 0)
+check("the bottom block's owner", int(owner[80, 50]), 1)
+check("blank stays nobody's", int(owner[50, 50]), -1)
+
+# Interlocking parts: the top part's leg reaches down beside the bottom part, below the bottom
+# part's first row. No blank row parts them, yet each keeps its own ink.
+a = picture([(0, 0, 30, 100), (30, 0, 52, 20), (40, 40, 100, 100)])
+res = mf.stack_split(a, 2, [0.45])
+check("interlocking parts are split", res is not None, True)
+if res:
+    cuts, owner = res
+    check("the cut midway between the top's last row and the bottom's first", cuts, [46])
+    check("the leg, in the bottom's rows, stays the top's", int(owner[50, 10]), 0)
+    check("the bottom block beside it", int(owner[50, 60]), 1)
+
+# Three parts stacked.
+res = mf.stack_split(picture([(0, 0, 20, 100), (30, 0, 60, 100), (70, 0, 100, 100)]), 3, [0.25, 0.65])
+check("three stacked parts", res and res[0], [25, 65])
+
+# Refused: a large piece lying evenly across the expected cut (the parts touch), a part that gets
+# no ink, a cut far from where it was expected.
+check("a bar across both bands", mf.stack_split(picture([(0, 45, 100, 55), (0, 0, 10, 10)]), 2, [0.5]), None)
+check("a part without ink", mf.stack_split(picture([(0, 0, 40, 100), (60, 0, 100, 100)]), 3, [0.3, 0.6]), None)
+check("a cut far from the expected one",
+      mf.stack_split(picture([(0, 0, 75, 100), (85, 0, 100, 100)]), 2, [0.4]), None)
+# A small piece lying across the cut is not enough to refuse: it goes where most of it lies.
+res = mf.stack_split(picture([(0, 0, 40, 100), (60, 0, 100, 100), (35, 0, 48, 2)]), 2, [0.5])
+check("a small piece across the cut goes to the band holding most of it", res and int(res[1][45, 1]), 0)
+
+# The faint rim of a stroke (below the ink threshold) goes with the stroke beside it.
+a = picture([(0, 0, 40, 100), (60, 0, 100, 100)])
+a[40, 10] = a[59, 10] = 20
+_, owner = mf.stack_split(a, 2, [0.5])
+check("the rim under the top block", int(owner[40, 10]), 0)
+check("the rim over the bottom block", int(owner[59, 10]), 1)
+
+# Frames' hollows, from characters drawn in Noto Sans CJK SC (when it is installed): in 閬 the
+# part 門 encloses stands low in the middle; in 店 the part 广 holds stands right and low; a
+# character whose frame is not what the decomposition says (囗 said to hold 木 in 林) teaches
+# nothing.
+if os.path.exists(mf.FONT[0]):
+    source = {"閬": ("st", ["門", "良"]), "店": ("stl", ["广", "占"]), "林": ("s", ["囗", "木"])}
+    got = mf.hollows(source, {}, set())
+    element = {ch: mf.element_of(ch, {}) for ch in "門广囗"}
+    for frame, (x0, y0, x1, y1) in (("門", (0.08, 0.25, 0.92, 1.0)), ("广", (0.1, 0.1, 1.0, 1.0))):
+        boxes = got.get(element[frame], [])
+        check("one hollow of " + frame, len(boxes), 1)
+        if boxes:
+            b = boxes[0]
+            check("the hollow of %s within (%.2f %.2f %.2f %.2f): %r" % ((frame, x0, y0, x1, y1, b)),
+                  x0 <= b[0] < b[2] <= x1 and y0 <= b[1] < b[3] <= y1, True)
+            check("the hollow of %s holds a good part of the character" % frame,
+                  (b[2] - b[0]) * (b[3] - b[1]) > 0.3, True)
+    check("a frame that is not there", element["囗"] in got, False)
+    # Stacked donors drawn in the font: 杏 and 思 split; 墨 refused, since the dots of its 灬
+    # lie nearer 土 than 黑's middle and would leave 黑 with fewer pieces of ink than alone.
+    check("杏 splits", mf.stacked("杏", 2, [0.55], ["木", "口"]) is not None, True)
+    check("思 splits", mf.stacked("思", 2, [0.5], ["田", "心"]) is not None, True)
+    check("墨 without the parts' pieces compared", mf.stacked("墨", 2, [0.59]) is not None, True)
+    check("墨 refused", mf.stacked("墨", 2, [0.59], ["黑", "土"]), None)
+    check("an excluded character donates no hollow",
+          mf.element_of("門", {}) in mf.hollows(source, {}, {"閬"}), False)
+
+for f in failures:
+    print("FAIL", f)
+print("%d failures" % len(failures))
+sys.exit(1 if failures else 0)
