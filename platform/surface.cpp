@@ -301,7 +301,7 @@ void Surface::beginCompare(int top, int bottom) {
     return;
   }
   // A page turned changes nearly all of it: comparing would only cost a copy of the page.
-  if (3 * (bottom - top) > height()) return;
+  if (3 * (bottom - top) > 2 * height()) return;
   d.comparing = true;
   d.compareTop = top;
   d.compareBefore = target(d).copy(0, top, width(), bottom - top);
