@@ -223,6 +223,8 @@ bool Form1::openAtStart(const std::string& path) {
   doc.selstart = doc.selend = 1;
   caret.curcol = 1;
   caret.curline = 0;
+  // A large file's first page shows as soon as it is laid out, while the rest is read.
+  c.showEarly = [this] { file.showNow(300); };
   const bool ok = openDocument(c, ec ? path : absolute);
   if (!ok) {
     doc = before;

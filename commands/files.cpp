@@ -371,6 +371,33 @@ bool saveDocumentAs(FileContext& ctx, const std::string& path, const FileFormat&
   return writeDocument(ctx, path, format);
 }
 
+namespace {
+
+// A file this large shows its first page before the rest of it is read.
+constexpr size_t kEarlyPageBytes = 1 << 20;
+// The part read for that page: whole lines within the first 64 KB.
+constexpr size_t kEarlyPartBytes = 64 << 10;
+
+// Lays out and shows the first page of a large file from its first lines alone: the page a whole
+// read lays out is the same, so the window shows it while the rest is read (and the whole read
+// then draws nothing again). Only where the first lines read exactly as in the whole file: an
+// encoding whose line feed is always the byte 0x0A, detected the same on the part as on the whole.
+void showFirstPageEarly(FileContext& ctx, const std::string& bytes, const PrivateUseMap* map) {
+  if (bytes.size() < kEarlyPageBytes) return;
+  const size_t lf = std::string_view(bytes).substr(0, kEarlyPartBytes).rfind('\n');
+  if (lf == std::string_view::npos) return;
+  const std::string_view part(bytes.data(), lf + 1);
+  const Encoding e = detectEncoding(bytes);
+  if (e == Encoding::Utf16Le || e == Encoding::Utf16Be || detectEncoding(part) != e) return;
+  ReadText r = readText(part, ctx.composer, map);
+  TextReader in;
+  in.openLines(std::move(r.lines));
+  readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
+  ctx.showEarly();
+}
+
+}  // namespace
+
 bool openDocument(FileContext& ctx, const std::string& path) {
   std::string why, bytes;
   std::error_code ec;
@@ -381,6 +408,7 @@ bool openDocument(FileContext& ctx, const std::string& path) {
     return false;
   }
   const std::optional<PrivateUseMap> map = privateUseMapOf(ctx.files);
+  if (ctx.showEarly) showFirstPageEarly(ctx, bytes, map ? &*map : nullptr);
   ReadText r = readText(bytes, ctx.composer, map ? &*map : nullptr);
   std::string().swap(bytes);  // the file's bytes are not needed once read: a large file's memory goes
   TextReader in;

@@ -66,6 +66,9 @@ struct FileContext {
   Chooser chooser;
   Dialogs& dialogs;
   Composer& composer;
+  // Set by a window that is on the screen: opening a large file calls it once the file's first
+  // page is laid out, before the rest of the file is read, so that the page shows at once.
+  std::function<void()> showEarly = nullptr;
 };
 
 // The captions FileOp takes.

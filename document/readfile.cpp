@@ -7,6 +7,9 @@ void loadDocument(DocumentState& doc, TextReader& in) {
   clearParatab(doc);
   // Room for all of it at once: a large file is not copied again each time the text grows.
   doc.doctext.reserve(in.charactersLeft() + 2 * in.linesLeft());
+  // The index grows entry by entry as before (its size is the same); only its storage is set
+  // aside at once, so that growing does not move it again and again.
+  doc.paratab.reserve(in.linesLeft() * 3 / 2 + doc.paratab.size() + 2);
   int k = 0;
   GText linebuf;
   while (in.readLine(linebuf)) {

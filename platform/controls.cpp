@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -180,6 +182,7 @@ class CanvasWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    ++paints;
     QPainter p(this);
     // On a denser screen the fine picture, drawn at the screen's own resolution; the surface's
     // pixels (enlarged by the painter) where the surface keeps none for this screen.
@@ -273,6 +276,9 @@ class CanvasWidget : public QWidget {
   PictureBox& box_;
   int wheelRest_ = 0;
   bool repaintPosted_ = false;  // a repaint of what changed is on its way
+
+ public:
+  long paints = 0;  // paint events so far
 };
 
 template <class Base>
@@ -373,6 +379,19 @@ PictureBox::~PictureBox() {
   surface_.pointerChanged = nullptr;
   auto* w = qwidget(*this);
   if (!w->parent()) delete w;
+}
+
+void PictureBox::showNow(int waitMs) {
+  auto* w = static_cast<CanvasWidget*>(qwidget(*this));
+  if (!w->isVisible()) return;
+  const long before = w->paints;
+  w->update();
+  QElapsedTimer t;
+  t.start();
+  while (w->paints == before && t.elapsed() < waitMs)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
+  // The painted page goes to the display before the rest of the work.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PictureBox::setPreedit(const Preedit& p) {

@@ -99,6 +99,11 @@ class PictureBox : public Control {
   // it, begun from its pixels enlarged. Drawing the picture again makes it sharp.
   std::function<void()> ratioChanged;
 
+  // Shows what the surface holds on the screen now, before the event under way ends (the first
+  // page of a large file while the rest of it is read): lets the window system's events other
+  // than input run until the box has been painted, at most `waitMs` milliseconds.
+  void showNow(int waitMs);
+
  private:
   Surface surface_;
   Preedit preedit_;

@@ -1,5 +1,6 @@
 #include "commands/files.h"
 #include "document/page.h"
+#include "document/selection.h"
 #include "unicode/convert.h"
 #include "platform/textfile.h"
 
@@ -457,6 +458,62 @@ TEST(FileCommands, OpenShowsTheFirstPageWithTheCaretAtTheStart) {
   EXPECT_EQ(w.lay.top(26), 605);  // a full page of lines
   EXPECT_TRUE(w.inked());
   EXPECT_EQ(w.files.docpath, w.path("poems.txt"));
+}
+
+// A large file shows its first page as soon as its first lines are read, and the page the whole
+// file then lays out is exactly that page; the document is the same as read in one go. A small
+// file, or one in UTF-16 (whose line feed is not one byte), is read in one go.
+TEST(FileCommands, ALargeFileShowsItsFirstPageBeforeTheRestIsReadTheSameAsAfter) {
+  std::string utf8;
+  for (int i = 0; i < 40000; ++i) utf8 += "第" + std::to_string(i) + "行：白日依山尽，黄河入海流。欲穷千里目。\n";
+  const QString text = QString::fromStdString(utf8);
+  const QByteArray utf16 = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int early;  // shown early: 1 yes, 0 no, -1 either (the page must be the same anyway)
+  };
+  std::string asciiLines;
+  for (int i = 0; i < 80; ++i) asciiLines += std::string(999, 'a') + "\n";
+  const Case cases[] = {
+      {"UTF-8", utf8, 1},
+      {"GBK", textToBytes(fromUtf8(utf8)), 1},
+      {"ASCII lines first, GBK after", asciiLines + textToBytes(fromUtf8(utf8)), -1},
+      {"no line end in its first 64 KB", std::string(70000, 'a') + "\n" + utf8, 0},
+      {"UTF-16", std::string(utf16.constData(), static_cast<size_t>(utf16.size())), 0},
+      {"small", utf8.substr(0, 4000), 0},
+  };
+  auto pixels = [](const Surface& s) {
+    std::vector<Rgb> v;
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) v.push_back(s.pixel(x, y));
+    return v;
+  };
+  for (const Case& c : cases) {
+    Window w, whole;
+    w.put("big.txt", c.bytes);
+    whole.put("big.txt", c.bytes);
+    int calls = 0;
+    std::vector<Rgb> early;
+    size_t earlyLength = 0;
+    w.ctx.showEarly = [&] {
+      ++calls;
+      early = pixels(w.file);
+      earlyLength = w.doc.doctext.size();
+    };
+    ASSERT_TRUE(openDocument(w.ctx, w.path("big.txt"))) << c.what;
+    ASSERT_TRUE(openDocument(whole.ctx, whole.path("big.txt"))) << c.what;
+    if (c.early >= 0) EXPECT_EQ(calls, c.early) << c.what;
+    if (calls == 1) {
+      EXPECT_LT(earlyLength, w.doc.doctext.size() / 10) << c.what << ": shown from its first lines";
+      EXPECT_TRUE(early == pixels(w.file)) << c.what << ": the page shown early is the page";
+    }
+    EXPECT_TRUE(pixels(w.file) == pixels(whole.file)) << c.what;
+    EXPECT_TRUE(w.doc.doctext == whole.doc.doctext) << c.what;
+    EXPECT_EQ(w.files.format.encoding, whole.files.format.encoding) << c.what;
+    EXPECT_EQ(lastEntryInUse(w.doc), lastEntryInUse(whole.doc)) << c.what;
+    EXPECT_EQ(w.doc.paratab.size(), whole.doc.paratab.size()) << c.what;
+  }
 }
 
 TEST(FileCommands, FileWithoutFinalLineEndGainsOneWhenSaved) {
