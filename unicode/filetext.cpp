@@ -187,16 +187,7 @@ class LineBuilder {
   void character(char32_t u) {
     // Nearly every character of a file: one GBK holds, outside a description. It goes straight
     // in, as feed and put would put it.
-    if (held_.empty() && idsArity(u) == 0) {
-      if (u < 0x80) {
-        line_.push_back(static_cast<Code>(u));
-        return;
-      }
-      if (const Code g = codeOf(u); g != 0 && g != kMarker) {
-        line_.push_back(g);
-        return;
-      }
-    }
+    if (held_.empty() && idsArity(u) == 0 && putHeld(u)) return;
     if (descriptions_) feed({u});
     else put(u);
   }
@@ -218,15 +209,15 @@ class LineBuilder {
     if (x.held) line_.push_back(x.code);
     else put(x.u);
   }
+  // A character GBK holds goes into the line as its code; false for any other.
+  bool putHeld(char32_t u) {
+    const Code g = u < 0x80 ? static_cast<Code>(u) : codeOf(u);
+    if (u >= 0x80 && (g == 0 || g == kMarker)) return false;
+    line_.push_back(g);
+    return true;
+  }
   void put(char32_t u) {
-    if (u < 0x80) {
-      line_.push_back(static_cast<Code>(u));
-      return;
-    }
-    if (const Code g = codeOf(u); g != 0 && g != kMarker) {
-      line_.push_back(g);
-      return;
-    }
+    if (putHeld(u)) return;
     if (privateUse_ && isMappablePrivateUse(u)) {
       if (const GText* e = privateUse_->expression(u)) {
         line_ += *e;

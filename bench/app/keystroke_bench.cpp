@@ -28,20 +28,25 @@ std::string verse(int lines) {
   return all;
 }
 
-void BM_KeystrokeInTheWindow(benchmark::State& state) {
-  QTemporaryDir tmp;
-  const std::string path = tmp.filePath("doc.txt").toStdString();
-  mh::writeFileBytes(path, verse(static_cast<int>(state.range(0))));
-  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
+// Starts the window and reads the file at path into it, the caret at its start.
+void openInWindow(benchmark::State& state, mh::Form1& f, const std::string& path) {
   if (!f.Form_Load()) state.SkipWithError("start-up failed");
-  std::int64_t now = 0;
-  f.clock = [&now] { return now; };
   mh::TextReader in;
   in.open(path);
   f.doc.selstart = f.doc.selend = 1;
   f.caret.curcol = 1;
   f.caret.curline = 0;
   mh::readfile(f.doc, f.lay, f.caret, f.canvas, in);
+}
+
+void BM_KeystrokeInTheWindow(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const std::string path = tmp.filePath("doc.txt").toStdString();
+  mh::writeFileBytes(path, verse(static_cast<int>(state.range(0))));
+  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
+  openInWindow(state, f, path);
+  std::int64_t now = 0;
+  f.clock = [&now] { return now; };
   const int col = 10, line = 12;
   const mh::GText typed = mh::gbk("字");
   for (auto _ : state) {
@@ -76,13 +81,7 @@ void BM_PagingInTheWindow(benchmark::State& state) {
   }
   mh::writeFileBytes(path, bytes);
   mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
-  if (!f.Form_Load()) state.SkipWithError("start-up failed");
-  mh::TextReader in;
-  in.open(path);
-  f.doc.selstart = f.doc.selend = 1;
-  f.caret.curcol = 1;
-  f.caret.curline = 0;
-  mh::readfile(f.doc, f.lay, f.caret, f.canvas, in);
+  openInWindow(state, f, path);
   QCoreApplication::processEvents();
   const bool ends = state.range(0) != 0;
   bool atEnd = false;

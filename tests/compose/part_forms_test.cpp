@@ -47,6 +47,22 @@ int inkIn(const Surface& s, RectI r) {
   return n;
 }
 
+// Draws the element list at (0, 0) on a 120 x 120 page at size 50, every atlas picture being
+// `atlas`, with the forms.
+std::unique_ptr<Surface> drawnWithForms(const Tables& t, const Surface& atlas, const PartForms& forms, const std::string& list) {
+  auto file = std::make_unique<Surface>(120, 120);
+  file->setFontSize(50);
+  file->clear();
+  Surface bghz(600, 600), file0(701, 701);
+  Canvases cv{*file, bghz, file0, {}};
+  for (auto& z : cv.zg) z = &atlas;
+  cv.forms = &forms;
+  ComposeState s;
+  const auto e = elements(list);
+  disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{t, cv, nullptr}, 0, 0);
+  return file;
+}
+
 }  // namespace
 
 TEST(PartForms, ReadsTheIndexSkippingMalformedLinesAndPicksTheNearestSlot) {
@@ -307,16 +323,8 @@ TEST(PartForms, AStackedFormsPictureMayReachPastItsSlot) {
   setComponent(*t, 3, 2, 100);
   setComponent(*t, 4, 2, 100);
   auto atlas = atlasPicture({});
-  Surface file(120, 120);
-  file.setFontSize(50);
-  file.clear();
-  Surface bghz(600, 600), file0(701, 701);
-  Canvases cv{file, bghz, file0, {}};
-  for (auto& z : cv.zg) z = atlas.get();
-  cv.forms = &forms;
-  ComposeState s;
-  const auto e = elements("3 4");
-  disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+  const auto drawn = drawnWithForms(*t, *atlas, forms, "3 4");
+  const Surface& file = *drawn;
   EXPECT_GT(inkIn(file, RectI{0, 31, 60, 5}), 60 * 5 * 9 / 10) << "the picture past the slot's bottom";
   EXPECT_EQ(inkIn(file, RectI{0, 37, 60, 23}), 0);
 }
@@ -444,16 +452,8 @@ TEST(FrameHollows, TheEnclosedPartStandsInItsFramesLearnedHollow) {
   // it and nothing lies outside it, for one part and for a group of two side by side.
   auto atlas = atlasPicture({1, 2});
   for (const std::string list : {"6 1", "6 '( 1 2 ')"}) {
-    Surface file(120, 120);
-    file.setFontSize(50);
-    file.clear();
-    Surface bghz(600, 600), file0(701, 701);
-    Canvases cv{file, bghz, file0, {}};
-    for (auto& z : cv.zg) z = atlas.get();
-    cv.forms = &forms;
-    ComposeState s;
-    const auto e = elements(list);
-    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+    const auto drawn = drawnWithForms(*t, *atlas, forms, list);
+    const Surface& file = *drawn;
     const RectI hollow{6, 18, 48, 39};
     EXPECT_GT(inkIn(file, hollow), 48 * 39 * 9 / 10) << list;
     // (a part smaller than the box is thickened a little: a pixel's leeway)
