@@ -19,6 +19,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -518,8 +519,59 @@ void Button::setCaption(const GText& caption) {
 GText Button::caption() const {
   return fromUtf8(static_cast<QPushButton*>(qwidget(*this))->text().toStdString());
 }
+namespace {
+// The page's scroll bar. A new value repaints only where the slider was and where it is now, and
+// the arrows when the value reaches or leaves an end (a style may draw them disabled there): the
+// groove between looks the same. A whole bar's repaint fills its full height, which the paint
+// engine splits into bands for a pool of threads and waits for; on a page turn that cost more
+// than the rest of the window's painting. A value that leaves the slider where it was (a page
+// further in a long document) repaints nothing.
+class PageScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change != SliderValueChange || !isVisible()) {
+      QScrollBar::sliderChange(change);
+      remember();
+      return;
+    }
+    const QRect was = slider_;
+    const bool wasAtMin = atMin_, wasAtMax = atMax_;
+    remember();
+    if (slider_ != was) {
+      update(was);
+      update(slider_);
+    }
+    if (atMin_ != wasAtMin || atMax_ != wasAtMax) {
+      update(part(QStyle::SC_ScrollBarSubLine));
+      update(part(QStyle::SC_ScrollBarAddLine));
+    }
+  }
+  void paintEvent(QPaintEvent* e) override {
+    remember();
+    QScrollBar::paintEvent(e);
+  }
+
+ private:
+  QRect part(QStyle::SubControl sc) const {
+    QStyleOptionSlider o;
+    initStyleOption(&o);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &o, sc, this);
+  }
+  void remember() {
+    slider_ = part(QStyle::SC_ScrollBarSlider);
+    atMin_ = value() == minimum();
+    atMax_ = value() == maximum();
+  }
+  QRect slider_;
+  bool atMin_ = true, atMax_ = true;
+};
+}  // namespace
+
 ScrollBar::ScrollBar() {
-  auto* b = new QScrollBar(Qt::Vertical);
+  auto* b = new PageScrollBar(Qt::Vertical);
   b->setFocusPolicy(Qt::NoFocus);  // the keys stay with the page
   QObject::connect(b, &QScrollBar::valueChanged, [this](int v) { if (moved) moved(v); });
   w_ = b;

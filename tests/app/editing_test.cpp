@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -766,6 +767,46 @@ TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
   w.f.editkey(key::End);
   QCoreApplication::processEvents();
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The bar repaints only where its slider was and is: what the window shows of it after every
+// move is what a whole repaint of the bar draws.
+TEST(ScrollBar, ShowsAfterEveryMoveWhatAWholeRepaintDraws) {
+  Window w;
+  w.open(paragraphs(3000));
+  w.showActive();
+  auto* bar = qobject_cast<QScrollBar*>(qwidget(w.f.vbar));
+  ASSERT_NE(bar, nullptr);
+  QScreen* screen = w.f.screen();
+  auto shown = [&] {
+    // The bar follows the page once the key's event is over, and repaints in the turn after.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const QPoint at = bar->mapTo(&w.f, QPoint(0, 0));
+    return screen->grabWindow(w.f.winId(), at.x(), at.y(), bar->width(), bar->height()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  auto whole = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  struct Step { const char* what; std::function<void()> go; };
+  const std::vector<Step> steps = {
+      {"Page Down", [&] { w.f.editkey(key::PageDown); }},
+      {"Page Down again (the slider stays)", [&] { w.f.editkey(key::PageDown); }},
+      {"End", [&] { w.f.editkey(key::End); }},
+      {"Home", [&] { w.f.editkey(key::Home); }},
+      {"dragged to the middle", [&] { bar->setValue(1500); }},
+      {"an arrow's line", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+      {"dragged to the end", [&] { bar->setValue(bar->maximum()); }},
+      {"Page Up", [&] { w.f.editkey(key::PageUp); }},
+  };
+  shown();
+  int repainted = 0;
+  for (const Step& step : steps) {
+    const QImage before = shown();
+    step.go();
+    const QImage after = shown();
+    ASSERT_EQ(after.size(), bar->size());
+    EXPECT_TRUE(after == whole()) << step.what;
+    if (after != before) ++repainted;
+  }
+  EXPECT_GE(repainted, 4) << "the slider was seen to move";
 }
 
 // ---- the page fills the window ----

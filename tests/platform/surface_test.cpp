@@ -321,10 +321,22 @@ TEST(Surface, EveryDrawingCallStaysInItsReportedRowsAndWithinTheLimit) {
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 100; ++x)
         ASSERT_EQ(part.pixel(x, y), y >= 40 && y < 50 ? whole.pixel(x, y) : kWhite) << call.what << " at " << x << "," << y;
-    // clear() clears only the limited rows.
-    whole.limitRows(40, 50);
-    whole.clear();
-    EXPECT_EQ(inkCount(whole, {0, 40, 100, 10}), 0) << call.what;
+    // clear() clears only the limited rows, in either mode, and leaves every other row as it was.
+    for (bool retained : {true, false}) {
+      Surface cleared(100, 100);
+      cleared.setRetained(retained);
+      call.draw(cleared);
+      cleared.limitRows(40, 50);
+      cleared.clear();
+      for (int y = 40; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+          ASSERT_EQ(retained ? cleared.pixel(x, y) : cleared.screenPixel(x, y), kWhite) << call.what << " at " << x << "," << y;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+          if (y < 40 || y >= 50)
+            ASSERT_EQ(retained ? cleared.pixel(x, y) : cleared.screenPixel(x, y), whole.pixel(x, y))
+                << call.what << " at " << x << "," << y;
+    }
   }
 }
 
