@@ -5,8 +5,11 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace mh {
@@ -54,6 +57,7 @@ const CachedGlyph& GlyphCache::glyph(const GText& name, double points, const QFo
     fonts_.clear();
     last_ = nullptr;
     count_ = 0;
+    cellBytes_ = 0;
   }
   FontGlyphs& f = fontGlyphs(name, points, font, device);
   auto it = f.glyphs.find(c);
@@ -91,6 +95,106 @@ const CachedGlyph& GlyphCache::glyph(const GText& name, double points, const QFo
 
 void GlyphCache::draw(QPainter& p, const CachedGlyph& g, QPointF origin) {
   for (const QGlyphRun& run : g.runs) p.drawGlyphRun(origin, run);
+}
+
+namespace {
+// Pixels around the ink box that a cell keeps: anti-aliased edges reach a pixel or two past the
+// box the metrics give; a glyph whose ink reaches the cell's outermost pixels gets no cell.
+constexpr int kCellMargin = 3;
+constexpr size_t kCellPhases = 8;            // cells a glyph keeps (half-width pens take quarters)
+constexpr size_t kMostCellBytes = 8 << 20;   // all cells together: a few pages of different characters
+constexpr double kLargestCellGlyph = 64;     // pixels
+
+// The glyph drawn in black on the background at the phase, as a cell (null pixels where the
+// ink reaches its edge).
+GlyphCell makeCell(const CachedGlyph& g, double phaseX, double phaseY, QRgb background) {
+  GlyphCell cell{phaseX, phaseY, background, {}, {}, {}};
+  // The paint engine draws glyphs of 64 pixels and more as outlines, whose edges can come out a
+  // shade different a whole pixel further on: those are always drawn. Smaller ones come from its
+  // own glyph pictures, the same at every whole pixel for the same phase.
+  for (const QGlyphRun& run : g.runs)
+    if (run.rawFont().pixelSize() >= kLargestCellGlyph) return cell;
+  const int left = static_cast<int>(std::floor(g.ink.left())) - kCellMargin;
+  const int top = static_cast<int>(std::floor(g.ink.top())) - kCellMargin;
+  const int right = static_cast<int>(std::ceil(g.ink.right())) + kCellMargin;
+  const int bottom = static_cast<int>(std::ceil(g.ink.bottom())) + kCellMargin;
+  cell.offset = QPoint(left, top);
+  // Drawn on the background and on white: a pixel either drawing changed is touched by the ink.
+  auto drawnOn = [&](QRgb ground) {
+    QImage img(right - left, bottom - top, QImage::Format_RGB32);
+    // The page's resolution: drawing may depend on the device's dots per inch.
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(ground);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    GlyphCache::draw(p, g, QPointF(-left + phaseX, -top + phaseY));
+    return img;
+  };
+  QImage img = drawnOn(background);
+  const QImage onWhite = drawnOn(0xffffffffu);
+  const int w = img.width(), h = img.height();
+  cell.runs.assign(static_cast<size_t>(h), {static_cast<short>(w), static_cast<short>(-1)});
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    const auto* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+    auto& run = cell.runs[static_cast<size_t>(y)];
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == background && white[x] == 0xffffffffu) continue;
+      if (y == 0 || y == h - 1 || x == 0 || x == w - 1) return cell;  // the ink reached the margin
+      run.first = static_cast<short>(std::min<int>(run.first, x));
+      run.second = static_cast<short>(x);
+    }
+  }
+  cell.pixels = std::move(img);
+  return cell;
+}
+}  // namespace
+
+bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb background, int top, int bottom) {
+  if (img.format() != QImage::Format_RGB32 || img.devicePixelRatio() != 1 || g.runs.isEmpty()) return false;
+  const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
+  const double phaseX = origin.x() - wholeX, phaseY = origin.y() - wholeY;
+  const QRgb bg = background | 0xff000000u;
+  const GlyphCell* cell = nullptr;
+  for (const GlyphCell& c : g.cells)
+    if (c.phaseX == phaseX && c.phaseY == phaseY && c.background == bg) cell = &c;
+  if (!cell) {
+    if (++g.printed < 2 || g.cells.size() >= kCellPhases) return false;
+    if (cellBytes_ > kMostCellBytes) {
+      for (auto& font : fonts_)
+        for (auto& [code, glyph] : font.second->glyphs) glyph.cells.clear();
+      cellBytes_ = 0;
+    }
+    g.cells.push_back(makeCell(g, phaseX, phaseY, bg));
+    cell = &g.cells.back();
+    cellBytes_ += static_cast<size_t>(cell->pixels.sizeInBytes()) + sizeof(GlyphCell);
+  }
+  if (cell->pixels.isNull()) return false;
+  const QRect at(static_cast<int>(wholeX) + cell->offset.x(), static_cast<int>(wholeY) + cell->offset.y(),
+                 cell->pixels.width(), cell->pixels.height());
+  QRect dest = at.intersected(img.rect());
+  if (top < bottom) dest = dest.intersected(QRect(0, top, img.width(), bottom - top));
+  if (dest.isEmpty()) return true;
+  // Each row's inked run, within the page and the rows: [from, to) in page columns.
+  auto runOf = [&](int y) {
+    const auto& run = cell->runs[static_cast<size_t>(y - at.top())];
+    return std::pair<int, int>(std::max(at.left() + run.first, dest.left()), std::min(at.left() + run.second + 1, dest.right() + 1));
+  };
+  const QImage& page = img;  // read without detaching
+  for (int y = dest.top(); y <= dest.bottom(); ++y) {
+    const auto [from, to] = runOf(y);
+    const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = from; x < to; ++x)
+      if (row[x] != bg) return false;
+  }
+  for (int y = dest.top(); y <= dest.bottom(); ++y) {
+    const auto [from, to] = runOf(y);
+    if (from >= to) continue;
+    const auto* cellRow = reinterpret_cast<const QRgb*>(cell->pixels.constScanLine(y - at.top()));
+    std::copy(cellRow + (from - at.left()), cellRow + (to - at.left()), reinterpret_cast<QRgb*>(img.scanLine(y)) + from);
+  }
+  return true;
 }
 
 }  // namespace mh

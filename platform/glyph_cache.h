@@ -7,23 +7,44 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QPaintDevice;
 class QPainter;
 
 namespace mh {
 
+// A glyph drawn once in black on a plain background at one phase of the pen (its origin's
+// fraction of a pixel): the pixels drawing it there makes, around its ink with a margin the ink
+// does not reach, and in each row the run of pixels its ink touches. Copied onto a page where
+// every pixel of those runs is still that background, it leaves the pixels drawing the glyph
+// would, at a fraction of the cost; the pixels around the runs drawing leaves alone.
+struct GlyphCell {
+  double phaseX = 0, phaseY = 0;
+  QRgb background = 0;
+  QPoint offset;  // the cell's top-left from the origin's whole pixel
+  QImage pixels;  // null: the ink reached the margin, so the glyph is always drawn
+  std::vector<std::pair<short, short>> runs;  // each row's first and last inked column; empty: first > last
+};
+
 struct CachedGlyph {
   QString text;              // the character as Unicode
   QList<QGlyphRun> runs;     // positions relative to the baseline origin
   double advance = 0;        // the pen's advance
   QRectF ink;                // ink box relative to the baseline origin
+  // Cells are made for a glyph printed more than once (the first print draws it, so a page of
+  // new characters costs no more than drawing them), a few phases each.
+  mutable int printed = 0;
+  mutable std::vector<GlyphCell> cells;
 };
 
 class GlyphCache {
@@ -36,6 +57,11 @@ class GlyphCache {
 
   // Draws a glyph with its baseline origin at `origin` in the painter's pen colour.
   static void draw(QPainter& p, const CachedGlyph& g, QPointF origin);
+  // Puts the glyph with its baseline origin at `origin` on a 32-bit image in black, within the
+  // rows [top, bottom), by copying its cell for that phase and background: the pixels a painter
+  // clipped to those rows would draw. Only where every pixel the cell covers is still the
+  // background; false, with nothing changed, otherwise or while the glyph has no cell.
+  bool blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb background, int top, int bottom);
 
   // The cache the surfaces share (the program draws on one thread).
   static GlyphCache& shared();
@@ -61,6 +87,7 @@ class GlyphCache {
   FontGlyphs* last_ = nullptr;  // the font of the latest look-up, tried first
   FontKey lastKey_;
   size_t count_ = 0;
+  size_t cellBytes_ = 0;  // held by all cells; beyond a bound they are all let go
 };
 
 }  // namespace mh

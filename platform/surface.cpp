@@ -209,14 +209,14 @@ QPainter* mirrored(Surface::Impl& d) {
 enum class Target { Pixels, Fine, Page };
 
 // Paints with paint(painter, target) on every target drawing reaches now: the pixels (unless
-// recording), the fine picture when one is kept and drawn, and, when page is true and a page is
-// mirrored, the page (its painter's state is kept around the call). The image targets are clipped
-// to the limited rows.
+// recording, or the caller has put them there itself: pixels false), the fine picture when one
+// is kept and drawn, and, when page is true and a page is mirrored, the page (its painter's state
+// is kept around the call). The image targets are clipped to the limited rows.
 template <typename Paint>
-void paintTargets(Surface& s, Surface::Impl& d, bool page, Paint paint) {
+void paintTargets(Surface& s, Surface::Impl& d, bool page, Paint paint, bool pixels = true) {
   if (d.recording) {
     ++s.drawCalls;
-  } else {
+  } else if (pixels) {
     QPainter p(&target(d));
     limit(p, d);
     paint(p, Target::Pixels);
@@ -352,15 +352,20 @@ void Surface::printText(const GText& text, bool newline, bool sign) {
     const QPointF at(penX, penY + cache.baseline(d_->fontName, d_->fontSize, d_->font, img));
     reach(*d_, at.x() + std::min(g.ink.left(), 0.0) - kInkMargin, at.y() + g.ink.top() - kInkMargin,
           at.x() + std::max(g.ink.right(), g.advance) + kInkMargin, at.y() + g.ink.bottom() + kInkMargin);
-    paintTargets(*this, *d_, true, [&](QPainter& p, Target t) {
-      if (t == Target::Page && sign && !d_->mirror->showsSigns()) return;
-      if (t == Target::Pixels) {
-        p.setPen(Qt::black);
-        GlyphCache::draw(p, g, at);
-      } else {
-        paintText(p, t, d_->font, at, g.text, sign);
-      }
-    });
+    // On the plain background a character seen before is copied from its cell, without a painter.
+    const bool copied = !d_->recording && cache.blit(img, g, at, d_->background.rgb(), d_->limitTop, d_->limitBottom);
+    paintTargets(
+        *this, *d_, true,
+        [&](QPainter& p, Target t) {
+          if (t == Target::Page && sign && !d_->mirror->showsSigns()) return;
+          if (t == Target::Pixels) {
+            p.setPen(Qt::black);
+            GlyphCache::draw(p, g, at);
+          } else {
+            paintText(p, t, d_->font, at, g.text, sign);
+          }
+        },
+        !copied);
     penX += g.advance;
     if (changed) changed();
     return;

@@ -71,6 +71,67 @@ TEST(GlyphCache, PrintedCharactersMatchTheDrawnText) {
   EXPECT_EQ(compared, 4 * 5 * static_cast<int>(chars.size()) * 5);
 }
 
+// A character printed again is copied from what its first drawings made, but only onto the plain
+// background it was made on: over other ink, on another background, in either mode and at
+// every size it draws the pixels drawing the text there would.
+TEST(GlyphCache, ACharacterPrintedAgainDrawsAsTheTextOnAnyBackgroundAndOverInk) {
+  struct Case {
+    const char* what;
+    Rgb background;
+    RectI under;  // a square of grey under part of the character (none when empty)
+    bool retained;
+  };
+  const Case cases[] = {
+      {"white page", kWhite, {}, true},
+      {"white page, drawn directly", kWhite, {}, false},
+      {"another background", 0xF0E8D0, {}, true},
+      {"grey under the left half", kWhite, {20, 0, 12, 120}, true},
+      {"grey touching only the margin", kWhite, {0, 0, 19, 120}, true},
+  };
+  const GText chars = GText(u"Wg|") + gbk("春龘，↙");
+  for (const Case& k : cases) {
+    for (double size : {10.5, 15.0, 22.5, 33.75}) {
+      for (double x : {20.0, 20.25, 31.5, 53.7}) {
+        for (Code c : chars) {
+          const double y = 10.5;
+          // The reference: the text drawn over the same picture.
+          QImage want(160, 120, QImage::Format_RGB32);
+          want.setDotsPerMeterX(3780);
+          want.setDotsPerMeterY(3780);
+          want.fill(QColor::fromRgb(k.background));
+          const QFont font = fontFor(gbk("宋体"), size);
+          {
+            QPainter p(&want);
+            if (k.under.w) p.fillRect(QRect(k.under.x, k.under.y, k.under.w, k.under.h), QColor(0x80, 0x80, 0x80));
+            QFontMetricsF fm(font, &want);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(x, y + baselineOffset(font, fm)), unicodeOf(c));
+          }
+          Surface s(160, 120);
+          s.setBackground(k.background);
+          s.setFontName(gbk("宋体"));
+          s.setFontSize(size);
+          s.setRetained(k.retained);
+          for (int time = 1; time <= 3; ++time) {
+            s.clear();
+            if (k.under.w) s.fillRect(k.under, 0x808080);
+            s.penX = x;
+            s.penY = y;
+            s.print(GText(1, c));
+            int diff = 0;
+            for (int py = 0; py < 120; ++py)
+              for (int px = 0; px < 160; ++px)
+                diff += (k.retained ? s.pixel(px, py) : s.screenPixel(px, py)) != (want.pixel(px, py) & 0xFFFFFF);
+            ASSERT_EQ(diff, 0) << k.what << ", " << size << " pt at x " << x << ", character " << std::hex << int(c)
+                               << std::dec << ", print " << time;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(GlyphCache, ThePenAdvancesByTheTextsWidth) {
   Surface s(400, 60);
   for (const char* name : {"宋体", "黑体"}) {
