@@ -181,18 +181,24 @@ bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb ba
     const auto& run = cell->runs[static_cast<size_t>(y - at.top())];
     return std::pair<int, int>(std::max(at.left() + run.first, dest.left()), std::min(at.left() + run.second + 1, dest.right() + 1));
   };
-  const QImage& page = img;  // read without detaching
-  for (int y = dest.top(); y <= dest.bottom(); ++y) {
-    const auto [from, to] = runOf(y);
-    const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-    for (int x = from; x < to; ++x)
-      if (row[x] != bg) return false;
+  // Rows by their stride: asking the image for each row would check its sharing every time.
+  const qsizetype stride = img.bytesPerLine(), cellStride = cell->pixels.bytesPerLine();
+  const uchar* cellBits = cell->pixels.constBits();
+  auto cellRow = [&](int y) { return reinterpret_cast<const QRgb*>(cellBits + (y - at.top()) * cellStride); };
+  {
+    const uchar* pageBits = std::as_const(img).constBits();  // read without detaching
+    for (int y = dest.top(); y <= dest.bottom(); ++y) {
+      const auto [from, to] = runOf(y);
+      const auto* row = reinterpret_cast<const QRgb*>(pageBits + y * stride);
+      for (int x = from; x < to; ++x)
+        if (row[x] != bg) return false;
+    }
   }
+  uchar* pageBits = img.bits();
   for (int y = dest.top(); y <= dest.bottom(); ++y) {
     const auto [from, to] = runOf(y);
-    if (from >= to) continue;
-    const auto* cellRow = reinterpret_cast<const QRgb*>(cell->pixels.constScanLine(y - at.top()));
-    std::copy(cellRow + (from - at.left()), cellRow + (to - at.left()), reinterpret_cast<QRgb*>(img.scanLine(y)) + from);
+    if (from < to)
+      std::copy(cellRow(y) + (from - at.left()), cellRow(y) + (to - at.left()), reinterpret_cast<QRgb*>(pageBits + y * stride) + from);
   }
   return true;
 }
