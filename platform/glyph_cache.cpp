@@ -90,6 +90,7 @@ const CachedGlyph& GlyphCache::glyph(const GText& name, double points, const QFo
     }
   }
   ++count_;
+  g.font = &f;
   return f.glyphs.emplace(c, std::move(g)).first->second;
 }
 
@@ -107,7 +108,7 @@ constexpr double kLargestCellGlyph = 64;     // pixels
 
 // The glyph drawn in black on the background at the phase, as a cell (null pixels where the
 // ink reaches its edge).
-GlyphCell makeCell(const CachedGlyph& g, double phaseX, double phaseY, QRgb background) {
+GlyphCell makeCell(const CachedGlyph& g, int phaseX, int phaseY, QRgb background) {
   GlyphCell cell{phaseX, phaseY, background, {}, {}, {}};
   // The paint engine draws glyphs of 64 pixels and more as outlines, whose edges can come out a
   // shade different a whole pixel further on: those are always drawn. Smaller ones come from its
@@ -128,11 +129,11 @@ GlyphCell makeCell(const CachedGlyph& g, double phaseX, double phaseY, QRgb back
     img.fill(ground);
     QPainter p(&img);
     p.setPen(Qt::black);
-    GlyphCache::draw(p, g, QPointF(-left + phaseX, -top + phaseY));
+    GlyphCache::draw(p, g, QPointF(-left + phaseX / 64.0, -top + phaseY / 64.0));
     return img;
   };
   QImage img = drawnOn(background);
-  const QImage onWhite = drawnOn(0xffffffffu);
+  const QImage onWhite = background == 0xffffffffu ? img : drawnOn(0xffffffffu);
   const int w = img.width(), h = img.height();
   cell.runs.assign(static_cast<size_t>(h), {static_cast<short>(w), static_cast<short>(-1)});
   for (int y = 0; y < h; ++y) {
@@ -153,22 +154,38 @@ GlyphCell makeCell(const CachedGlyph& g, double phaseX, double phaseY, QRgb back
 
 bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb background, int top, int bottom) {
   if (img.format() != QImage::Format_RGB32 || img.devicePixelRatio() != 1 || g.runs.isEmpty()) return false;
-  const double wholeX = std::floor(origin.x()), wholeY = std::floor(origin.y());
-  const double phaseX = origin.x() - wholeX, phaseY = origin.y() - wholeY;
+  // The paint engine places a glyph at its position rounded to 64ths of a pixel: the same 64ths
+  // a whole pixel further on draw the same pixels there.
+  const auto fixedX = static_cast<long long>(std::floor(origin.x() * 64 + 0.5));
+  const auto fixedY = static_cast<long long>(std::floor(origin.y() * 64 + 0.5));
+  const long long wholeX = fixedX >= 0 ? fixedX / 64 : -((-fixedX + 63) / 64);
+  const long long wholeY = fixedY >= 0 ? fixedY / 64 : -((-fixedY + 63) / 64);
+  const int phaseX = static_cast<int>(fixedX - wholeX * 64), phaseY = static_cast<int>(fixedY - wholeY * 64);
   const QRgb bg = background | 0xff000000u;
   const GlyphCell* cell = nullptr;
   for (const GlyphCell& c : g.cells)
     if (c.phaseX == phaseX && c.phaseY == phaseY && c.background == bg) cell = &c;
   if (!cell) {
     if (++g.printed < 2 || g.cells.size() >= kCellPhases) return false;
+    // Bounded: past the bound the other fonts' cells go; when the glyph's own font holds that
+    // much, its further glyphs are drawn (letting its cells go would only make them again, a
+    // page of rare characters after another).
+    auto* font = static_cast<FontGlyphs*>(const_cast<void*>(g.font));
     if (cellBytes_ > kMostCellBytes) {
-      for (auto& font : fonts_)
-        for (auto& [code, glyph] : font.second->glyphs) glyph.cells.clear();
-      cellBytes_ = 0;
+      for (auto& [key, other] : fonts_) {
+        if (other.get() == font || !other->cellBytes) continue;
+        for (auto& [code, glyph] : other->glyphs) glyph.cells.clear();
+        cellBytes_ -= other->cellBytes;
+        other->cellBytes = 0;
+      }
     }
+    if (!font || font->cellBytes > kMostCellBytes) return false;
     g.cells.push_back(makeCell(g, phaseX, phaseY, bg));
     cell = &g.cells.back();
-    cellBytes_ += static_cast<size_t>(cell->pixels.sizeInBytes()) + sizeof(GlyphCell);
+    const size_t bytes = static_cast<size_t>(cell->pixels.sizeInBytes()) + sizeof(GlyphCell) +
+                         cell->runs.size() * sizeof(cell->runs[0]);
+    font->cellBytes += bytes;
+    cellBytes_ += bytes;
   }
   if (cell->pixels.isNull()) return false;
   const QRect at(static_cast<int>(wholeX) + cell->offset.x(), static_cast<int>(wholeY) + cell->offset.y(),

@@ -24,12 +24,13 @@ class QPainter;
 namespace mh {
 
 // A glyph drawn once in black on a plain background at one phase of the pen (its origin's
-// fraction of a pixel): the pixels drawing it there makes, around its ink with a margin the ink
+// fraction of a pixel, in the 64ths the paint engine places glyphs in): the pixels drawing it
+// there makes, around its ink with a margin the ink
 // does not reach, and in each row the run of pixels its ink touches. Copied onto a page where
 // every pixel of those runs is still that background, it leaves the pixels drawing the glyph
 // would, at a fraction of the cost; the pixels around the runs drawing leaves alone.
 struct GlyphCell {
-  double phaseX = 0, phaseY = 0;
+  int phaseX = 0, phaseY = 0;  // 64ths of a pixel
   QRgb background = 0;
   QPoint offset;  // the cell's top-left from the origin's whole pixel
   QImage pixels;  // null: the ink reached the margin, so the glyph is always drawn
@@ -45,6 +46,7 @@ struct CachedGlyph {
   // new characters costs no more than drawing them), a few phases each.
   mutable int printed = 0;
   mutable std::vector<GlyphCell> cells;
+  const void* font = nullptr;  // the cache's entry for the font it belongs to
 };
 
 class GlyphCache {
@@ -80,6 +82,7 @@ class GlyphCache {
     QFont font;
     double baseline = 0;
     std::unordered_map<Code, CachedGlyph> glyphs;
+    size_t cellBytes = 0;  // held by its glyphs' cells
   };
   FontGlyphs& fontGlyphs(const GText& name, double points, const QFont& font, const QPaintDevice& device);
 
@@ -87,7 +90,7 @@ class GlyphCache {
   FontGlyphs* last_ = nullptr;  // the font of the latest look-up, tried first
   FontKey lastKey_;
   size_t count_ = 0;
-  size_t cellBytes_ = 0;  // held by all cells; beyond a bound they are all let go
+  size_t cellBytes_ = 0;  // held by all cells (see blit for the bound)
 };
 
 }  // namespace mh

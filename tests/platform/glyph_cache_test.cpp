@@ -91,9 +91,10 @@ TEST(GlyphCache, ACharacterPrintedAgainDrawsAsTheTextOnAnyBackgroundAndOverInk) 
   const GText chars = GText(u"Wg|") + gbk("春龘，↙");
   for (const Case& k : cases) {
     for (double size : {10.5, 15.0, 22.5, 33.75}) {
-      for (double x : {20.0, 20.25, 31.5, 53.7}) {
+      // Pens between the 64ths glyphs are placed in, and on the half-way point between two.
+      for (double x : {20.0, 20.25, 31.5, 53.7, 20.0078125, 140.0078125, 67.3}) {
         for (Code c : chars) {
-          const double y = 10.5;
+          const double y = x < 60 ? 10.5 : 70.0078125;
           // The reference: the text drawn over the same picture.
           QImage want(160, 120, QImage::Format_RGB32);
           want.setDotsPerMeterX(3780);
