@@ -68,7 +68,11 @@ struct PlannedForm {
   const PartForm* form = nullptr;
   CellPlace slot, placed;
 };
+// Stacked parts whose densities (PartForms::density) are all known share their column instead
+// by density, weighted kDensityWeight, and placed share, the rest: each takes its form nearest
+// that share, drawn into a slot of that share.
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
+constexpr double kDensityWeight = 0.8;
 
 // Where the part a frame encloses is drawn. A frame with a learned hollow (PartForms::hollow),
 // a component or character cell whose relation encloses (classes 2..7 and 9: the item after it;
