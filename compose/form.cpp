@@ -388,8 +388,13 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
                         parts.front().place.position == 'r';
     std::vector<const std::vector<PartForm>*> cands;
     for (const Part& p : parts) cands.push_back(forms.all(grid[p.row][p.column].code, p.place.position));
+    // Stacked parts whose densities are all known share their column by them even where none
+    // has a form (each then keeps its drawing, moved and scaled with its slot).
+    const bool dense = !across && std::all_of(parts.begin(), parts.end(), [&](const Part& p) {
+      return forms.density(grid[p.row][p.column].code) > 0;
+    });
     const bool together = static_cast<int>(parts.size()) == inRow && parts.size() >= 2 &&
-                          std::any_of(cands.begin(), cands.end(), [](auto* c) { return c && !c->empty(); });
+                          (dense || std::any_of(cands.begin(), cands.end(), [](auto* c) { return c && !c->empty(); }));
     if (!together) {
       for (const Part& p : parts) {
         const double aspect = double(p.place.right - p.place.left) / double(p.place.bottom - p.place.top);

@@ -482,8 +482,8 @@ TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
   EXPECT_EQ(forms.density(6), 0.0);
   EXPECT_EQ(forms.density(7), 0.0);
 
-  // Both densities known: the top's share is 0.8 x 1/4 + 0.2 x its placed share, and it takes
-  // the form nearest that share (0.3), however the forms' slots add up.
+  // Both densities known: the top's share is kDensityWeight x 1/4 + the rest x its placed share,
+  // and it takes the form nearest that share (0.3), however the forms' slots add up.
   {
     ComposeState s = composed("3 4", *t);
     const double placed = double(s.hzgrid[0][1].bottom - s.hzgrid[0][1].top) / kBoxSize;
@@ -497,6 +497,24 @@ TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
     EXPECT_EQ(plan[1].slot.bottom, kBoxSize);
     EXPECT_EQ(plan[0].slot.left, 0);
     EXPECT_EQ(plan[0].slot.right, kBoxSize);
+  }
+  // Densities known and no form at all: the parts still share the column by them, each drawn as
+  // before in its slot.
+  {
+    std::ofstream(folder.dir / "forms" / "density.txt", std::ios::app) << "1\t200\n2\t600\n";
+    PartForms more;
+    more.load(folder.dir.string());
+    setComponent(*t, 1, 2, 100);
+    setComponent(*t, 2, 2, 100);
+    ComposeState s = composed("1 2", *t);
+    const double placed = double(s.hzgrid[0][1].bottom - s.hzgrid[0][1].top) / kBoxSize;
+    const auto plan = planForms(s.hzgrid, s.lastrow, more);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].form, nullptr);
+    EXPECT_EQ(plan[1].form, nullptr);
+    EXPECT_NEAR(plan[0].slot.bottom, (kDensityWeight * 0.25 + (1 - kDensityWeight) * placed) * kBoxSize, 1);
+    EXPECT_EQ(plan[1].slot.top, plan[0].slot.bottom);
+    EXPECT_EQ(plan[1].placed.top, s.hzgrid[0][2].top);
   }
   // A part without a density: the forms chosen as across, whose slots make one whole (0.5 with
   // the placed share of 5 below).
