@@ -388,8 +388,13 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
                         parts.front().place.position == 'r';
     std::vector<const std::vector<PartForm>*> cands;
     for (const Part& p : parts) cands.push_back(forms.all(grid[p.row][p.column].code, p.place.position));
+    // Stacked parts whose densities are all known share their column by them even where none
+    // has a form (each then keeps its drawing, moved and scaled with its slot).
+    const bool dense = !across && std::all_of(parts.begin(), parts.end(), [&](const Part& p) {
+      return forms.density(grid[p.row][p.column].code) > 0;
+    });
     const bool together = static_cast<int>(parts.size()) == inRow && parts.size() >= 2 &&
-                          std::any_of(cands.begin(), cands.end(), [](auto* c) { return c && !c->empty(); });
+                          (dense || std::any_of(cands.begin(), cands.end(), [](auto* c) { return c && !c->empty(); }));
     if (!together) {
       for (const Part& p : parts) {
         const double aspect = double(p.place.right - p.place.left) / double(p.place.bottom - p.place.top);
@@ -412,10 +417,35 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
       return across ? f.x1 - f.x0 : f.y1 - f.y0;
     };
     auto choices = [&](size_t i) { return cands[i] && !cands[i]->empty() ? cands[i]->size() : size_t{1}; };
-    // Every combination (at most a few forms for each of two or three parts).
+    // Stacked parts whose densities are all known: each part's share of the column is mostly its
+    // share of the row's density (a part of many strokes down stands tall beside one of few,
+    // whatever partner its forms' donors had), a little its placed share; each part takes the
+    // form whose slot is nearest that share, drawn into a slot of that share.
+    std::vector<double> portion;
+    if (!across) {
+      std::vector<double> dens;
+      for (const Part& p : parts) dens.push_back(forms.density(grid[p.row][p.column].code));
+      double sum = 0;
+      for (double d : dens) sum += d;
+      if (std::all_of(dens.begin(), dens.end(), [](double d) { return d > 0; }) && sum > 0) {
+        double total = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+          portion.push_back(kDensityWeight * dens[i] / sum + (1 - kDensityWeight) * boxShare(parts[i]));
+          total += portion.back();
+        }
+        for (double& v : portion) v /= total;
+      }
+    }
     std::vector<size_t> pick(parts.size(), 0), best;
+    if (!portion.empty()) {
+      best.assign(parts.size(), 0);
+      for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t k = 1; k < choices(i); ++k)
+          if (std::abs(share(i, k) - portion[i]) < std::abs(share(i, best[i]) - portion[i]) - 1e-12) best[i] = k;
+    }
+    // Else every combination (at most a few forms for each of two or three parts).
     double bestScore = 1e9;
-    while (true) {
+    while (portion.empty()) {
       double sum = 0, off = 0;
       for (size_t i = 0; i < parts.size(); ++i) {
         const double sh = share(i, pick[i]);
@@ -428,13 +458,16 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
       while (i < pick.size() && ++pick[i] == choices(i)) pick[i++] = 0;
       if (i == pick.size()) break;
     }
-    double total = 0;
-    for (size_t i = 0; i < parts.size(); ++i) total += share(i, best[i]);
+    if (portion.empty()) {
+      double total = 0;
+      for (size_t i = 0; i < parts.size(); ++i) total += share(i, best[i]);
+      for (size_t i = 0; i < parts.size(); ++i) portion.push_back(share(i, best[i]) / total);
+    }
     double at = start;
     for (size_t i = 0; i < parts.size(); ++i) {
       const PartForm* f = cands[i] && !cands[i]->empty() ? &(*cands[i])[best[i]] : nullptr;
       CellPlace slot = parts[i].place;
-      const double next = i + 1 == parts.size() ? end : at + (end - start) * share(i, best[i]) / total;
+      const double next = i + 1 == parts.size() ? end : at + (end - start) * portion[i];
       if (across) slot.left = static_cast<int>(std::lround(at)), slot.right = static_cast<int>(std::lround(next));
       else slot.top = static_cast<int>(std::lround(at)), slot.bottom = static_cast<int>(std::lround(next));
       at = next;

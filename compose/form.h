@@ -68,7 +68,13 @@ struct PlannedForm {
   const PartForm* form = nullptr;
   CellPlace slot, placed;
 };
+// Stacked parts whose densities (PartForms::density) are all known share their column instead
+// by density, weighted kDensityWeight, and placed share, the rest, whether they have forms or
+// not: each takes its form nearest that share (if any), drawn into a slot of that share. Held
+// out from the forms, stacked characters scored a median IoU of 0.452 without densities, 0.463
+// with 0.8 of the density share and 0.479 with all of it (tools/evaluate_compose.py).
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
+constexpr double kDensityWeight = 1.0;
 
 // Where the part a frame encloses is drawn. A frame with a learned hollow (PartForms::hollow),
 // a component or character cell whose relation encloses (classes 2..7 and 9: the item after it;

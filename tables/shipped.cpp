@@ -102,7 +102,21 @@ void PartForms::load(const std::string& basedir) {
       continue;
     hollows_[element] = FrameHollow{x0 / 10000.0, y0 / 10000.0, x1 / 10000.0, y1 / 10000.0};
   }
+  // The parts' densities: element, runs in 1/100.
+  std::ifstream din(fs::path(folder_) / "density.txt", std::ios::binary);
+  while (din && std::getline(din, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    int element = 0, runs = 0;
+    if (!(f >> element >> runs) || element < -32768 || element > 1000 || runs <= 0 || runs > 100000) continue;
+    density_[element] = runs / 100.0;
+  }
   sheetTried_.assign(static_cast<size_t>(sheets), false);
+}
+
+double PartForms::density(int element) const {
+  auto it = density_.find(element);
+  return it == density_.end() ? 0.0 : it->second;
 }
 
 const PartForm* PartForms::find(int element, char position, double aspect) const {

@@ -88,6 +88,11 @@ class PartForms {
   const FrameHollow* hollow(int element) const;
   size_t hollows() const { return hollows_.size(); }
 
+  // How many strokes element stacks down: the mean number of runs of ink down each column of
+  // the part drawn alone (forms/density.txt); 0 when unknown. Stacked parts share their column
+  // nearly in proportion to it.
+  double density(int element) const;
+
   // Sheet k, read on first need (a sheet that cannot be read stays null and is not tried again).
   const Surface* sheet(int k) const;
 
@@ -97,6 +102,7 @@ class PartForms {
   size_t count_ = 0;
   std::map<std::pair<int, char>, std::vector<PartForm>> forms_;
   std::map<int, FrameHollow> hollows_;
+  std::map<int, double> density_;
   mutable std::vector<std::unique_ptr<Surface>> sheets_;
   mutable std::vector<bool> sheetTried_;
 };

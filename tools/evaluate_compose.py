@@ -1,7 +1,7 @@
 """How close composed characters come to a font's drawing of the same characters.
 
 usage: evaluate_compose.py MOHENG_TOOL OUTDIR [--limit N] [--only STRUCTURE] [--atlas-first]
-                           [--folds K] [--no-plain]
+                           [--folds K] [--no-plain] [--scores FILE]
 
 Every GBK character whose decomposition resolves to parts the editor holds (atlas components,
 GBK characters) is composed by `moheng-tool compose --list`, once with every part's own weight
@@ -16,7 +16,8 @@ The learned composition is measured twice: without positional part forms (the da
 forms/), and with them, leave-one-out: the characters are split into K folds (--folds, 5), and
 each fold is composed with forms harvested by make_forms.py from every GBK character but the
 fold's own, so that no character is ever its own donor and no form cut from it is used for it.
-contact-sheet-before.png shows the same 200 characters without forms.
+contact-sheet-before.png shows the same 200 characters without forms. --scores FILE writes each
+character's description and scores of the last run (with forms), worst first, to look into.
 """
 import os
 import random
@@ -236,6 +237,12 @@ def main():
         if lr:
             lines.append("%s, ⿰ and ⿱ only: median IoU %.3f over %d"
                          % (label, statistics.median([r[2] for r in lr]), len(lr)))
+    if "--scores" in sys.argv:
+        last = list(results.values())[-1]
+        with open(sys.argv[sys.argv.index("--scores") + 1], "w", encoding="utf-8") as f:
+            f.write("# character\tdescription\tIoU\tchamfer\tcomposed ink\tfont ink\n")
+            for r in sorted(last, key=lambda r: (r[2], r[0])):
+                f.write("%s\t%s\t%.3f\t%.2f\t%.3f\t%.3f\n" % (r[0], r[1], r[2], r[3], r[5], r[6]))
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out, "evaluation.txt"), "w", encoding="utf-8") as f:
         f.write(text)

@@ -203,6 +203,14 @@ def stack_split(a, n, expect):
     large = sizes > STACK_PIECE * float(sizes.sum())
     if np.any(large & (per.max(axis=1) < STACK_MAJORITY * sizes)):
         return None
+    return owned(a, labels, part_of, n, expect, NEAR)
+
+
+def owned(a, labels, part_of, n, expect, near):
+    """(cuts, owner) of the pieces labels given to the parts part_of (see stack_split), or None:
+    a part without ink, parts that do not follow each other downwards, a cut more than near
+    (share of the column) from where expected."""
+    h = a.shape[0]
     owner = np.where(labels >= 0, part_of[np.maximum(labels, 0)], -1)
     spans = []
     for p in range(n):
@@ -215,7 +223,7 @@ def stack_split(a, n, expect):
         if spans[p][0] >= spans[p + 1][0] or spans[p][1] >= spans[p + 1][1]:
             return None
         c = (spans[p][1] + spans[p + 1][0]) / 2
-        if abs(c - bounds[p + 1]) > NEAR * h:
+        if abs(c - expect[p] * h) > near * h:
             return None
         cuts.append(int(round(c)))
     # The faint rim of each stroke (below the threshold) goes to the part of the ink beside it.
@@ -231,6 +239,73 @@ def stack_split(a, n, expect):
             grown[take] = moved[take]
         owner = grown
     return cuts, owner
+
+
+MATCH = 32              # the size parts are compared with their drawing alone at
+MATCH_MIN = 0.4         # a stacked part must look this much like itself alone (IoU at MATCH)
+NEAR_MATCHED = 0.25     # how far from the expected cut a cut found by likeness may lie
+
+
+def likeness(mine, alone):
+    """IoU of the ink mine (float array) and the part alone (bool MATCH x MATCH), each cropped
+    to its ink and scaled to MATCH x MATCH."""
+    ys, xs = np.nonzero(mine > STACK_INK)
+    if len(ys) == 0:
+        return 0.0
+    crop = Image.fromarray(mine[ys.min():ys.max() + 1, xs.min():xs.max() + 1].astype(np.uint8), "L")
+    m = np.asarray(crop.resize((MATCH, MATCH), Image.BOX)) >= 96
+    union = np.count_nonzero(m | alone)
+    return np.count_nonzero(m & alone) / union if union else 0.0
+
+
+_shape = {}
+
+
+def shape_alone(part):
+    """The part drawn alone, cropped to its ink, as MATCH x MATCH booleans (None: not drawn)."""
+    if part not in _shape:
+        img = glyph(part)
+        _shape[part] = None if img is None else np.asarray(img.resize((MATCH, MATCH), Image.BOX)) >= 96
+    return _shape[part]
+
+
+def matched_split(a, n, expect, kids, transposed=False):
+    """Stacked parts told apart by likeness: the pieces of ink, ordered by the height of their
+    middle, are parted into n runs down the column (every way of doing so), and the way whose
+    parts look most like the parts drawn alone wins; (cuts, owner) as stack_split, or None when
+    a part is not drawn alone, or even the best way leaves a part unlike itself (the parts touch
+    where they stand together, as 父 and 金 in 釜). The learned shares, which know a part's
+    usual height only roughly, then just bound where the cut may lie. transposed: a is a row of
+    parts side by side turned on its side (columns as rows), the parts compared turned back."""
+    shapes = [shape_alone(k) for k in kids]
+    if any(s is None for s in shapes):
+        return None
+    labels, count = components(a)
+    if count < n or count > (40 if n == 2 else 16):
+        return None
+    inked = labels >= 0
+    rows = np.broadcast_to(np.arange(a.shape[0])[:, None], labels.shape)
+    sizes = np.bincount(labels[inked], minlength=count).astype(np.float64)
+    middle = np.bincount(labels[inked], weights=rows[inked], minlength=count) / np.maximum(sizes, 1)
+    order = np.argsort(middle, kind="stable")
+    best, best_score = None, -1.0
+    import itertools
+    for bounds in itertools.combinations(range(1, count), n - 1):
+        part_of = np.zeros(count, dtype=np.int32)
+        for p, b in enumerate(bounds):
+            part_of[order[b:]] = p + 1
+        res = owned(a, labels, part_of, n, expect, NEAR_MATCHED)
+        if res is None:
+            continue
+        cuts, owner = res
+        scores = [likeness(np.where(owner == p, a, 0).T if transposed else np.where(owner == p, a, 0), shapes[p])
+                  for p in range(n)]
+        if min(scores) < MATCH_MIN:
+            continue
+        score = sum(scores)
+        if score > best_score:
+            best, best_score = res, score
+    return best
 
 
 def read_shares(path):
@@ -289,6 +364,7 @@ def harvest(source, atlas, shares, exclude):
     found = {}
     for name, op, kids in donors(source, atlas, shares, exclude):
         vertical = op in ("⿱", "⿳")
+        interlocked = vertical
         n = len(kids)
         d = "V" if vertical else "H"
         expect = expected(shares, d, n, kids)
@@ -303,18 +379,24 @@ def harvest(source, atlas, shares, exclude):
             if img is None:
                 continue
             cuts = cuts_of(img, vertical, n, expect)
-            if cuts is None:
-                continue
             # A cut that falls inside a part (between the halves of 此) leaves that part's slot with
             # fewer separate runs of ink across the row than the part has on its own, and its
             # neighbour's with more: such a donor teaches nothing.
             a = np.asarray(img, dtype=np.float32)
-            half = [0] + cuts + [len(a[0])]
-            if any(runs_alone(part, vertical) not in (None, runs(a[:, half[p]:half[p + 1]], vertical))
-                   for p, part in enumerate(kids)):
-                continue
-            edges = [0] + [2 * c for c in cuts] + [CELL_W]
-            spans = None
+            if cuts is not None:
+                half = [0] + cuts + [len(a[0])]
+                if any(runs_alone(part, vertical) not in (None, runs(a[:, half[p]:half[p + 1]], vertical))
+                       for p, part in enumerate(kids)):
+                    continue
+                edges = [0] + [2 * c for c in cuts] + [CELL_W]
+                interlocked = False
+            else:
+                # No blank column between the parts: told apart by their pieces of ink instead.
+                split = across(name, n, expect, kids)
+                if split is None:
+                    continue
+                edges = [0] + split[0] + [CELL_W]
+                interlocked = True
         length = CELL_H if vertical else CELL_W
         names = DOWN if vertical else ACROSS
         for p, part in enumerate(kids):
@@ -323,7 +405,7 @@ def harvest(source, atlas, shares, exclude):
                 break
             pos = names[0] if p == 0 else names[2] if p == n - 1 else names[1]
             box = (0, a, CELL_W, b) if vertical else (a, 0, b, CELL_H)
-            cut = (n, tuple(expect), p) if vertical else None
+            cut = (n, tuple(expect), p, tuple(kids)) if vertical or interlocked else None
             found.setdefault((element_of(part, atlas), pos), []).append(((b - a) / length, name, box, vertical, cut))
     return found
 
@@ -350,10 +432,19 @@ def pieces_alone(part):
 
 def stacked(name, n, expect, kids=None):
     """The stacked split of donor name at full size: (cuts, ink rows of each part, owner, picture),
-    or None. With kids, a split whose parts hold other numbers of separate runs of ink down the
-    column than the parts alone is refused too (a piece of one part given to another)."""
+    or None. With kids, the parts are told apart by likeness to themselves alone (matched_split)
+    where they can be, else by the expected bands (stack_split); a split whose parts hold other
+    numbers of separate runs of ink down the column than the parts alone is refused, and so is a
+    split by bands that leaves a part with other numbers of pieces (a piece of one part given to
+    another: likeness already weighs that)."""
     img = glyph(name)
-    res = None if img is None else stack_split(np.asarray(img, dtype=np.float32), n, expect)
+    if img is None:
+        return None
+    arr = np.asarray(img, dtype=np.float32)
+    res = matched_split(arr, n, expect, kids) if kids is not None else None
+    by_bands = res is None
+    if by_bands:
+        res = stack_split(arr, n, expect)
     if res is None:
         return None
     cuts, owner = res
@@ -366,7 +457,7 @@ def stacked(name, n, expect, kids=None):
             # Pieces given to the wrong part (the dots of 灬 in 墨 to 土 below) leave one part
             # with fewer pieces of ink than it has alone and the other with more.
             alone = pieces_alone(part)
-            if alone is not None and abs(pieces(mine) - alone) > PIECES_OFF:
+            if by_bands and alone is not None and abs(pieces(mine) - alone) > PIECES_OFF:
                 return None
     spans = []
     for p in range(n):
@@ -375,12 +466,110 @@ def stacked(name, n, expect, kids=None):
     return cuts, spans, owner, a
 
 
+def across(name, n, expect, kids):
+    """Parts side by side that no blank column parts (they interlock, or a stroke of one reaches
+    under the other) told apart by likeness as stacked parts are (matched_split, the character
+    turned on its side): (cuts, column spans of each part, owner, picture) at full size, or None.
+    A split whose parts hold other numbers of separate runs of inked columns than alone is
+    refused."""
+    img = glyph(name)
+    if img is None:
+        return None
+    arr = np.asarray(img, dtype=np.float32)
+    res = matched_split(np.ascontiguousarray(arr.T), n, expect, kids, transposed=True)
+    if res is None:
+        return None
+    cuts, owner = res
+    owner = np.ascontiguousarray(owner.T)
+    a = np.asarray(img, dtype=np.uint8)
+    spans = []
+    for p, part in enumerate(kids):
+        mine = np.where(owner == p, a, 0).astype(np.float32)
+        if runs_alone(part, False) not in (None, runs(mine, False)):
+            return None
+        xs = np.nonzero((owner == p).any(axis=0))[0]
+        spans.append((int(xs[0]), int(xs[-1]) + 1))
+    return cuts, spans, owner, a
+
+
+def density(part):
+    """How many strokes a part stacks down: the mean number of separate runs of ink down each
+    inked column of the part drawn alone (at half size), or None when the font does not draw it.
+    A stacked part takes a share of the column near its share of its row's runs (a part of many
+    horizontal strokes is tall beside one of few), better than its usual share does."""
+    img = glyph(part, 2)
+    if img is None:
+        return None
+    a = (np.asarray(img) > 96).astype(np.int8)
+    starts = (np.diff(np.pad(a, ((1, 0), (0, 0))), axis=0) == 1).sum(axis=0)
+    starts = starts[starts > 0]
+    return float(starts.mean()) if len(starts) else None
+
+
+def densities(source, atlas):
+    """{element: density} of every held part of the decomposition table."""
+    parts = set()
+    for _, (_, kids) in source.items():
+        parts.update(k for k in kids if len(k) == 1 and (k in atlas or decomp.in_gbk(k)))
+    out = {}
+    for part in sorted(parts):
+        d = density(part)
+        if d is not None:
+            out[element_of(part, atlas)] = d
+    return out
+
+
 ENCLOSURES = ("⿴", "⿵", "⿶", "⿷", "⿸", "⿹", "⿺")
 FRAME_NEAR = 3        # pixels (at half size) around a frame's own ink that still count as the frame
 FRAME_SHARE = 0.6     # a piece is the frame's when this share of it lies on the frame alone
 HOLLOW_DONORS = 3     # a frame's hollow is the median of at least this many donors' ...
 HOLLOW_AREA = 0.15    # ... and holds at least this share of the character (else the frame changes
                       # its shape too much where it encloses for its pieces to be told apart)
+
+
+# Which way the enclosed part lies from its frame, per enclosure: the pieces of ink are ordered
+# by this key of their middle (x, y: 0..1 of the character), the enclosed part's first.
+INNER_FIRST = {
+    "⿸": lambda x, y: -(x + y),   # frame top-left (广): the part bottom-right
+    "⿹": lambda x, y: x - y,      # frame top-right (勹): bottom-left
+    "⿺": lambda x, y: y - x,      # frame bottom-left (走): top-right
+    "⿵": lambda x, y: -y,         # frame above (门): below
+    "⿶": lambda x, y: y,          # frame below (凵): above
+    "⿷": lambda x, y: -x,         # frame left (匚): right
+    "⿴": lambda x, y: abs(x - 0.5) + abs(y - 0.5),  # frame around (囗): the middle
+}
+FRAME_LIKENESS = 0.3    # a frame changed where it encloses need look only this much like itself
+
+
+def enclosed(a, labels, count, op, frame, inner):
+    """The enclosed part's ink (a boolean array) told apart from its frame's by likeness: the
+    pieces ordered from the enclosed part's side (INNER_FIRST), every first run of them taken as
+    the enclosed part, the rest as the frame; the way whose parts look most like themselves alone
+    wins (the enclosed part at least MATCH_MIN, the frame FRAME_LIKENESS), or None."""
+    shapes = shape_alone(inner), shape_alone(frame)
+    if shapes[0] is None or shapes[1] is None or count < 2 or count > 40:
+        return None
+    h, w = a.shape
+    inked = labels >= 0
+    ys, xs = np.nonzero(inked)
+    lab = labels[inked]
+    sizes = np.bincount(lab, minlength=count).astype(np.float64)
+    mx = np.bincount(lab, weights=xs, minlength=count) / np.maximum(sizes, 1) / w
+    my = np.bincount(lab, weights=ys, minlength=count) / np.maximum(sizes, 1) / h
+    key = INNER_FIRST[op]
+    order = sorted(range(count), key=lambda i: (key(mx[i], my[i]), i))
+    best, best_score = None, -1.0
+    for b in range(1, count):
+        is_inner = np.zeros(count, dtype=bool)
+        is_inner[order[:b]] = True
+        mine = inked & is_inner[np.maximum(labels, 0)]
+        s_in = likeness(np.where(mine, a, 0), shapes[0])
+        s_fr = likeness(np.where(inked & ~mine, a, 0), shapes[1])
+        if s_in < MATCH_MIN or s_fr < FRAME_LIKENESS:
+            continue
+        if s_in + s_fr > best_score:
+            best, best_score = mine, s_in + s_fr
+    return best
 
 
 def hollows(source, atlas, exclude):
@@ -420,11 +609,14 @@ def hollows(source, atlas, exclude):
         is_frame = on >= FRAME_SHARE * size
         owner = np.where(inked, is_frame[np.maximum(labels, 0)], False)
         rest = inked & ~owner
-        # The frame's pieces must cover most of the frame alone.
+        # The frame's pieces must cover most of the frame alone; else (the frame changes its
+        # shape where it encloses, as 走 in 趕) the pieces are told apart by likeness.
         near = np.asarray(Image.fromarray((owner * 255).astype(np.uint8)).filter(
             ImageFilter.MaxFilter(2 * FRAME_NEAR + 1))) > 0
         if not rest.any() or own.sum() == 0 or (own & near).sum() < 0.8 * own.sum():
-            continue
+            rest = enclosed(a, labels, count, st[0], frame, inner)
+            if rest is None:
+                continue
         ys, xs = np.nonzero(rest)
         h, w = a.shape
         out.setdefault(element_of(frame, atlas), []).append(
@@ -469,17 +661,22 @@ def main():
         stacked_key = key[1] in DOWN
         for share, donor, box, vertical, cut in choose(found[key], *((KEEP_STACKED, QUANTILES_STACKED)
                                                                     if stacked_key else (KEEP, QUANTILES))):
-            if vertical:
-                # A stacked part's own ink, its slot as cut, and the rows its ink reaches (which
-                # may pass the slot's edges where the parts interlock).
-                n, expect, p = cut
+            if cut is not None:
+                # A part told apart by its pieces of ink: its own ink, its slot as cut, and the
+                # rows (columns) its ink reaches, which may pass the slot's edges where the parts
+                # interlock.
+                n, expect, p, kids = cut
                 if (donor, expect) not in split_of:
-                    split_of[(donor, expect)] = stacked(donor, n, list(expect))
+                    split_of[(donor, expect)] = (stacked(donor, n, list(expect), list(kids)) if vertical
+                                                 else across(donor, n, list(expect), list(kids)))
                 cuts, spans, owner, a = split_of[(donor, expect)]
                 pic = (donor, p)
                 if pic not in pictures:
                     pictures[pic] = Image.fromarray(np.where(owner == p, a, 0).astype(np.uint8), "L")
-                ink = (0, min(box[1], spans[p][0]), CELL_W, max(box[3], spans[p][1]))
+                if vertical:
+                    ink = (0, min(box[1], spans[p][0]), CELL_W, max(box[3], spans[p][1]))
+                else:
+                    ink = (min(box[0], spans[p][0]), 0, max(box[2], spans[p][1]), CELL_H)
                 forms.append((key, share, pic, box, ink))
                 continue
             # Each chosen donor drawn once at the full size, its cuts refined there.
@@ -552,6 +749,12 @@ def main():
             if (box[2] - box[0]) * (box[3] - box[1]) < HOLLOW_AREA:
                 continue
             f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), len(boxes)))
+    with open(os.path.join(folder, "density.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("# Moheng part densities: the mean number of runs of ink down each column of a part drawn alone\n")
+        f.write("# in Noto Sans CJK SC, which sets how tall it stands in a stack. Made by tools/make_forms.py.\n")
+        f.write("# element\truns (1/100)\n")
+        for element, d in sorted(densities(source, atlas).items()):
+            f.write("%d\t%d\n" % (element, round(d * 100)))
     with open(os.path.join(folder, "forms.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part forms: parts as they stand at a position of real characters, drawn from\n")
         f.write("# Noto Sans CJK SC (SIL Open Font License 1.1). Made by tools/make_forms.py.\n")

@@ -460,3 +460,74 @@ TEST(FrameHollows, TheEnclosedPartStandsInItsFramesLearnedHollow) {
     EXPECT_EQ(inkIn(file, RectI{0, 0, 120, 120}), inkIn(file, RectI{5, 17, 50, 41})) << list << ": no ink outside the hollow";
   }
 }
+
+TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
+  auto t = exampleTables();
+  setComponent(*t, 3, 2, 100);
+  setComponent(*t, 4, 2, 100);
+  setComponent(*t, 5, 2, 100);
+  // 3 on top: slots of 0.3, 0.5 and 0.7 of the height; 4 below: 0.5. Densities: 3 one run of ink
+  // down its columns, 4 three; 5 has none (and a malformed line each for 6 and 7).
+  FormsFolder folder(
+      "3\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t3000\n"
+      "3\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t5000\n"
+      "3\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t7000\n"
+      "4\tb\tx\t0\t0\t0\t40\t40\t0\t5000\t10000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "density.txt", std::ios::binary)
+      << "# element runs\n3\t100\n4\t300\n6\t-5\n7\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  EXPECT_DOUBLE_EQ(forms.density(4), 3.0);
+  EXPECT_EQ(forms.density(5), 0.0);
+  EXPECT_EQ(forms.density(6), 0.0);
+  EXPECT_EQ(forms.density(7), 0.0);
+
+  // Both densities known: the top's share is kDensityWeight x 1/4 + the rest x its placed share,
+  // and it takes the form nearest that share (0.3), however the forms' slots add up.
+  {
+    ComposeState s = composed("3 4", *t);
+    const double placed = double(s.hzgrid[0][1].bottom - s.hzgrid[0][1].top) / kBoxSize;
+    const double top = kDensityWeight * 0.25 + (1 - kDensityWeight) * placed;
+    const auto plan = planForms(s.hzgrid, s.lastrow, forms);
+    ASSERT_EQ(plan.size(), 2u);
+    ASSERT_NE(plan[0].form, nullptr);
+    EXPECT_DOUBLE_EQ(plan[0].form->y1, 0.3);
+    EXPECT_NEAR(plan[0].slot.bottom, top * kBoxSize, 1);
+    EXPECT_EQ(plan[1].slot.top, plan[0].slot.bottom);
+    EXPECT_EQ(plan[1].slot.bottom, kBoxSize);
+    EXPECT_EQ(plan[0].slot.left, 0);
+    EXPECT_EQ(plan[0].slot.right, kBoxSize);
+  }
+  // Densities known and no form at all: the parts still share the column by them, each drawn as
+  // before in its slot.
+  {
+    std::ofstream(folder.dir / "forms" / "density.txt", std::ios::app) << "1\t200\n2\t600\n";
+    PartForms more;
+    more.load(folder.dir.string());
+    setComponent(*t, 1, 2, 100);
+    setComponent(*t, 2, 2, 100);
+    ComposeState s = composed("1 2", *t);
+    const double placed = double(s.hzgrid[0][1].bottom - s.hzgrid[0][1].top) / kBoxSize;
+    const auto plan = planForms(s.hzgrid, s.lastrow, more);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].form, nullptr);
+    EXPECT_EQ(plan[1].form, nullptr);
+    EXPECT_NEAR(plan[0].slot.bottom, (kDensityWeight * 0.25 + (1 - kDensityWeight) * placed) * kBoxSize, 1);
+    EXPECT_EQ(plan[1].slot.top, plan[0].slot.bottom);
+    EXPECT_EQ(plan[1].placed.top, s.hzgrid[0][2].top);
+  }
+  // A part without a density: the forms chosen as across, whose slots make one whole (0.5 with
+  // the placed share of 5 below).
+  {
+    ComposeState s = composed("3 5", *t);
+    const double placed = double(s.hzgrid[0][2].bottom - s.hzgrid[0][2].top) / kBoxSize;
+    const auto plan = planForms(s.hzgrid, s.lastrow, forms);
+    ASSERT_EQ(plan.size(), 2u);
+    ASSERT_NE(plan[0].form, nullptr);
+    const double want = 1 - placed;
+    double nearest = 1;
+    for (double sh : {0.3, 0.5, 0.7}) nearest = std::abs(sh - want) < std::abs(nearest - want) ? sh : nearest;
+    EXPECT_DOUBLE_EQ(plan[0].form->y1, nearest);
+    EXPECT_EQ(plan[1].form, nullptr);
+  }
+}

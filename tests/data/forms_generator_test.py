@@ -2,7 +2,8 @@
 diagonals, each piece given to the part whose expected band holds it, the cut between the parts
 where one part's ink ends and the next one's begins even where they interlock, the faint rim of
 a stroke kept with its stroke, and the donors refused: parts that touch, a part without ink, a cut
-far from where it was expected.
+far from where it was expected; and, in the font, stacked parts told apart by their likeness to
+the parts drawn alone.
 usage: forms_generator_test.py TOOLS_DIR"""
 import os
 import sys
@@ -96,12 +97,42 @@ if os.path.exists(mf.FONT[0]):
             check("the hollow of %s holds a good part of the character" % frame,
                   (b[2] - b[0]) * (b[3] - b[1]) > 0.3, True)
     check("a frame that is not there", element["囗"] in got, False)
-    # Stacked donors drawn in the font: 杏 and 思 split; 墨 refused, since the dots of its 灬
-    # lie nearer 土 than 黑's middle and would leave 黑 with fewer pieces of ink than alone.
+    # Stacked donors drawn in the font: 杏 and 思 split. Told apart by bands alone, 墨 gives the
+    # dots of its 灬 (nearer 土 than 黑's middle) to 土 and is refused, as 黑 is left with fewer
+    # pieces than alone; by likeness to the parts alone the dots stay 黑's. In 鋈 the learned
+    # shares expect the cut far lower than 沃 ends (bands refuse it); likeness finds it where 沃
+    # ends and 金 begins. In 釜 父 touches the roof of 金: no way of parting the pieces leaves
+    # both parts like themselves, and the donor is refused.
     check("杏 splits", mf.stacked("杏", 2, [0.55], ["木", "口"]) is not None, True)
     check("思 splits", mf.stacked("思", 2, [0.5], ["田", "心"]) is not None, True)
-    check("墨 without the parts' pieces compared", mf.stacked("墨", 2, [0.59]) is not None, True)
-    check("墨 refused", mf.stacked("墨", 2, [0.59], ["黑", "土"]), None)
+    check("墨 by bands", mf.stacked("墨", 2, [0.59]) is not None, True)
+    a = np.asarray(mf.glyph("墨"), dtype=np.float32)
+    check("墨 by bands, checked by pieces, refused", mf.stack_split(a, 2, [0.59]) is not None and
+          mf.pieces(np.where(mf.stack_split(a, 2, [0.59])[1] == 1, a, 0)) > 1 + mf.PIECES_OFF, True)
+    res = mf.stacked("墨", 2, [0.59], ["黑", "土"])
+    check("墨 by likeness splits", res is not None, True)
+    if res:
+        cuts, spans, owner, pic = res
+        check("墨: 土 holds one piece", mf.pieces(np.where(owner == 1, pic, 0).astype(np.float32)), 1)
+        check("墨: the cut below 黑's dots (%r)" % cuts, 0.68 < cuts[0] / mf.CELL_H < 0.8, True)
+    check("鋈 by bands refused", mf.stack_split(np.asarray(mf.glyph("鋈"), dtype=np.float32), 2, [0.63]), None)
+    res = mf.stacked("鋈", 2, [0.63], ["沃", "金"])
+    check("鋈 by likeness splits", res is not None, True)
+    if res:
+        check("鋈: the cut where 沃 ends (%r)" % res[0], 0.4 < res[0][0] / mf.CELL_H < 0.56, True)
+        check("鋈: 沃 keeps its three dots and 夭", mf.pieces(np.where(res[2] == 0, res[3], 0).astype(np.float32)),
+              mf.pieces_alone("沃"))
+    check("釜 refused", mf.stacked("釜", 2, [0.63], ["父", "金"]), None)
+    # 走 changes its shape where it holds a part (its sweep runs on under it): its pieces do not
+    # cover 走 drawn alone, and the pieces are told apart by likeness instead. In 趄 且 stands
+    # right of 走's stem and above its sweep; in 趙 肖 touches the sweep, and nothing is learned.
+    got = mf.hollows({"趄": ("sbl", ["走", "且"]), "趙": ("sbl", ["走", "肖"])}, {}, set())
+    boxes = got.get(mf.element_of("走", {}), [])
+    check("one hollow of 走", len(boxes), 1)
+    if boxes:
+        b = boxes[0]
+        check("the hollow of 走 right and above its sweep: %r" % (b,),
+              0.35 < b[0] < 0.6 and b[1] < 0.15 and b[2] > 0.9 and 0.7 < b[3] < 0.9, True)
     check("an excluded character donates no hollow",
           mf.element_of("門", {}) in mf.hollows(source, {}, {"閬"}), False)
 
