@@ -151,7 +151,7 @@ void Form1::Text1_Change() {
   entertext(ed, s);
 }
 
-ImeWindow Form1::imeWindow() { return ImeWindow{ime, tables, basedir, hz.zg, file, file2, file3, Text1, editor()}; }
+ImeWindow Form1::imeWindow() { return ImeWindow{ime, tables, basedir, atlas(), file, file2, file3, Text1, editor()}; }
 
 int Form1::file3_KeyPress(int charCode) {
   ChangeScope change(*this, ChangeKind::Other);

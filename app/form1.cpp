@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTimer>
 
 namespace mh {
 
@@ -43,6 +44,19 @@ Form1::Form1(const std::string& dir, std::unique_ptr<Dialogs> dialogs)
 void Form1::disphz(const LayoutState& l, Surface& f) {
   if (!view.alwaysCompose && installedGlyphs().draw(l, f, &files.origins)) return;
   hz.drawOnPage(l.hzlist.data(), l.zgnum, l.curx, l.cury, f, file.surface());
+  tellAtlasError();
+}
+
+const Atlas& Form1::atlas() {
+  const Atlas& a = hz.atlas();
+  tellAtlasError();
+  return a;
+}
+
+// Told once the event is over: the layout that needed the atlas is not interrupted by a box.
+void Form1::tellAtlasError() {
+  if (auto e = hz.takeAtlasError())
+    QTimer::singleShot(0, this, [this, m = e->message()] { dialogs().warningBoxUnicode(m); });
 }
 
 InstalledGlyphs& Form1::installedGlyphs() {
@@ -235,7 +249,7 @@ void Form1::Command1_Click() {
   focusPage();
 }
 void Form1::nHO_Click() {
-  mh::nHO_Click(file.surface(), hz.zg, dialogs());
+  mh::nHO_Click(file.surface(), atlas(), dialogs());
   redrawPage();
   focusPage();
 }

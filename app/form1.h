@@ -114,6 +114,9 @@ class Form1 : public QMainWindow {
   // ---- composition: the atlas and its master, the composition's state, the cell cache, the work
   //      surfaces ----
   PageComposer hz{tables, basedir};
+  // The composer's atlas, read on first need; a picture that cannot be read then is told once.
+  const Atlas& atlas();
+  void tellAtlasError();
   // ---- the page: the document, its layout and caret, drawn on the picture box; the composition
   //      fills in its disphz hook. The names below are the page's own parts. ----
   Page page{file.surface(), hz.bghz};

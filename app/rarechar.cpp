@@ -100,7 +100,8 @@ QPixmap RareCharDialog::drawn(const std::vector<Element>& elements, int px) {
   s.setFontSize(px / 1.2);
   s.clear();
   Canvases cv{s, form_.hz.bghz, form_.hz.strokes.file0, {}};
-  for (size_t i = 0; i < form_.hz.zg.size(); ++i) cv.zg[i] = form_.hz.zg[i].get();
+  const Atlas& zg = form_.atlas();
+  for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
   ComposeState st;
   disphz(st, elements.data(), static_cast<int>(elements.size()), ComposeContext{form_.tables, cv, nullptr}, 0, 0);
   return QPixmap::fromImage(retainedImage(s));

@@ -10,17 +10,28 @@ PageComposer::PageComposer(const Tables& tables, std::string basedir)
   bghz.setFontSize(72);
   // Stand-ins until loadAtlas puts the atlas pictures in their place: a blank 640 x 640 picture
   // each would cost 16 MB and a tenth of the start-up for nothing.
-  for (auto& pic : zg) pic = std::make_unique<Surface>(1, 1);
+  for (auto& pic : zg_) pic = std::make_unique<Surface>(1, 1);
 }
 
 std::optional<LoadError> PageComposer::loadAtlas() {
-  auto e = mh::loadAtlas(basedir_, zg);
+  if (auto e = checkAtlas(basedir_)) return e;
+  atlasPending_ = true;
   cache.clear();
-  return e;
+  return std::nullopt;
+}
+
+Atlas& PageComposer::atlas() {
+  if (atlasPending_) {
+    atlasPending_ = false;
+    atlasError_ = mh::loadAtlas(basedir_, zg_);
+    cache.clear();
+  }
+  return zg_;
 }
 
 void PageComposer::draw(const int* list, int n, double x, double y, Surface& out, bool fine) {
   Canvases cv{out, bghz, strokes.file0, {}};
+  const Atlas& zg = atlas();
   for (size_t i = 0; i < zg.size(); ++i) cv.zg[i] = zg[i].get();
   // A part can be drawn larger than its atlas cell (55 x 56) only where the box is larger.
   const bool mayEnlarge = kBoxSize * hzscaleFor(out.fontSize()) > 55;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace mh {
 
@@ -19,10 +20,16 @@ class PageComposer {
 
   // The data folder the atlas and its master are read from.
   void setDataFolder(std::string basedir) { basedir_ = std::move(basedir); }
-  // Loads the atlas from the data folder; the cell cache starts again.
+  // Checks the atlas in the data folder (its pictures there, each 640 x 640) and leaves reading
+  // their pixels to the first drawing that needs them (a page without composed characters never
+  // does: 16 MB and a tenth of the start-up); the cell cache starts again.
   std::optional<LoadError> loadAtlas();
+  // The component atlas: read on the first call after loadAtlas (blank stand-ins before it, and
+  // where reading fails after the check passed: takeAtlasError then tells why, once).
+  Atlas& atlas();
+  bool atlasRead() const { return !atlasPending_; }
+  std::optional<LoadError> takeAtlasError() { return std::exchange(atlasError_, std::nullopt); }
 
-  Atlas zg;              // the component atlas (blank pictures until loadAtlas)
   MasterAtlas master;    // read on the first drawing that may enlarge a part
   PartForms forms;       // positional part forms, read on the first drawing
   ComposeState state;    // the composition's own element list
@@ -52,6 +59,9 @@ class PageComposer {
  private:
   const Tables& tables_;
   std::string basedir_;
+  Atlas zg_;
+  bool atlasPending_ = false;
+  std::optional<LoadError> atlasError_;
   Surface finer_{1, 1};
 };
 

@@ -4,6 +4,7 @@
 #include "output_qt.h"
 
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -565,6 +566,15 @@ void Surface::fillPolygonMapped(const PointI* pts, int n, RectF from, RectF to, 
     p.drawPolygon(poly, Qt::WindingFill);
   });
   if (changed) changed();
+}
+
+bool Surface::pictureSize(const std::string& path, int& width, int& height) {
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  if (!reader.canRead() || !size.isValid()) return false;
+  width = size.width();
+  height = size.height();
+  return true;
 }
 
 bool Surface::loadPicture(const std::string& path) {

@@ -20,6 +20,16 @@ std::string findDataFolder(const std::string& sourceData) {
   return sourceData.empty() ? own.string() : sourceData;
 }
 
+std::optional<LoadError> checkAtlas(const std::string& basedir) {
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = (fs::path(basedir) / ("zg" + std::to_string(i) + ".png")).string();
+    int w = 0, h = 0;
+    if (!Surface::pictureSize(path, w, h) || w != kAtlasPictureSize || h != kAtlasPictureSize)
+      return LoadError{path, 0, "字根图缺少文件或大小不是 640×640"};
+  }
+  return std::nullopt;
+}
+
 std::optional<LoadError> loadAtlas(const std::string& basedir, Atlas& zg) {
   Atlas loaded;
   for (int i = 0; i < 10; ++i) {

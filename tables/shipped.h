@@ -26,6 +26,9 @@ std::string findDataFolder(const std::string& sourceData);
 // Loads the ten atlas pictures zg0.png … zg9.png from basedir. Each must be a readable picture of
 // 640 x 640 pixels; on failure the atlas is left as it was and the error names the picture.
 std::optional<LoadError> loadAtlas(const std::string& basedir, Atlas& zg);
+// What loadAtlas checks that a picture's header can tell (each file there, a picture of 640 x 640
+// pixels), without reading the pixels: the same error for the same fault.
+std::optional<LoadError> checkAtlas(const std::string& basedir);
 
 // The master atlas: the same ten pictures at kMasterScale times the resolution
 // (master/zg0.png … zg9.png), from which finer outputs take components drawn larger than a cell.

@@ -141,7 +141,7 @@ TEST(DenserScreen, ComposedCharactersAreComposedAtTwiceTheSizeFromTheMasterAtlas
     Surface ref(side, side);
     ref.setFontSize(b.fontSize * 2);
     Canvases cv{ref, f.hz.bghz, f.hz.strokes.file0, {}};
-    for (size_t i = 0; i < 10; ++i) cv.zg[i] = f.hz.zg[i].get(), cv.master[i] = f.hz.master.pictures()[i].get();
+    for (size_t i = 0; i < 10; ++i) cv.zg[i] = f.hz.atlas()[i].get(), cv.master[i] = f.hz.master.pictures()[i].get();
     ASSERT_NE(cv.master[0], nullptr) << "the master atlas is read for a denser screen";
     cv.forms = &f.hz.forms;  // parts with a positional form are drawn from it, as on the page
     ComposeState state;

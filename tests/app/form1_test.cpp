@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -61,8 +63,59 @@ TEST(MainWindow, StartsWithItsCaptionControlsAndBlankCanvas) {
   EXPECT_FALSE(f.form->dirFrame.visible());
   EXPECT_FALSE(f.form->Text2.visible());
   EXPECT_FALSE(f.form->tunj.visible());
-  EXPECT_EQ(f.form->hz.zg[9]->width(), 640);
+  EXPECT_EQ(f.form->hz.atlas()[9]->width(), 640);
   EXPECT_EQ(f.form->tables.zgin[0][0], -1);
+}
+
+// The atlas's pictures are checked at start (a missing or wrong one stops the program there, as
+// before) and read only when something needs them; a picture that passes the check and cannot be
+// read is told once, when it is first needed.
+TEST(MainWindow, TheAtlasIsCheckedAtStartAndReadOnFirstNeed) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& dir)> spoil;
+  };
+  const Case refused[] = {
+      {"a picture missing", [](const QString& dir) { QFile::remove(dir + "/zg3.png"); }},
+      {"a picture of another size",
+       [](const QString& dir) {
+         QImage small(320, 320, QImage::Format_RGB32);
+         small.fill(Qt::white);
+         small.save(dir + "/zg5.png");
+       }},
+      {"not a picture", [](const QString& dir) { mh::writeFileBytes((dir + "/zg7.png").toStdString(), "not a picture"); }},
+  };
+  for (const Case& c : refused) {
+    Fixture f;
+    c.spoil(f.dir.path());
+    EXPECT_FALSE(f.form->Form_Load()) << c.what;
+    ASSERT_EQ(f.dialogs->messages.size(), 1u) << c.what;
+    EXPECT_NE(f.dialogs->messages[0].find("字根图缺少文件或大小不是 640×640"), std::string::npos) << c.what;
+    EXPECT_NE(f.dialogs->messages[0].find("程序无法继续运行"), std::string::npos) << c.what;
+  }
+
+  {
+    Fixture f;
+    ASSERT_TRUE(f.form->Form_Load());
+    EXPECT_FALSE(f.form->hz.atlasRead()) << "nothing has needed it yet";
+    EXPECT_EQ(f.form->atlas()[4]->width(), 640);
+    EXPECT_TRUE(f.form->hz.atlasRead());
+  }
+
+  {
+    // The header says 640 x 640; the pixels are cut off.
+    Fixture f;
+    const std::string path = (f.dir.path() + "/zg2.png").toStdString();
+    std::string bytes;
+    ASSERT_TRUE(mh::readFileBytes(path, bytes));
+    ASSERT_TRUE(mh::writeFileBytes(path, bytes.substr(0, bytes.size() / 2)));
+    ASSERT_TRUE(f.form->Form_Load());
+    f.form->atlas();
+    f.form->atlas();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.dialogs->messages.size(), 1u) << "told once";
+    EXPECT_NE(f.dialogs->messages[0].find("zg2.png"), std::string::npos);
+  }
 }
 
 TEST(MainWindow, MenuBarHasEveryItemWithItsStateAndShortcut) {

@@ -300,7 +300,7 @@ TEST(HelpMenu, InstructionsShowTheFileAndTheCloseButtonHidesThem) {
 TEST(HelpMenu, SlideShowsStepOnWithOkAndStopAtCancel) {
   Window w;
   Surface& canvas = w.form->file.surface();
-  for (int i = 0; i < 10; ++i) w.form->hz.zg[i]->fillRect(RectI{64 * i, 0, 20, 20}, kBlack);
+  for (int i = 0; i < 10; ++i) w.form->hz.atlas()[i]->fillRect(RectI{64 * i, 0, 20, 20}, kBlack);
   int shown = 0;
   auto atlasShown = [&] {
     int which = -1;
