@@ -57,7 +57,6 @@ const CachedGlyph& GlyphCache::glyph(const GText& name, double points, const QFo
     fonts_.clear();
     last_ = nullptr;
     count_ = 0;
-    cellBytes_ = 0;
   }
   FontGlyphs& f = fontGlyphs(name, points, font, device);
   auto it = f.glyphs.find(c);
@@ -171,11 +170,12 @@ bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb ba
     // much, its further glyphs are drawn (letting its cells go would only make them again, a
     // page of rare characters after another).
     auto* font = static_cast<FontGlyphs*>(const_cast<void*>(g.font));
-    if (cellBytes_ > kMostCellBytes) {
+    size_t held = 0;
+    for (const auto& [key, f] : fonts_) held += f->cellBytes;
+    if (held > kMostCellBytes) {
       for (auto& [key, other] : fonts_) {
         if (other.get() == font || !other->cellBytes) continue;
         for (auto& [code, glyph] : other->glyphs) glyph.cells.clear();
-        cellBytes_ -= other->cellBytes;
         other->cellBytes = 0;
       }
     }
@@ -185,7 +185,6 @@ bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb ba
     const size_t bytes = static_cast<size_t>(cell->pixels.sizeInBytes()) + sizeof(GlyphCell) +
                          cell->runs.size() * sizeof(cell->runs[0]);
     font->cellBytes += bytes;
-    cellBytes_ += bytes;
   }
   if (cell->pixels.isNull()) return false;
   const QRect at(static_cast<int>(wholeX) + cell->offset.x(), static_cast<int>(wholeY) + cell->offset.y(),

@@ -90,7 +90,6 @@ class GlyphCache {
   FontGlyphs* last_ = nullptr;  // the font of the latest look-up, tried first
   FontKey lastKey_;
   size_t count_ = 0;
-  size_t cellBytes_ = 0;  // held by all cells (see blit for the bound)
 };
 
 }  // namespace mh

@@ -20,12 +20,19 @@ std::string findDataFolder(const std::string& sourceData) {
   return sourceData.empty() ? own.string() : sourceData;
 }
 
+namespace {
+std::string atlasPicturePath(const std::string& basedir, int i) {
+  return (fs::path(basedir) / ("zg" + std::to_string(i) + ".png")).string();
+}
+LoadError atlasPictureError(const std::string& path) { return LoadError{path, 0, "字根图缺少文件或大小不是 640×640"}; }
+}  // namespace
+
 std::optional<LoadError> checkAtlas(const std::string& basedir) {
   for (int i = 0; i < 10; ++i) {
-    const std::string path = (fs::path(basedir) / ("zg" + std::to_string(i) + ".png")).string();
+    const std::string path = atlasPicturePath(basedir, i);
     int w = 0, h = 0;
     if (!Surface::pictureSize(path, w, h) || w != kAtlasPictureSize || h != kAtlasPictureSize)
-      return LoadError{path, 0, "字根图缺少文件或大小不是 640×640"};
+      return atlasPictureError(path);
   }
   return std::nullopt;
 }
@@ -33,12 +40,11 @@ std::optional<LoadError> checkAtlas(const std::string& basedir) {
 std::optional<LoadError> loadAtlas(const std::string& basedir, Atlas& zg) {
   Atlas loaded;
   for (int i = 0; i < 10; ++i) {
-    const std::string name = "zg" + std::to_string(i) + ".png";
-    const std::string path = (fs::path(basedir) / name).string();
+    const std::string path = atlasPicturePath(basedir, i);
     auto& pic = loaded[static_cast<size_t>(i)];
     pic = std::make_unique<Surface>(1, 1);  // the picture read replaces its image
     if (!pic->loadPicture(path) || pic->width() != kAtlasPictureSize || pic->height() != kAtlasPictureSize)
-      return LoadError{path, 0, "字根图缺少文件或大小不是 640×640"};
+      return atlasPictureError(path);
   }
   for (size_t i = 0; i < zg.size(); ++i) zg[i] = std::move(loaded[i]);
   return std::nullopt;
