@@ -486,17 +486,18 @@ void Surface::copyFrom(const Surface& source, RectI src, RectF dst, RasterOp op)
       // The page gets the source window itself, stretched by the device: no resolution is lost
       // to the canvas's pixel grid.
       Surface piece(1, 1);
-      piece.impl().retained = from.copy(win);
+      piece.impl().retained = from.copy(win).convertToFormat(QImage::Format_RGB32);
       d_->mirror->drawInk(piece, RectF{double(x0), double(y0), double(w), double(h)});
       return;
     }
     // The pixels from the source's pixels; the fine picture from the source's own fine picture
     // where it has one at this ratio, else from its pixels enlarged. Qt's smooth scaling averages
-    // areas when it shrinks, so thin strokes stay as grey ink.
+    // areas when it shrinks, so thin strokes stay as grey ink. A source picture held at one byte
+    // a pixel is scaled otherwise by Qt: its window is made four bytes a pixel first.
     const QRect to = t == Target::Fine ? fineRect(d_->ratio, x0, y0, w, h) : QRect(x0, y0, w, h);
     QImage part = t == Target::Fine && sd.ratio == d_->ratio && !sd.fineRetained.isNull()
                       ? sd.fineRetained.copy(fineRect(sd.ratio, win.x(), win.y(), win.width(), win.height()))
-                      : from.copy(win);
+                      : from.copy(win).convertToFormat(QImage::Format_RGB32);
     if (part.size() != to.size()) part = part.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (t == Target::Fine) {
       part.setDevicePixelRatio(1);
@@ -577,26 +578,33 @@ bool Surface::pictureSize(const std::string& path, int& width, int& height) {
   return true;
 }
 
-bool Surface::loadPicture(const std::string& path) {
+namespace {
+
+bool loadInto(Surface& s, Surface::Impl& d, const std::string& path, bool keepGrey) {
   QImage img(QString::fromStdString(path));
   if (img.isNull()) return false;
-  img = img.convertToFormat(QImage::Format_RGB32);
+  if (!keepGrey || img.format() != QImage::Format_Grayscale8) img = img.convertToFormat(QImage::Format_RGB32);
   img.setDotsPerMeterX(kDotsPerMeter);
   img.setDotsPerMeterY(kDotsPerMeter);
-  d_->retained = std::move(img);
-  d_->retainedMode = true;
-  d_->screen = QImage();
-  d_->fineScreen = QImage();
-  if (d_->ratio != 1) {
-    d_->fineRetained = blankFine(width(), height(), d_->ratio, d_->background);
-    QPainter p(&d_->fineRetained);
+  d.retained = std::move(img);
+  d.retainedMode = true;
+  d.screen = QImage();
+  d.fineScreen = QImage();
+  if (d.ratio != 1) {
+    d.fineRetained = blankFine(s.width(), s.height(), d.ratio, d.background);
+    QPainter p(&d.fineRetained);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(0, 0, width(), height()), d_->retained);
+    p.drawImage(QRectF(0, 0, s.width(), s.height()), d.retained.convertToFormat(QImage::Format_RGB32));
   }
-  changeAll(*d_);
-  if (changed) changed();
+  changeAll(d);
+  if (s.changed) s.changed();
   return true;
 }
+
+}  // namespace
+
+bool Surface::loadPicture(const std::string& path) { return loadInto(*this, *d_, path, false); }
+bool Surface::loadSourcePicture(const std::string& path) { return loadInto(*this, *d_, path, true); }
 
 bool Surface::savePng(const std::string& path) const {
   return screenImage(*this).save(QString::fromStdString(path), "PNG");
@@ -651,7 +659,7 @@ void Surface::drawFine(const Surface& picture, RectF dst) {
   const int w = roundEven(dst.w * k), h = roundEven(dst.h * k);
   if (w <= 0 || h <= 0) return;
   reach(*d_, dst.x - 1, dst.y, dst.x + dst.w + 1, dst.y + dst.h);
-  QImage part = picture.impl().retained;
+  QImage part = picture.impl().retained.convertToFormat(QImage::Format_RGB32);
   if (part.width() != w || part.height() != h)
     part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   part.setDevicePixelRatio(1);

@@ -91,6 +91,9 @@ class Surface {
 
   // Loads a picture file (JPEG, PNG) as the surface's picture, resizing the surface to it.
   bool loadPicture(const std::string& path);
+  // Loads a picture that is only ever copied from (an atlas, a sheet of part forms), never drawn
+  // on: a greyscale file keeps one byte a pixel instead of four.
+  bool loadSourcePicture(const std::string& path);
   // The width and height a picture file's header gives, without reading its pixels; false when
   // it is missing or not a picture.
   static bool pictureSize(const std::string& path, int& width, int& height);

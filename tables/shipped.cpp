@@ -43,7 +43,7 @@ std::optional<LoadError> loadAtlas(const std::string& basedir, Atlas& zg) {
     const std::string path = atlasPicturePath(basedir, i);
     auto& pic = loaded[static_cast<size_t>(i)];
     pic = std::make_unique<Surface>(1, 1);  // the picture read replaces its image
-    if (!pic->loadPicture(path) || pic->width() != kAtlasPictureSize || pic->height() != kAtlasPictureSize)
+    if (!pic->loadSourcePicture(path) || pic->width() != kAtlasPictureSize || pic->height() != kAtlasPictureSize)
       return atlasPictureError(path);
   }
   for (size_t i = 0; i < zg.size(); ++i) zg[i] = std::move(loaded[i]);
@@ -57,7 +57,7 @@ const Atlas& MasterAtlas::load(const std::string& basedir) {
   for (int i = 0; i < 10; ++i) {
     auto pic = std::make_unique<Surface>(1, 1);
     const std::string path = (fs::path(basedir) / "master" / ("zg" + std::to_string(i) + ".png")).string();
-    if (pic->loadPicture(path) && pic->width() == side && pic->height() == side)
+    if (pic->loadSourcePicture(path) && pic->width() == side && pic->height() == side)
       pictures_[static_cast<size_t>(i)] = std::move(pic);
   }
   return pictures_;
@@ -163,7 +163,7 @@ const Surface* PartForms::sheet(int k) const {
   if (!sheetTried_[i]) {
     sheetTried_[i] = true;
     auto pic = std::make_unique<Surface>(1, 1);
-    if (pic->loadPicture((fs::path(folder_) / ("f" + std::to_string(k) + ".png")).string())) sheets_[i] = std::move(pic);
+    if (pic->loadSourcePicture((fs::path(folder_) / ("f" + std::to_string(k) + ".png")).string())) sheets_[i] = std::move(pic);
   }
   return sheets_[i].get();
 }

@@ -173,3 +173,48 @@ TEST(GlyphCache, LimitedRowsDrawTheSamePixelsWithinThem) {
     }
   }
 }
+
+// An atlas or a sheet of part forms is only copied from: loaded as a source picture, a greyscale
+// file keeps one byte a pixel, and every copy from it (shrunk, enlarged, at its size, onto a page
+// and onto a finer picture) draws the pixels the same file loaded as an ordinary picture draws.
+TEST(SourcePicture, AGreyscaleFileKeepsOneByteAPixelAndCopiesAsBefore) {
+  QImage grey(160, 120, QImage::Format_Grayscale8);
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) {
+      // Grey ramps, with thin dark strokes a smooth shrink must average.
+      int v = (x * 255 / 159 + y * 2) % 256;
+      if (x % 17 == 3 || y % 13 == 5) v = 20 + (x + y) % 40;
+      grey.scanLine(y)[x] = static_cast<uchar>(v);
+    }
+  const std::string path = ::testing::TempDir() + "/source_picture.png";
+  ASSERT_TRUE(grey.save(QString::fromStdString(path), "PNG"));
+
+  Surface plain(1, 1), source(1, 1);
+  ASSERT_TRUE(plain.loadPicture(path));
+  ASSERT_TRUE(source.loadSourcePicture(path));
+  EXPECT_EQ(retainedImage(source).sizeInBytes(), retainedImage(plain).sizeInBytes() / 4);
+  EXPECT_EQ(source.width(), 160);
+  EXPECT_EQ(source.height(), 120);
+
+  const RectI windows[] = {{0, 0, 160, 120}, {7, 11, 64, 64}, {100, 50, 33, 41}};
+  const RectF boxes[] = {{3, 2, 64, 64}, {10.5, 4.25, 23.5, 19}, {0, 0, 150, 140}, {5, 5, 33, 41}};
+  for (int ratio : {1, 2})
+    for (const RectI& w : windows)
+      for (const RectF& b : boxes) {
+        Surface a(160, 150), s(160, 150);
+        a.setPixelRatio(ratio);
+        s.setPixelRatio(ratio);
+        // Ink already on the page: the copy is an AND with it.
+        a.fillRect({0, 70, 160, 9}, 0x808080);
+        s.fillRect({0, 70, 160, 9}, 0x808080);
+        a.copyFrom(plain, w, b, RasterOp::And);
+        s.copyFrom(source, w, b, RasterOp::And);
+        int differ = 0;
+        for (int y = 0; y < 150; ++y)
+          for (int x = 0; x < 160; ++x) differ += a.pixel(x, y) != s.pixel(x, y);
+        for (int y = 0; ratio > 1 && y < 150 * ratio; ++y)
+          for (int x = 0; x < 160 * ratio; ++x) differ += a.finePixel(x, y) != s.finePixel(x, y);
+        EXPECT_EQ(differ, 0) << "ratio " << ratio << ", window " << w.x << "," << w.y << " " << w.w << "x" << w.h
+                             << " into " << b.w << "x" << b.h;
+      }
+}
