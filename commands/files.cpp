@@ -409,10 +409,10 @@ bool openDocument(FileContext& ctx, const std::string& path) {
   }
   const std::optional<PrivateUseMap> map = privateUseMapOf(ctx.files);
   if (ctx.showEarly) showFirstPageEarly(ctx, bytes, map ? &*map : nullptr);
-  ReadText r = readText(bytes, ctx.composer, map ? &*map : nullptr);
+  ReadText r = readDocumentText(bytes, ctx.composer, map ? &*map : nullptr);
   std::string().swap(bytes);  // the file's bytes are not needed once read: a large file's memory goes
   TextReader in;
-  in.openLines(std::move(r.lines));
+  in.openDocumentText(std::move(r.document), r.paragraphs);
   readfile(ctx.doc, ctx.lay, ctx.caret, ctx.canvas, in);
   ctx.files.docpath = path;
   ctx.files.format = r.format;

@@ -2,9 +2,36 @@
 
 namespace mh {
 
+namespace {
+
+// The index of a text already as the document holds it: paragraph k from the k-th CR LF on.
+void indexDocumentText(DocumentState& doc, size_t paragraphs) {
+  doc.paratab.reserve(paragraphs * 3 / 2 + doc.paratab.size() + 2);
+  const GText& t = doc.doctext;
+  int k = 0;
+  for (size_t at = 0; at < t.size(); ++k) {
+    size_t cr = t.find(CR, at);
+    if (cr == GText::npos) cr = t.size();
+    reserveEntry(doc, k);
+    if (k > 0) doc.paratab[static_cast<std::size_t>(k)].start = static_cast<double>(at + 1);
+    doc.paratab[static_cast<std::size_t>(k)].extent = static_cast<double>(cr - at + 2);
+    at = cr + 2;
+  }
+}
+
+}  // namespace
+
 void loadDocument(DocumentState& doc, TextReader& in) {
   doc.doctext.clear();
   clearParatab(doc);
+  if (in.holdsDocumentText()) {
+    const size_t paragraphs = in.linesLeft();
+    doc.doctext = in.takeDocumentText();
+    indexDocumentText(doc, paragraphs);
+    doc.toppara = 0;
+    doc.history.clear();
+    return;
+  }
   // Room for all of it at once: a large file is not copied again each time the text grows.
   doc.doctext.reserve(in.charactersLeft() + 2 * in.linesLeft());
   // The index grows entry by entry as before (its size is the same); only its storage is set

@@ -204,31 +204,54 @@ std::vector<GText> splitLines(const GText& text) {
 
 bool TextReader::open(const std::string& path, std::string* error) {
   std::string bytes;
-  lines_.clear();
-  next_ = 0;
+  openLines({});
   if (!readFileBytes(path, bytes, error)) return false;
   lines_ = splitLines(bytesToText(bytes));
   return true;
 }
 
-void TextReader::openBytes(const std::string& bytes) {
-  lines_ = splitLines(bytesToText(bytes));
-  next_ = 0;
-}
+void TextReader::openBytes(const std::string& bytes) { openLines(splitLines(bytesToText(bytes))); }
 
 void TextReader::openLines(std::vector<GText> lines) {
   lines_ = std::move(lines);
   next_ = 0;
+  whole_ = false;
+  GText().swap(text_);
+  at_ = wholeLeft_ = 0;
+}
+
+void TextReader::openDocumentText(GText text, size_t count) {
+  openLines({});
+  whole_ = true;
+  text_ = std::move(text);
+  wholeLeft_ = count;
+}
+
+GText TextReader::takeDocumentText() {
+  GText out = std::move(text_);
+  GText().swap(text_);
+  at_ = wholeLeft_ = 0;
+  return out;
 }
 
 bool TextReader::readLine(GText& line) {
   if (eof()) return false;
+  if (whole_) {
+    // Every paragraph ends with CR LF, and CR is never inside one.
+    size_t cr = text_.find(CR, at_);
+    if (cr == GText::npos) cr = text_.size();
+    line.assign(text_, at_, cr - at_);
+    at_ = std::min(text_.size(), cr + 2);
+    if (wholeLeft_ > 0) --wholeLeft_;
+    return true;
+  }
   line = std::move(lines_[next_]);
   lines_[next_++] = GText();
   return true;
 }
 
 size_t TextReader::charactersLeft() const {
+  if (whole_) return text_.size() - at_ - 2 * wholeLeft_;
   size_t n = 0;
   for (size_t i = next_; i < lines_.size(); ++i) n += lines_[i].size();
   return n;

@@ -34,16 +34,25 @@ class TextReader {
   void openBytes(const std::string& bytes);
   // Reads lines already split (a file read in another encoding).
   void openLines(std::vector<GText> lines);
-  bool eof() const { return next_ >= lines_.size(); }
+  // Reads a whole text as a document holds it: count paragraphs, each ended by CR LF.
+  void openDocumentText(GText text, size_t count);
+  bool eof() const { return whole_ ? at_ >= text_.size() : next_ >= lines_.size(); }
   // Reads one line; returns false past the end of the file. The reader lets go of it.
   bool readLine(GText& line);
   // The lines not read yet, and their characters.
-  size_t linesLeft() const { return lines_.size() - next_; }
+  size_t linesLeft() const { return whole_ ? wholeLeft_ : lines_.size() - next_; }
   size_t charactersLeft() const;
+  // Whether the reader holds a whole text not read from yet; takeDocumentText then hands it over
+  // (every paragraph ended by CR LF) and leaves the reader at its end.
+  bool holdsDocumentText() const { return whole_ && at_ == 0; }
+  GText takeDocumentText();
 
  private:
   std::vector<GText> lines_;
   size_t next_ = 0;
+  bool whole_ = false;
+  GText text_;
+  size_t at_ = 0, wholeLeft_ = 0;
 };
 
 // The program's own folder, without a trailing separator.

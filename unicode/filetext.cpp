@@ -150,13 +150,17 @@ constexpr size_t kLongestDescription = 64;
 // or cannot (then they are text, and what follows the first of them is looked at again).
 class LineBuilder {
  public:
+  // joined: the paragraphs go into out.document, each ended by CR LF, instead of out.lines;
+  // units is how many the text holds (room is made for them and the line ends at once).
   LineBuilder(ReadText& out, Composer& composer, const LineEndCount& ends, bool unicodeFile, bool descriptions,
-              const PrivateUseMap* privateUse)
+              const PrivateUseMap* privateUse, bool joined = false, size_t units = 0)
       : out_(out), composer_(composer), privateUse_(privateUse), lfEnds_(ends.lfEnds(unicodeFile)),
-        descriptions_(descriptions) {
+        descriptions_(descriptions), joined_(joined) {
     out_.format.lineEnd = ends.style(unicodeFile);
     out_.mixedLineEnds = ends.mixed(unicodeFile);
-    out_.lines.reserve(ends.crlf + ends.lf + ends.cr + 1);  // at most one line per line end, and the last
+    const size_t most = ends.crlf + ends.lf + ends.cr + 1;  // at most one line per line end, and the last
+    if (joined_) out_.document.reserve(units + 2 * most);
+    else out_.lines.reserve(most);
     if (out_.mixedLineEnds) out_.exact = false;
   }
 
@@ -195,7 +199,7 @@ class LineBuilder {
   void finish() {
     drain();
     out_.format.finalLineEnd = line_.empty();
-    if (!line_.empty()) out_.lines.push_back(std::move(line_));
+    if (!line_.empty()) end();
   }
 
  private:
@@ -297,6 +301,14 @@ class LineBuilder {
   }
 
   void end() {
+    if (joined_) {
+      out_.document += line_;
+      out_.document += CR;
+      out_.document += LF;
+      ++out_.paragraphs;
+      line_.clear();  // keeps its room for the next line
+      return;
+    }
     const size_t was = line_.size();
     out_.lines.push_back(std::move(line_));
     line_.clear();
@@ -307,17 +319,18 @@ class LineBuilder {
   const PrivateUseMap* privateUse_;
   bool lfEnds_;
   bool descriptions_;
+  bool joined_;
   GText line_;
   std::vector<Item> held_;
   int need_ = 0;
 };
 
 void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer,
-               const PrivateUseMap* privateUse) {
+               const PrivateUseMap* privateUse, bool joined) {
   // CR and LF are never part of a double-byte character, so the bytes can be counted as they are.
   LineEndCount ends;
   ends.count(bytes.size(), [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); });
-  LineBuilder lines(out, composer, ends, false, gb18030, gb18030 ? privateUse : nullptr);
+  LineBuilder lines(out, composer, ends, false, gb18030, gb18030 ? privateUse : nullptr, joined, bytes.size());
   QStringDecoder dec("GB18030");
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
@@ -366,14 +379,12 @@ void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& co
   }
 }
 
-void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer& composer,
-                 const PrivateUseMap* privateUse) {
-  // decodeError: the decoder met bytes that are no character; lone surrogates found below count too.
+// Feeds a Unicode text to lines, character by character. decodeError: the decoder met bytes that
+// are no character (then a U+FFFD read counts as such); lone surrogates found here count too.
+// Returns whether the text held an error.
+bool feedUnicode(const QString& text, bool decodeError, LineBuilder& lines, ReadText& out) {
   const qsizetype n = text.size();
   const QChar* d = text.constData();
-  LineEndCount ends;
-  ends.count(static_cast<size_t>(n), [&](size_t i) { return static_cast<char32_t>(d[i].unicode()); });
-  LineBuilder lines(out, composer, ends, true, true, privateUse);
   auto at = [&](qsizetype i, qsizetype* width) -> char32_t {
     const QChar c = d[i];
     if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
@@ -398,8 +409,51 @@ void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer&
     lines.character(u);
     i += w;
   }
+  return decodeError;
+}
+
+void readUnicode(const QString& text, bool decodeError, ReadText& out, Composer& composer,
+                 const PrivateUseMap* privateUse, bool joined = false) {
+  const qsizetype n = text.size();
+  const QChar* d = text.constData();
+  LineEndCount ends;
+  ends.count(static_cast<size_t>(n), [&](size_t i) { return static_cast<char32_t>(d[i].unicode()); });
+  LineBuilder lines(out, composer, ends, true, true, privateUse, joined, static_cast<size_t>(n));
+  decodeError = feedUnicode(text, decodeError, lines, out);
   lines.finish();
   if (decodeError) out.exact = false;
+}
+
+// A part of a UTF-8 file decoded at a time: whole lines up to this many bytes.
+constexpr size_t kUtf8Part = 1 << 20;
+
+// Reads UTF-8 (the mark already taken off) a part at a time, each part ending after a line feed:
+// the byte 0x0A is always a line feed in UTF-8 and never inside a character, so no character and
+// no CR LF is cut, and the whole file's text is never held beside its bytes and the document.
+void readUtf8(std::string_view body, ReadText& out, Composer& composer, const PrivateUseMap* privateUse,
+              bool joined) {
+  // The line ends are counted on the bytes: CR and LF are single bytes, alike in every reading.
+  LineEndCount ends;
+  ends.count(body.size(), [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(body[i])); });
+  LineBuilder lines(out, composer, ends, true, true, privateUse, joined, body.size());
+  // Whether any byte is no character decides, as for the whole text at once, whether a U+FFFD
+  // read is counted as one.
+  const bool invalid = !QByteArrayView(body.data(), static_cast<qsizetype>(body.size())).isValidUtf8();
+  bool decodeError = false;
+  for (size_t at = 0; at < body.size();) {
+    size_t end = body.size();
+    if (end - at > kUtf8Part) {
+      const size_t lf = body.substr(0, at + kUtf8Part).rfind('\n');
+      end = lf != std::string_view::npos && lf >= at ? lf + 1 : body.size();
+    }
+    QStringDecoder dec(QStringConverter::Utf8,
+                       QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    const QString part = dec.decode(QByteArrayView(body.data() + at, static_cast<qsizetype>(end - at)));
+    decodeError = feedUnicode(part, invalid || dec.hasError(), lines, out) || decodeError || dec.hasError();
+    at = end;
+  }
+  lines.finish();
+  if (decodeError || invalid) out.exact = false;
 }
 
 void appendUcs4(QString& s, char32_t c) {
@@ -746,17 +800,23 @@ Encoding detectEncoding(std::string_view bytes) {
   return hasFourByte(bytes) ? Encoding::Gb18030 : Encoding::Gbk;
 }
 
-ReadText readText(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse) {
+namespace {
+
+ReadText readBytes(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse, bool joined) {
   ReadText out;
   const Encoding e = detectEncoding(bytes);
   out.format.encoding = e;
   if (holdsCodes(e)) {
-    readCodes(bytes, e == Encoding::Gb18030, out, composer, privateUse);
+    readCodes(bytes, e == Encoding::Gb18030, out, composer, privateUse, joined);
     return out;
   }
   std::string_view body = bytes;
   QStringConverter::Encoding qe = QStringConverter::Utf8;
   if (e == Encoding::Utf8Bom) body.remove_prefix(3);
+  if (joined && (e == Encoding::Utf8 || e == Encoding::Utf8Bom)) {
+    readUtf8(body, out, composer, privateUse, joined);
+    return out;
+  }
   if (e == Encoding::Utf16Le || e == Encoding::Utf16Be) {
     body.remove_prefix(2);
     qe = e == Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
@@ -767,8 +827,18 @@ ReadText readText(std::string_view bytes, Composer& composer, const PrivateUseMa
   const QString text = dec.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
   // A last byte without its pair is an error the decoder does not always report.
   const bool oddUtf16 = qe != QStringConverter::Utf8 && body.size() % 2 != 0;
-  readUnicode(text, dec.hasError() || oddUtf16, out, composer, privateUse);
+  readUnicode(text, dec.hasError() || oddUtf16, out, composer, privateUse, joined);
   return out;
+}
+
+}  // namespace
+
+ReadText readText(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse) {
+  return readBytes(bytes, composer, privateUse, false);
+}
+
+ReadText readDocumentText(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse) {
+  return readBytes(bytes, composer, privateUse, true);
 }
 
 TypedText readTyped(std::u32string_view text, Composer& composer) {

@@ -117,6 +117,10 @@ Encoding detectEncoding(std::string_view bytes);
 struct ReadText {
   FileFormat format;
   std::vector<GText> lines;  // the paragraphs, without their line ends
+  // Read with readDocumentText: the paragraphs as a document holds them instead, each ended by
+  // CR LF (lines stays empty), and how many there are.
+  GText document;
+  size_t paragraphs = 0;
   int composed = 0;          // characters GBK lacks, read as composed characters
   int descriptions = 0;      // ideographic descriptions read as composed characters
   std::vector<char32_t> placeholders;  // of those, the ones shown as the placeholder box (each once)
@@ -140,6 +144,9 @@ struct ReadText {
 // character there, never a mark. With a private use map, a code point it lists is read as its
 // composed character (and format.privateUse is set, so that the file is written back alike).
 ReadText readText(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse = nullptr);
+// Reads as readText does, into ReadText::document: a large file is then held once (not as lines
+// and again as the document built from them), and its bytes are decoded a part at a time.
+ReadText readDocumentText(std::string_view bytes, Composer& composer, const PrivateUseMap* privateUse = nullptr);
 
 // Text typed where the document's text is asked for (the find bar's find and replacement): read
 // as a Unicode file's text reads, every character GBK lacks as its composed character and every

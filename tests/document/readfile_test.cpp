@@ -119,3 +119,35 @@ TEST(Readfile, BytesThatAreNotGbkAreKeptAsTheyAre) {
   page.layout(doc.doctext);  // laid out and drawn without harm
   EXPECT_EQ(page.lay.stop(1, 1).pos, 4);
 }
+
+// A text read whole, as the document holds it, indexes as the same paragraphs given one by one,
+// and can still be read line by line.
+TEST(Readfile, ADocumentTextReadWholeIndexesAsItsParagraphsDo) {
+  std::vector<GText> many;
+  for (int i = 0; i < 3000; ++i) many.push_back(GText(static_cast<size_t>(i % 23), u'x') + gbk("汉字"));
+  const std::vector<std::vector<GText>> cases = {
+      {}, {u""}, {u"ab", u"", gbk("汉字字")}, {u"a lone\nfeed stays", u"\n"}, many};
+  for (const auto& lines : cases) {
+    GText whole;
+    for (const GText& l : lines) whole += l + GText{CR, LF};
+    TextReader byLines, byText, readBack;
+    byLines.openLines(lines);
+    byText.openDocumentText(whole, lines.size());
+    EXPECT_EQ(byText.linesLeft(), lines.size());
+    EXPECT_EQ(byText.charactersLeft(), byLines.charactersLeft());
+    DocumentState a, b;
+    loadDocument(a, byLines);
+    loadDocument(b, byText);
+    EXPECT_TRUE(b.doctext == a.doctext) << lines.size();
+    ASSERT_EQ(b.paratab.size(), a.paratab.size()) << lines.size();
+    for (size_t e = 0; e < a.paratab.size(); ++e) {
+      EXPECT_EQ(b.paratab[e].extent, a.paratab[e].extent) << lines.size() << " entry " << e;
+      EXPECT_EQ(b.paratab[e].start, a.paratab[e].start) << lines.size() << " entry " << e;
+    }
+    readBack.openDocumentText(whole, lines.size());
+    std::vector<GText> read;
+    for (GText l; readBack.readLine(l);) read.push_back(l);
+    EXPECT_TRUE(read == lines) << lines.size();
+    EXPECT_TRUE(readBack.eof());
+  }
+}

@@ -309,3 +309,62 @@ TEST(ComposedReports, SayWhatWasComposedAndWhatIsShownAsABox) {
 
 }  // namespace
 }  // namespace mh
+
+namespace mh {
+namespace {
+
+// 打开 reads a file straight into the document's text (a large file is then held once, and its
+// UTF-8 decoded a part at a time): every file reads there exactly as its lines read, with the same
+// counts and format, including files longer than a part with a line end, a description and an
+// invalid byte near where the parts meet.
+TEST_F(FileTextTest, ReadingIntoTheDocumentTextReadsAsTheLinesDo) {
+  std::string longUtf8, longCrLf;
+  for (int i = 0; i < 60000; ++i) {
+    longUtf8 += "第" + std::to_string(i) + "行：汉字 \xF0\xA0\x80\x80 ⿰木木 and some words\n";
+    longCrLf += "墨衡 " + std::to_string(i) + (i % 7 ? " ⿱日月\r\n" : " \xEF\xBF\xBD lone\nfeed\r\n");
+  }
+  // With a byte-order mark: invalid bytes do not make it a GBK file.
+  std::string longInvalid = "\xEF\xBB\xBF" + longUtf8;
+  longInvalid[longInvalid.size() / 2] = '\xC3';  // a lead byte without its follower, mid-file
+  longInvalid += "\xEF\xBF\xBD at the end, read as it stands";
+  const std::string cases[] = {
+      "",
+      "a",
+      "ab\ncd\n",
+      "ab\r\ncd\r\nno end",
+      "ab\rcd\r",
+      "mixed\r\nends\nand\rall",
+      "crlf\r\nwith a lone\nfeed\r\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBFtwo marks\n",
+      "\xEF\xBB\xBF" "bad \xFF\xFE byte\nand \xEF\xBF\xBD\n",
+      "\xEF\xBF\xBD only a replacement, no error\n",
+      "rare \xF0\xA0\x80\x80 and ⿰木木 and ⿰木 cut\n",
+      "\xBA\xBA\xD7\xD6 gbk\r\n",
+      std::string("\xFF\xFEh\0i\0\n\0", 8),
+      longUtf8,
+      longCrLf,
+      longInvalid,
+  };
+  for (const std::string& bytes : cases) {
+    const ReadText lines = readText(bytes, composer);
+    const ReadText doc = readDocumentText(bytes, composer);
+    const std::string what = bytes.substr(0, 40) + " (" + std::to_string(bytes.size()) + " bytes)";
+    EXPECT_TRUE(doc.lines.empty()) << what;
+    EXPECT_EQ(doc.paragraphs, lines.lines.size()) << what;
+    EXPECT_TRUE(doc.document == joined(lines.lines)) << what;
+    EXPECT_EQ(doc.format, lines.format) << what;
+    EXPECT_EQ(doc.composed, lines.composed) << what;
+    EXPECT_EQ(doc.descriptions, lines.descriptions) << what;
+    EXPECT_EQ(doc.invalid, lines.invalid) << what;
+    EXPECT_EQ(doc.mixedLineEnds, lines.mixedLineEnds) << what;
+    EXPECT_EQ(doc.exact, lines.exact) << what;
+    EXPECT_EQ(doc.origins, lines.origins) << what;
+    EXPECT_EQ(doc.placeholders, lines.placeholders) << what;
+  }
+  // The long files really are read in parts, and the invalid byte is counted once.
+  EXPECT_GT(longUtf8.size(), size_t{2} << 20);
+  EXPECT_EQ(readDocumentText(longInvalid, composer).invalid, 2);
+}
+
+}  // namespace
+}  // namespace mh
