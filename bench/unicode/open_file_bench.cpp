@@ -48,10 +48,10 @@ void openBytes(benchmark::State& state, const std::string& bytes) {
   size_t paragraphs = 0, composed = 0;
   for (auto _ : state) {
     Composer composer(tables(), MOHENG_DATA_DIR);
-    ReadText r = readText(bytes, composer);
+    ReadText r = readDocumentText(bytes, composer);
     composed = static_cast<size_t>(r.composed);
     TextReader in;
-    in.openLines(std::move(r.lines));
+    in.openDocumentText(std::move(r.document), r.paragraphs);
     auto doc = std::make_unique<DocumentState>();
     loadDocument(*doc, in);
     paragraphs = static_cast<size_t>(std::count(doc->doctext.begin(), doc->doctext.end(), LF));
