@@ -86,7 +86,11 @@ struct EnclosedPlace {
   int row = 0, column = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // placed
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;         // drawn
+  int frameColumn = 0;                           // the frame holding it, in the same row
 };
+// A frame holding its enclosed item in its hollow is drawn from its own form (position 'e': the
+// frame's ink in the donor nearest the hollow, its slot the whole donor character) where the
+// forms hold one, into its placed box: at the stroke weight a font gives it around a part.
 std::vector<EnclosedPlace> planHollows(const HzGrid& grid, int lastrow, const PartForms& forms);
 
 // Where a form's picture goes when the form's slot is drawn into slot: the slot itself, or for a

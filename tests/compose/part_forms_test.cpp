@@ -461,6 +461,42 @@ TEST(FrameHollows, TheEnclosedPartStandsInItsFramesLearnedHollow) {
   }
 }
 
+TEST(FrameHollows, AFrameHoldingItsPartInItsHollowIsDrawnFromItsOwnForm) {
+  // Frame 7 has a hollow and an own form ('e', its slot the whole donor character) whose picture
+  // is black in its top tenth (the window 0, 39 .. 40, 49 of the sheet, whose black square ends
+  // at 40); frame 11 has the same form but no hollow, so it holds nothing there and is drawn as
+  // before (its atlas cell is blank).
+  FormsFolder folder(
+      "7\te\tx\t0\t0\t39\t40\t10\t0\t0\t10000\t10000\n"
+      "11\te\tx\t0\t0\t39\t40\t10\t0\t0\t10000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "hollows.txt", std::ios::binary) << "7\t2000\t2000\t10000\t10000\t4\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  auto t = exampleTables();
+  setComponent(*t, 1, 2, 0);
+  setComponent(*t, 7, 2, 222);
+  setComponent(*t, 11, 2, 222);
+  auto atlas = atlasPicture({1});
+  struct Case {
+    std::string list;
+    RectI frame;  // where the frame's form is drawn (the top tenth of its box), or empty
+  } cases[] = {
+      {"7 1", RectI{0, 0, 60, 6}},
+      {"11 1", RectI{}},
+  };
+  for (const Case& c : cases) {
+    const auto drawn = drawnWithForms(*t, *atlas, forms, c.list);
+    const Surface& file = *drawn;
+    if (c.frame.w > 0) {
+      EXPECT_GT(inkIn(file, c.frame), c.frame.w * c.frame.h * 9 / 10) << c.list << ": the frame drawn from its form";
+      EXPECT_EQ(inkIn(file, RectI{0, 7, 11, 60}), 0) << c.list << ": the form's picture only where it stands";
+    } else {
+      EXPECT_EQ(inkIn(file, RectI{0, 0, 60, 11}), 0) << c.list << ": a frame without a hollow keeps its own drawing";
+    }
+    EXPECT_GT(inkIn(file, RectI{14, 14, 44, 44}), 44 * 44 * 9 / 10) << c.list << ": the enclosed part";
+  }
+}
+
 TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
   auto t = exampleTables();
   setComponent(*t, 3, 2, 100);
