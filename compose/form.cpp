@@ -442,6 +442,15 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
       for (size_t i = 0; i < parts.size(); ++i)
         for (size_t k = 1; k < choices(i); ++k)
           if (std::abs(share(i, k) - portion[i]) < std::abs(share(i, best[i]) - portion[i]) - 1e-12) best[i] = k;
+      // The chosen forms' slots then share the column (a part without a form keeps its density
+      // share): a donor's slot knows how tall the part stands better than its density alone,
+      // which makes a part of few strokes (艹 over 勺) as tall as its strokes are many.
+      double total = 0;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        if (cands[i] && !cands[i]->empty()) portion[i] = share(i, best[i]);
+        total += portion[i];
+      }
+      for (double& v : portion) v /= total;
     }
     // Else every combination (at most a few forms for each of two or three parts).
     double bestScore = 1e9;

@@ -70,9 +70,12 @@ struct PlannedForm {
 };
 // Stacked parts whose densities (PartForms::density) are all known share their column instead
 // by density, weighted kDensityWeight, and placed share, the rest, whether they have forms or
-// not: each takes its form nearest that share (if any), drawn into a slot of that share. Held
-// out from the forms, stacked characters scored a median IoU of 0.452 without densities, 0.463
-// with 0.8 of the density share and 0.479 with all of it (tools/evaluate_compose.py).
+// not: each takes its form nearest that share (if any); then the chosen forms' slots, and the
+// density share of a part without a form, share the column in their proportions. Held out from
+// the forms, stacked characters scored a median IoU of 0.452 without densities, 0.463 with 0.8 of
+// the density share, 0.479 with all of it, and (another sample of 593) 0.465 with parts drawn into
+// slots of their density share against 0.488 sharing the column by their forms' slots
+// (tools/evaluate_compose.py).
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 constexpr double kDensityWeight = 1.0;
 

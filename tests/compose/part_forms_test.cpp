@@ -519,16 +519,15 @@ TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
   EXPECT_EQ(forms.density(7), 0.0);
 
   // Both densities known: the top's share is kDensityWeight x 1/4 + the rest x its placed share,
-  // and it takes the form nearest that share (0.3), however the forms' slots add up.
+  // and it takes the form nearest that share (0.3); the chosen forms' slots (0.3 and 0.5) then
+  // share the column.
   {
     ComposeState s = composed("3 4", *t);
-    const double placed = double(s.hzgrid[0][1].bottom - s.hzgrid[0][1].top) / kBoxSize;
-    const double top = kDensityWeight * 0.25 + (1 - kDensityWeight) * placed;
     const auto plan = planForms(s.hzgrid, s.lastrow, forms);
     ASSERT_EQ(plan.size(), 2u);
     ASSERT_NE(plan[0].form, nullptr);
     EXPECT_DOUBLE_EQ(plan[0].form->y1, 0.3);
-    EXPECT_NEAR(plan[0].slot.bottom, top * kBoxSize, 1);
+    EXPECT_NEAR(plan[0].slot.bottom, 0.3 / 0.8 * kBoxSize, 1);
     EXPECT_EQ(plan[1].slot.top, plan[0].slot.bottom);
     EXPECT_EQ(plan[1].slot.bottom, kBoxSize);
     EXPECT_EQ(plan[0].slot.left, 0);
@@ -551,6 +550,15 @@ TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
     EXPECT_NEAR(plan[0].slot.bottom, (kDensityWeight * 0.25 + (1 - kDensityWeight) * placed) * kBoxSize, 1);
     EXPECT_EQ(plan[1].slot.top, plan[0].slot.bottom);
     EXPECT_EQ(plan[1].placed.top, s.hzgrid[0][2].top);
+    // One part with forms, one without: 3 takes its form nearest its density share (1/3: 0.3),
+    // 1 keeps its density share (2/3), and the two share the column in those proportions.
+    ComposeState mixed = composed("3 1", *t);
+    const auto mixedPlan = planForms(mixed.hzgrid, mixed.lastrow, more);
+    ASSERT_EQ(mixedPlan.size(), 2u);
+    ASSERT_NE(mixedPlan[0].form, nullptr);
+    EXPECT_DOUBLE_EQ(mixedPlan[0].form->y1, 0.3);
+    EXPECT_EQ(mixedPlan[1].form, nullptr);
+    EXPECT_NEAR(mixedPlan[0].slot.bottom, 0.3 / (0.3 + 2.0 / 3) * kBoxSize, 1);
   }
   // A part without a density: the forms chosen as across, whose slots make one whole (0.5 with
   // the placed share of 5 below).
