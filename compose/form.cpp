@@ -442,6 +442,15 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
       for (size_t i = 0; i < parts.size(); ++i)
         for (size_t k = 1; k < choices(i); ++k)
           if (std::abs(share(i, k) - portion[i]) < std::abs(share(i, best[i]) - portion[i]) - 1e-12) best[i] = k;
+      // The chosen forms' slots then share the column (a part without a form keeps its density
+      // share): a donor's slot knows how tall the part stands better than its density alone,
+      // which makes a part of few strokes (艹 over 勺) as tall as its strokes are many.
+      double total = 0;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        if (cands[i] && !cands[i]->empty()) portion[i] = share(i, best[i]);
+        total += portion[i];
+      }
+      for (double& v : portion) v /= total;
     }
     // Else every combination (at most a few forms for each of two or three parts).
     double bestScore = 1e9;
@@ -496,7 +505,7 @@ std::vector<EnclosedPlace> planHollows(const HzGrid& grid, int lastrow, const Pa
       const double fl = frame.left, ft = frame.top, fw = frame.right - frame.left, fh = frame.bottom - frame.top;
       if (fw <= 0 || fh <= 0) continue;
       out.push_back({r, held, in.left, in.top, in.right, in.bottom, fl + h->x0 * fw, ft + h->y0 * fh, fl + h->x1 * fw,
-                     ft + h->y1 * fh});
+                     ft + h->y1 * fh, k});
     }
   }
   return out;
@@ -551,6 +560,17 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
       const BoxMap map = rowMap[static_cast<size_t>(r)].after(ownMap(r, k));
       auto planned = std::find_if(plan.begin(), plan.end(), [&](const PlannedForm& p) { return p.row == r && p.column == k; });
       double left = cell.left, top = cell.top, right = cell.right, bottom = cell.bottom;
+      const bool holds = std::any_of(held.begin(), held.end(), [&](const EnclosedPlace& e) {
+        return e.row == r && e.frameColumn == k;
+      });
+      if (holds && planned == plan.end()) {
+        const std::vector<PartForm>* own = ctx.canvases.forms->all(cell.code, 'e');
+        if (own && !own->empty() &&
+            drawForm(own->front(), ctx,
+                     RectF{curx + hzscale * map.x(left), cury + hzscale * map.y(top), hzscale * map.ax * (right - left),
+                           hzscale * map.ay * (bottom - top)}))
+          continue;
+      }
       if (planned != plan.end()) {
         const CellPlace& p = planned->slot;
         if (planned->form && drawForm(*planned->form, ctx,

@@ -70,9 +70,12 @@ struct PlannedForm {
 };
 // Stacked parts whose densities (PartForms::density) are all known share their column instead
 // by density, weighted kDensityWeight, and placed share, the rest, whether they have forms or
-// not: each takes its form nearest that share (if any), drawn into a slot of that share. Held
-// out from the forms, stacked characters scored a median IoU of 0.452 without densities, 0.463
-// with 0.8 of the density share and 0.479 with all of it (tools/evaluate_compose.py).
+// not: each takes its form nearest that share (if any); then the chosen forms' slots, and the
+// density share of a part without a form, share the column in their proportions. Held out from
+// the forms, stacked characters scored a median IoU of 0.452 without densities, 0.463 with 0.8 of
+// the density share, 0.479 with all of it, and (another sample of 593) 0.465 with parts drawn into
+// slots of their density share against 0.488 sharing the column by their forms' slots
+// (tools/evaluate_compose.py).
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 constexpr double kDensityWeight = 1.0;
 
@@ -86,7 +89,11 @@ struct EnclosedPlace {
   int row = 0, column = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // placed
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;         // drawn
+  int frameColumn = 0;                           // the frame holding it, in the same row
 };
+// A frame holding its enclosed item in its hollow is drawn from its own form (position 'e': the
+// frame's ink in the donor nearest the hollow, its slot the whole donor character) where the
+// forms hold one, into its placed box: at the stroke weight a font gives it around a part.
 std::vector<EnclosedPlace> planHollows(const HzGrid& grid, int lastrow, const PartForms& forms);
 
 // Where a form's picture goes when the form's slot is drawn into slot: the slot itself, or for a

@@ -620,8 +620,36 @@ def hollows(source, atlas, exclude):
         ys, xs = np.nonzero(rest)
         h, w = a.shape
         out.setdefault(element_of(frame, atlas), []).append(
-            (xs.min() / w, ys.min() / h, (xs.max() + 1) / w, (ys.max() + 1) / h))
+            ((xs.min() / w, ys.min() / h, (xs.max() + 1) / w, (ys.max() + 1) / h), name, rest))
     return out
+
+
+def learned_hollows(found):
+    """{frame element: (hollow box, donors, the donor nearest it, its enclosed part's ink)} of the
+    frames whose hollow is the median of at least HOLLOW_DONORS characters and holds at least
+    HOLLOW_AREA of the character. The nearest donor (least summed distance of the box's edges
+    from the median's, then code point) gives the frame's own form."""
+    out = {}
+    for element, found_boxes in sorted(found.items()):
+        if len(found_boxes) < HOLLOW_DONORS:
+            continue
+        box = [float(np.median([b[0][i] for b in found_boxes])) for i in range(4)]
+        if (box[2] - box[0]) * (box[3] - box[1]) < HOLLOW_AREA:
+            continue
+        near = min(found_boxes, key=lambda b: (sum(abs(b[0][i] - box[i]) for i in range(4)), b[1]))
+        out[element] = (box, len(found_boxes), near[1], near[2])
+    return out
+
+
+def frame_picture(name, inner):
+    """The frame's ink of donor name at full size: the character's ink but for its enclosed
+    part's (inner: at half size), grown by FRAME_NEAR pixels so that the enclosed part's faint
+    rims stay out."""
+    img = glyph(name)
+    a = np.asarray(img, dtype=np.uint8)
+    big = np.kron(inner.astype(np.uint8), np.ones((2, 2), dtype=np.uint8))[:a.shape[0], :a.shape[1]] * 255
+    near = np.asarray(Image.fromarray(big).filter(ImageFilter.MaxFilter(2 * FRAME_NEAR + 1))) > 0
+    return Image.fromarray(np.where(near, 0, a).astype(np.uint8), "L")
 
 
 def choose(cands, keep=KEEP, quantiles=QUANTILES):
@@ -655,6 +683,15 @@ def main():
     forms = []
     pictures = {}
     uses = {}
+    # Each frame with a learned hollow is drawn from the donor whose hollow is nearest it: the
+    # frame's own ink there (position "e", its slot the whole character), at the weight the font
+    # gives it around a part, not the weight of the frame drawn alone and stretched to the box.
+    frames = learned_hollows(hollows(source, atlas, exclude))
+    for element, (_, count, donor, inner) in frames.items():
+        pic = (donor, "e")
+        pictures[pic] = frame_picture(donor, inner)
+        uses[(element, "e")] = count
+        forms.append(((element, "e"), 1.0, pic, (0, 0, CELL_W, CELL_H), (0, 0, CELL_W, CELL_H)))
     split_of = {}
     for key in sorted(found):
         uses[key] = len(found[key])
@@ -742,13 +779,8 @@ def main():
         f.write("# Moheng frame hollows: where a frame's enclosed part stands in real characters (the median\n")
         f.write("# over the characters of Noto Sans CJK SC it encloses a part in). Made by tools/make_forms.py.\n")
         f.write("# element\tx0\ty0\tx1\ty1 (1/10000 of the character)\tdonors\n")
-        for element, boxes in sorted(hollows(source, atlas, exclude).items()):
-            if len(boxes) < HOLLOW_DONORS:
-                continue
-            box = [float(np.median([b[i] for b in boxes])) for i in range(4)]
-            if (box[2] - box[0]) * (box[3] - box[1]) < HOLLOW_AREA:
-                continue
-            f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), len(boxes)))
+        for element, (box, count, _, _) in frames.items():
+            f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), count))
     with open(os.path.join(folder, "density.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part densities: the mean number of runs of ink down each column of a part drawn alone\n")
         f.write("# in Noto Sans CJK SC, which sets how tall it stands in a stack. Made by tools/make_forms.py.\n")

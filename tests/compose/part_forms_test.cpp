@@ -461,6 +461,42 @@ TEST(FrameHollows, TheEnclosedPartStandsInItsFramesLearnedHollow) {
   }
 }
 
+TEST(FrameHollows, AFrameHoldingItsPartInItsHollowIsDrawnFromItsOwnForm) {
+  // Frame 7 has a hollow and an own form ('e', its slot the whole donor character) whose picture
+  // is black in its top tenth (the window 0, 39 .. 40, 49 of the sheet, whose black square ends
+  // at 40); frame 11 has the same form but no hollow, so it holds nothing there and is drawn as
+  // before (its atlas cell is blank).
+  FormsFolder folder(
+      "7\te\tx\t0\t0\t39\t40\t10\t0\t0\t10000\t10000\n"
+      "11\te\tx\t0\t0\t39\t40\t10\t0\t0\t10000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "hollows.txt", std::ios::binary) << "7\t2000\t2000\t10000\t10000\t4\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  auto t = exampleTables();
+  setComponent(*t, 1, 2, 0);
+  setComponent(*t, 7, 2, 222);
+  setComponent(*t, 11, 2, 222);
+  auto atlas = atlasPicture({1});
+  struct Case {
+    std::string list;
+    RectI frame;  // where the frame's form is drawn (the top tenth of its box), or empty
+  } cases[] = {
+      {"7 1", RectI{0, 0, 60, 6}},
+      {"11 1", RectI{}},
+  };
+  for (const Case& c : cases) {
+    const auto drawn = drawnWithForms(*t, *atlas, forms, c.list);
+    const Surface& file = *drawn;
+    if (c.frame.w > 0) {
+      EXPECT_GT(inkIn(file, c.frame), c.frame.w * c.frame.h * 9 / 10) << c.list << ": the frame drawn from its form";
+      EXPECT_EQ(inkIn(file, RectI{0, 7, 11, 60}), 0) << c.list << ": the form's picture only where it stands";
+    } else {
+      EXPECT_EQ(inkIn(file, RectI{0, 0, 60, 11}), 0) << c.list << ": a frame without a hollow keeps its own drawing";
+    }
+    EXPECT_GT(inkIn(file, RectI{14, 14, 44, 44}), 44 * 44 * 9 / 10) << c.list << ": the enclosed part";
+  }
+}
+
 TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
   auto t = exampleTables();
   setComponent(*t, 3, 2, 100);
@@ -483,16 +519,15 @@ TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
   EXPECT_EQ(forms.density(7), 0.0);
 
   // Both densities known: the top's share is kDensityWeight x 1/4 + the rest x its placed share,
-  // and it takes the form nearest that share (0.3), however the forms' slots add up.
+  // and it takes the form nearest that share (0.3); the chosen forms' slots (0.3 and 0.5) then
+  // share the column.
   {
     ComposeState s = composed("3 4", *t);
-    const double placed = double(s.hzgrid[0][1].bottom - s.hzgrid[0][1].top) / kBoxSize;
-    const double top = kDensityWeight * 0.25 + (1 - kDensityWeight) * placed;
     const auto plan = planForms(s.hzgrid, s.lastrow, forms);
     ASSERT_EQ(plan.size(), 2u);
     ASSERT_NE(plan[0].form, nullptr);
     EXPECT_DOUBLE_EQ(plan[0].form->y1, 0.3);
-    EXPECT_NEAR(plan[0].slot.bottom, top * kBoxSize, 1);
+    EXPECT_NEAR(plan[0].slot.bottom, 0.3 / 0.8 * kBoxSize, 1);
     EXPECT_EQ(plan[1].slot.top, plan[0].slot.bottom);
     EXPECT_EQ(plan[1].slot.bottom, kBoxSize);
     EXPECT_EQ(plan[0].slot.left, 0);
@@ -515,6 +550,15 @@ TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
     EXPECT_NEAR(plan[0].slot.bottom, (kDensityWeight * 0.25 + (1 - kDensityWeight) * placed) * kBoxSize, 1);
     EXPECT_EQ(plan[1].slot.top, plan[0].slot.bottom);
     EXPECT_EQ(plan[1].placed.top, s.hzgrid[0][2].top);
+    // One part with forms, one without: 3 takes its form nearest its density share (1/3: 0.3),
+    // 1 keeps its density share (2/3), and the two share the column in those proportions.
+    ComposeState mixed = composed("3 1", *t);
+    const auto mixedPlan = planForms(mixed.hzgrid, mixed.lastrow, more);
+    ASSERT_EQ(mixedPlan.size(), 2u);
+    ASSERT_NE(mixedPlan[0].form, nullptr);
+    EXPECT_DOUBLE_EQ(mixedPlan[0].form->y1, 0.3);
+    EXPECT_EQ(mixedPlan[1].form, nullptr);
+    EXPECT_NEAR(mixedPlan[0].slot.bottom, 0.3 / (0.3 + 2.0 / 3) * kBoxSize, 1);
   }
   // A part without a density: the forms chosen as across, whose slots make one whole (0.5 with
   // the placed share of 5 below).

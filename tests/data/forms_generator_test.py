@@ -91,11 +91,20 @@ if os.path.exists(mf.FONT[0]):
         boxes = got.get(element[frame], [])
         check("one hollow of " + frame, len(boxes), 1)
         if boxes:
-            b = boxes[0]
+            b, donor, inner = boxes[0]
             check("the hollow of %s within (%.2f %.2f %.2f %.2f): %r" % ((frame, x0, y0, x1, y1, b)),
                   x0 <= b[0] < b[2] <= x1 and y0 <= b[1] < b[3] <= y1, True)
             check("the hollow of %s holds a good part of the character" % frame,
                   (b[2] - b[0]) * (b[3] - b[1]) > 0.3, True)
+            # The frame's own form: the donor's ink but the enclosed part's, at full size: most of
+            # the ink outside the hollow stays, and next to none inside it.
+            pic = np.asarray(mf.frame_picture(donor, inner), dtype=np.float32)
+            whole = np.asarray(mf.glyph(donor), dtype=np.float32)
+            h, w = whole.shape
+            hollow = np.zeros(whole.shape, dtype=bool)
+            hollow[int(b[1] * h):int(b[3] * h), int(b[0] * w):int(b[2] * w)] = True
+            check("the frame %s keeps its ink" % frame, pic[~hollow].sum() > 0.9 * whole[~hollow].sum(), True)
+            check("the frame %s leaves its part out" % frame, pic[hollow].sum() < 0.1 * whole[hollow].sum(), True)
     check("a frame that is not there", element["囗"] in got, False)
     # Stacked donors drawn in the font: 杏 and 思 split. Told apart by bands alone, 墨 gives the
     # dots of its 灬 (nearer 土 than 黑's middle) to 土 and is refused, as 黑 is left with fewer
@@ -130,7 +139,7 @@ if os.path.exists(mf.FONT[0]):
     boxes = got.get(mf.element_of("走", {}), [])
     check("one hollow of 走", len(boxes), 1)
     if boxes:
-        b = boxes[0]
+        b = boxes[0][0]
         check("the hollow of 走 right and above its sweep: %r" % (b,),
               0.35 < b[0] < 0.6 and b[1] < 0.15 and b[2] > 0.9 and 0.7 < b[3] < 0.9, True)
     check("an excluded character donates no hollow",
