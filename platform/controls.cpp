@@ -532,7 +532,9 @@ class PageScrollBar : public QScrollBar {
 
  protected:
   void sliderChange(SliderChange change) override {
-    if (change != SliderValueChange || !isVisible()) {
+    // A new page step (a jump to a page that holds fewer lines) changes at most the slider's
+    // length: repainted like a move.
+    if ((change != SliderValueChange && change != SliderStepsChange) || !isVisible()) {
       QScrollBar::sliderChange(change);
       remember();
       return;
@@ -541,8 +543,9 @@ class PageScrollBar : public QScrollBar {
     const bool wasAtMin = atMin_, wasAtMax = atMax_;
     remember();
     if (slider_ != was) {
-      update(was);
-      update(slider_);
+      // The style draws the slider's edge a pixel outside the rectangle it gives for it.
+      update(was.adjusted(0, -2, 0, 2));
+      update(slider_.adjusted(0, -2, 0, 2));
     }
     if (atMin_ != wasAtMin || atMax_ != wasAtMax) {
       update(part(QStyle::SC_ScrollBarSubLine));

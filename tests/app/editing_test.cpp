@@ -795,6 +795,13 @@ TEST(ScrollBar, ShowsAfterEveryMoveWhatAWholeRepaintDraws) {
       {"an arrow's line", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
       {"dragged to the end", [&] { bar->setValue(bar->maximum()); }},
       {"Page Up", [&] { w.f.editkey(key::PageUp); }},
+      // The page step follows the lines a page holds: in a long document the slider keeps its
+      // length, in a short one it grows and shrinks with it.
+      {"a page of fewer lines", [&] { w.f.vbar.setRange(bar->maximum(), 5); }},
+      {"a page of more lines", [&] { w.f.vbar.setRange(bar->maximum(), 60); }},
+      {"a short document", [&] { w.f.vbar.setRange(40, 30); }},
+      {"its page holding fewer lines", [&] { w.f.vbar.setRange(40, 3); }},
+      {"and more again", [&] { w.f.vbar.setRange(40, 35); }},
   };
   shown();
   int repainted = 0;
