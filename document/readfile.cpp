@@ -4,7 +4,9 @@ namespace mh {
 
 namespace {
 
-// The index of a text already as the document holds it: paragraph k from the k-th CR LF on.
+// The index of the document's text: paragraph k from the k-th CR LF on. The index grows entry by
+// entry (its size is as it always was); only its storage is set aside at once, so that growing
+// does not move it again and again.
 void indexDocumentText(DocumentState& doc, size_t paragraphs) {
   doc.paratab.reserve(paragraphs * 3 / 2 + doc.paratab.size() + 2);
   const GText& t = doc.doctext;
@@ -24,31 +26,19 @@ void indexDocumentText(DocumentState& doc, size_t paragraphs) {
 void loadDocument(DocumentState& doc, TextReader& in) {
   doc.doctext.clear();
   clearParatab(doc);
+  const size_t paragraphs = in.linesLeft();
   if (in.holdsDocumentText()) {
-    const size_t paragraphs = in.linesLeft();
     doc.doctext = in.takeDocumentText();
-    indexDocumentText(doc, paragraphs);
-    doc.toppara = 0;
-    doc.history.clear();
-    return;
+  } else {
+    // Room for all of it at once: a large file is not copied again each time the text grows.
+    doc.doctext.reserve(in.charactersLeft() + 2 * paragraphs);
+    for (GText line; in.readLine(line);) {
+      doc.doctext += line;
+      doc.doctext.push_back(CR);
+      doc.doctext.push_back(LF);
+    }
   }
-  // Room for all of it at once: a large file is not copied again each time the text grows.
-  doc.doctext.reserve(in.charactersLeft() + 2 * in.linesLeft());
-  // The index grows entry by entry as before (its size is the same); only its storage is set
-  // aside at once, so that growing does not move it again and again.
-  doc.paratab.reserve(in.linesLeft() * 3 / 2 + doc.paratab.size() + 2);
-  int k = 0;
-  GText linebuf;
-  while (in.readLine(linebuf)) {
-    // Line k starts right after the text read so far.
-    reserveEntry(doc, k);
-    if (k > 0) doc.paratab[static_cast<std::size_t>(k)].start = static_cast<double>(doc.doctext.size() + 1);
-    doc.paratab[static_cast<std::size_t>(k)].extent = static_cast<double>(linebuf.size() + 2);
-    ++k;
-    doc.doctext += linebuf;
-    doc.doctext.push_back(CR);
-    doc.doctext.push_back(LF);
-  }
+  indexDocumentText(doc, paragraphs);
   doc.toppara = 0;
   doc.history.clear();  // a new document: nothing to undo, and this text is the saved one
 }

@@ -325,11 +325,17 @@ class LineBuilder {
   int need_ = 0;
 };
 
-void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer,
-               const PrivateUseMap* privateUse, bool joined) {
-  // CR and LF are never part of a double-byte character, so the bytes can be counted as they are.
+// The line ends of bytes in which CR and LF are single bytes, never part of a character (GBK,
+// GB18030, UTF-8): counted on the bytes as they are.
+LineEndCount byteLineEnds(std::string_view bytes) {
   LineEndCount ends;
   ends.count(bytes.size(), [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); });
+  return ends;
+}
+
+void readCodes(std::string_view bytes, bool gb18030, ReadText& out, Composer& composer,
+               const PrivateUseMap* privateUse, bool joined) {
+  const LineEndCount ends = byteLineEnds(bytes);
   LineBuilder lines(out, composer, ends, false, gb18030, gb18030 ? privateUse : nullptr, joined, bytes.size());
   QStringDecoder dec("GB18030");
   const size_t n = bytes.size();
@@ -432,9 +438,7 @@ constexpr size_t kUtf8Part = 1 << 20;
 // no CR LF is cut, and the whole file's text is never held beside its bytes and the document.
 void readUtf8(std::string_view body, ReadText& out, Composer& composer, const PrivateUseMap* privateUse,
               bool joined) {
-  // The line ends are counted on the bytes: CR and LF are single bytes, alike in every reading.
-  LineEndCount ends;
-  ends.count(body.size(), [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(body[i])); });
+  const LineEndCount ends = byteLineEnds(body);
   LineBuilder lines(out, composer, ends, true, true, privateUse, joined, body.size());
   // Whether any byte is no character decides, as for the whole text at once, whether a U+FFFD
   // read is counted as one.
@@ -813,7 +817,7 @@ ReadText readBytes(std::string_view bytes, Composer& composer, const PrivateUseM
   std::string_view body = bytes;
   QStringConverter::Encoding qe = QStringConverter::Utf8;
   if (e == Encoding::Utf8Bom) body.remove_prefix(3);
-  if (joined && (e == Encoding::Utf8 || e == Encoding::Utf8Bom)) {
+  if (e == Encoding::Utf8 || e == Encoding::Utf8Bom) {
     readUtf8(body, out, composer, privateUse, joined);
     return out;
   }
