@@ -8,7 +8,7 @@ namespace mh {
 double stepFontSize(int d) { return 10 * std::pow(1.5, d); }
 double stepLineHeight(int d) { return 15 * std::pow(1.5, d); }
 
-void insertText(GText& doctext, int p, const GText& s) {
+void insertText(DocText& doctext, int p, const GText& s) {
   const int len = static_cast<int>(doctext.size());
   p = std::clamp(p, 1, len + 1);
   doctext.insert(static_cast<size_t>(p - 1), s);
@@ -18,8 +18,7 @@ void insertInDocument(DocumentState& doc, int p, const GText& s) {
   if (s.empty()) return;
   p = std::clamp(p, 1, static_cast<int>(doc.doctext.size()) + 1);
   insertText(doc.doctext, p, s);
-  for (ParaEntry& e : doc.paratab)
-    if (e.start > p) e.start += static_cast<double>(s.size());
+  doc.paratab.shiftAfter(p, static_cast<double>(s.size()));
   doc.history.add(Edit{p, {}, s});
 }
 
@@ -33,11 +32,7 @@ void removeFromDocument(DocumentState& doc, int p, int q) {
   // A line that began inside the removed text or right after it now begins where it was: left as
   // it was, its start would name a character further on, which may be the LF of a paragraph
   // break (a page shown from there, typed into, splits the break).
-  const double delta = q - p;
-  for (ParaEntry& entry : doc.paratab) {
-    if (entry.start > q) entry.start -= delta;
-    else if (entry.start > p) entry.start = p;
-  }
+  doc.paratab.removed(p, q);
   doc.history.add(std::move(e));
 }
 
@@ -99,7 +94,7 @@ void replaceDocumentText(DocumentState& doc, GText text) {
   doc.history.clear();
 }
 
-void removeText(GText& doctext, int p, int q) {
+void removeText(DocText& doctext, int p, int q) {
   const int len = static_cast<int>(doctext.size());
   p = std::clamp(p, 1, len + 1);
   q = std::clamp(q, 1, len + 1);
@@ -115,9 +110,15 @@ void reserveEntry(DocumentState& doc, int entry) {
 }
 
 int firstUnusedEntry(const DocumentState& doc, int from) {
-  const auto& tab = doc.paratab;
-  auto first = tab.begin() + std::clamp(from, 1, static_cast<int>(tab.size()));
-  return static_cast<int>(std::partition_point(first, tab.end(), [](const ParaEntry& e) { return e.start > 0; }) - tab.begin());
+  // Moves never take an entry in or out of use: nothing needs applying for the search.
+  const ParaIndex& tab = doc.paratab;
+  int lo = std::clamp(from, 1, static_cast<int>(tab.size())), hi = static_cast<int>(tab.size());
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (tab.inUse(static_cast<std::size_t>(mid))) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
 void clearParatab(DocumentState& doc) { doc.paratab.assign(kParaIndexMin + 1, ParaEntry{}); }

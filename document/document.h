@@ -1,7 +1,9 @@
 // The document buffer: one GBK code per character, the paragraph index, the edit pipeline with
 // its undo history, and the reading of composed characters' elements.
 #pragma once
+#include "document/doctext.h"
 #include "document/history.h"
+#include "document/paraindex.h"
 #include "compose/expression.h"
 
 #include <array>
@@ -14,17 +16,9 @@ namespace mh {
 // first unused entry ends.
 constexpr int kParaIndexMin = 2000;
 
-// One entry of the paragraph index. An entry filled when a file is read describes a paragraph
-// (extent = its characters including the CR LF); once the layout has recorded a display line in
-// it, it describes that line (extent = the line's height in pixels). start 0: not in use.
-struct ParaEntry {
-  double extent = 0;
-  double start = 0;
-};
-
 struct DocumentState {
-  GText doctext;                                // the document; every paragraph ends with CR LF
-  std::vector<ParaEntry> paratab = std::vector<ParaEntry>(kParaIndexMin + 1);
+  DocText doctext;                              // the document; every paragraph ends with CR LF
+  ParaIndex paratab = ParaIndex(kParaIndexMin + 1);
   int toppara = 0;    // entry at which line 0 of the displayed page is recorded
   int pagestart = 0;  // position from which the displayed page is laid out
   int selstart = 0;   // selection start and insertion position
@@ -45,9 +39,9 @@ double stepLineHeight(int d);  // 15 * 1.5^d pixels
 
 // Positions are 1-based; position length + 1 is the end of the text.
 // Insert s before position p. A p outside 1..length+1 is taken as the nearest end.
-void insertText(GText& doctext, int p, const GText& s);
+void insertText(DocText& doctext, int p, const GText& s);
 // Remove the characters at p to q - 1. Nothing happens when p >= q; the range is cut to the text.
-void removeText(GText& doctext, int p, int q);
+void removeText(DocText& doctext, int p, int q);
 
 // ---- the edit pipeline: every change of a document's text goes through these ----
 // Each keeps the paragraph index in step and adds the edit to the document's history (a command

@@ -7,7 +7,7 @@ namespace mh {
 
 // The last position before which text may go in or out: the document's final paragraph break
 // stays at its end.
-int textLimit(const GText& doctext);
+int textLimit(const DocText& doctext);
 
 // Inserts s at selstart (an empty document first becomes one empty paragraph) and moves
 // selstart, and selend with it, past s.

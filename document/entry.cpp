@@ -6,7 +6,7 @@
 
 namespace mh {
 
-int textLimit(const GText& doctext) {
+int textLimit(const DocText& doctext) {
   const int len = static_cast<int>(doctext.size());
   if (len >= 2 && doctext[len - 2] == CR && doctext[len - 1] == LF) return len - 1;
   return len + 1;

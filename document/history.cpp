@@ -21,7 +21,7 @@ Edit diffEdit(const GText& before, const GText& after) {
 namespace {
 
 // Replaces `from` by `to` at position pos when the text holds `from` there.
-bool replaceChecked(GText& text, int pos, const GText& from, const GText& to) {
+bool replaceChecked(DocText& text, int pos, const GText& from, const GText& to) {
   if (pos < 1) return false;
   const std::size_t at = static_cast<std::size_t>(pos - 1);
   if (at > text.size() || text.size() - at < from.size()) return false;
@@ -32,9 +32,9 @@ bool replaceChecked(GText& text, int pos, const GText& from, const GText& to) {
 
 }  // namespace
 
-bool applyEdit(GText& text, const Edit& e) { return replaceChecked(text, e.pos, e.removed, e.inserted); }
+bool applyEdit(DocText& text, const Edit& e) { return replaceChecked(text, e.pos, e.removed, e.inserted); }
 
-bool revertEdit(GText& text, const Edit& e) { return replaceChecked(text, e.pos, e.inserted, e.removed); }
+bool revertEdit(DocText& text, const Edit& e) { return replaceChecked(text, e.pos, e.inserted, e.removed); }
 
 int mapThrough(const Edit& e, int pos) {
   const int removedEnd = e.pos + static_cast<int>(e.removed.size());
@@ -153,7 +153,7 @@ namespace {
 // Replays edits on text (each through step), all or none: when one finds the text not as it
 // expects, those already made are taken back (through undoStep) and false is returned.
 template <class It, class Step, class UndoStep>
-bool replayAll(GText& text, It first, It last, Step step, UndoStep undoStep) {
+bool replayAll(DocText& text, It first, It last, Step step, UndoStep undoStep) {
   for (It it = first; it != last; ++it) {
     if (step(text, *it)) continue;
     while (it != first) {
@@ -167,7 +167,7 @@ bool replayAll(GText& text, It first, It last, Step step, UndoStep undoStep) {
 
 }  // namespace
 
-Replay History::undo(GText& text, EditView* view) {
+Replay History::undo(DocText& text, EditView* view) {
   if (done_.empty()) return Replay::Nothing;
   const HistoryStep& s = done_.back();
   if (!replayAll(text, s.edits.rbegin(), s.edits.rend(), revertEdit, applyEdit)) {
@@ -181,7 +181,7 @@ Replay History::undo(GText& text, EditView* view) {
   return Replay::Done;
 }
 
-Replay History::redo(GText& text, EditView* view) {
+Replay History::redo(DocText& text, EditView* view) {
   if (undone_.empty()) return Replay::Nothing;
   const HistoryStep& s = undone_.back();
   if (!replayAll(text, s.edits.begin(), s.edits.end(), applyEdit, revertEdit)) {

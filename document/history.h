@@ -2,6 +2,7 @@
 // text, inserted text), never as copies of the document, with the selection and the page shown
 // before and after it. Pure: it knows the document's text and nothing of the window.
 #pragma once
+#include "document/doctext.h"
 #include "platform/gbk.h"
 
 #include <cstddef>
@@ -25,8 +26,8 @@ Edit diffEdit(const GText& before, const GText& after);
 // Applies an edit, or takes it back. Each first checks that the text holds what the edit expects
 // at its position (its removed text, or its inserted text when taking it back) and changes nothing,
 // returning false, when it does not.
-bool applyEdit(GText& text, const Edit& e);
-bool revertEdit(GText& text, const Edit& e);
+bool applyEdit(DocText& text, const Edit& e);
+bool revertEdit(DocText& text, const Edit& e);
 // Where position pos of the text before an edit stands after it: moved by the length change
 // when it lies after the removed text, at the edit's start when it lay inside it.
 int mapThrough(const Edit& e, int pos);
@@ -90,9 +91,9 @@ class History {
   bool canRedo() const { return !undone_.empty(); }
   // Takes back the last step on text and sets view to what was seen before it. Refused, with the
   // text unchanged and the history cleared, when the text no longer holds what the step made.
-  Replay undo(GText& text, EditView* view = nullptr);
+  Replay undo(DocText& text, EditView* view = nullptr);
   // Makes the last undone step again and sets view to what was seen after it; refused as undo is.
-  Replay redo(GText& text, EditView* view = nullptr);
+  Replay redo(DocText& text, EditView* view = nullptr);
 
   // Forgets every step (and the edits of a command under way); the text as it stands is the saved
   // text.

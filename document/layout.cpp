@@ -41,7 +41,7 @@ struct Fonts {
 
 // One walk over characters of the page: laying out only (no canvas), or drawing as well.
 struct Pass {
-  const GText& text;
+  const DocText& text;
   int len;
   LayoutState& lay;
   Fonts fonts;
@@ -120,7 +120,7 @@ void applyFonts(PageCanvas& canvas, const Fonts& f) {
 
 // Draws one line of the page from the state it begins with, and keeps the rows its drawing
 // reached.
-void drawLine(const GText& text, int len, LayoutState& lay, PageCanvas& canvas, DrawnLine& line) {
+void drawLine(const DocText& text, int len, LayoutState& lay, PageCanvas& canvas, DrawnLine& line) {
   Pass pass{text, len, lay, Fonts{line.fontName, line.bghzFontName, line.fontSize}, &canvas};
   applyFonts(canvas, pass.fonts);
   lay.scanpos = line.first;
@@ -140,19 +140,19 @@ void drawLine(const GText& text, int len, LayoutState& lay, PageCanvas& canvas, 
 
 // Whether a line draws exactly what a line drawn before drew: the same top, fonts, line height
 // and characters (its positions may have moved).
-bool sameDrawing(const DrawnLine& was, const GText& wasText, int wasFirst, const DrawnLine& now, const GText& text) {
+bool sameDrawing(const DrawnLine& was, const GText& wasText, int wasFirst, const DrawnLine& now, const DocText& text) {
   if (was.top != now.top || was.lineh != now.lineh || was.fontSize != now.fontSize || was.fontName != now.fontName ||
       was.bghzFontName != now.bghzFontName || was.end - was.first != now.end - now.first)
     return false;
-  const auto a = wasText.begin() + (was.first - wasFirst);
-  const auto b = text.begin() + (now.first - 1);
-  return std::equal(a, a + (was.end - was.first), b);
+  return text.holdsAt(static_cast<size_t>(now.first - 1),
+                      std::u16string_view(wasText).substr(static_cast<size_t>(was.first - wasFirst),
+                                                          static_cast<size_t>(was.end - was.first)));
 }
 
 // Draws the lines of the page whose drawing differs from the page the canvas shows, within the
 // rows they reach. Every line that reaches those rows is drawn again in them, in page order, so
 // they end as a drawing of the whole page would leave them; the rows outside are kept.
-int redrawChanged(const GText& text, int len, LayoutState& lay, PageCanvas& canvas, std::vector<DrawnLine>& lines) {
+int redrawChanged(const DocText& text, int len, LayoutState& lay, PageCanvas& canvas, std::vector<DrawnLine>& lines) {
   const DrawnPage& was = lay.drawn;
   const size_t n = std::max(lines.size(), was.lines.size());
   std::vector<bool> changed(n, true);
@@ -238,7 +238,7 @@ void drawnOver(LayoutState& lay, const Surface& file, long long before, double t
 
 void dispfile(DocumentState& doc, LayoutState& lay, const CaretState& caret, PageCanvas& canvas, int start) {
   Surface& file = canvas.file;
-  const GText& text = doc.doctext;
+  const DocText& text = doc.doctext;
   const int len = static_cast<int>(text.size());
   if (start < 1) start = 1;
 

@@ -129,7 +129,7 @@ bool readDocument(const QString& path, const QString& dataDir, const UnicodeData
     return false;
   }
   Composer composer(tables, dataDir.toStdString());
-  std::u16string_view t(doc.doctext);
+  std::u16string_view t(doc.doctext.flat());
   std::map<GText, bool> seen;
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] != kMarker) continue;

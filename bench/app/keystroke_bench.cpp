@@ -49,6 +49,7 @@ void BM_KeystrokeInTheWindow(benchmark::State& state) {
   f.clock = [&now] { return now; };
   const int col = 10, line = 12;
   const mh::GText typed = mh::gbk("字");
+  long keyCloses = 0;
   for (auto _ : state) {
     state.PauseTiming();
     f.caret.curcol = col;
@@ -56,14 +57,40 @@ void BM_KeystrokeInTheWindow(benchmark::State& state) {
     f.doc.selstart = f.doc.selend = mh::stopPos(f.lay, col, line);
     now += 5000;  // each keystroke a step of its own, so that undo takes it out again
     state.ResumeTiming();
+    const long closed = f.doc.doctext.closes();
     f.Text1.setText(typed);
+    keyCloses += f.doc.doctext.closes() - closed;
     state.PauseTiming();
     f.nEU_Click();
     state.ResumeTiming();
   }
   state.counters["characters"] = static_cast<double>(f.doc.doctext.size());
+  state.counters["closes"] = benchmark::Counter(static_cast<double>(keyCloses), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KeystrokeInTheWindow)->Arg(40)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A run of typing as a user makes it: a character typed, then taken out again with Backspace,
+// over and over on the same line, with nothing between the keys (each iteration is both keys).
+void BM_TypingARunInTheWindow(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const std::string path = tmp.filePath("doc.txt").toStdString();
+  mh::writeFileBytes(path, verse(static_cast<int>(state.range(0))));
+  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
+  openInWindow(state, f, path);
+  f.caret.curcol = 10;
+  f.caret.curline = 12;
+  f.doc.selstart = f.doc.selend = mh::stopPos(f.lay, 10, 12);
+  const mh::GText typed = mh::gbk("字");
+  const long closed = f.doc.doctext.closes();
+  for (auto _ : state) {
+    f.Text1.setText(typed);
+    f.file_KeyDown(8, 0);
+    QCoreApplication::processEvents();
+  }
+  state.counters["characters"] = static_cast<double>(f.doc.doctext.size());
+  state.counters["closes"] = benchmark::Counter(static_cast<double>(f.doc.doctext.closes() - closed), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TypingARunInTheWindow)->Arg(40)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // Paging keys as the window takes them in a document of 200,000 lines: the page laid out and
 // drawn whole, and the scroll bar following once the event is over (the posted events run in

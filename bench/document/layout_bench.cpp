@@ -77,7 +77,7 @@ void BM_LoadDocument2000Lines(benchmark::State& state) {
     TextReader in;
     in.open(path);
     loadDocument(doc, in);
-    benchmark::DoNotOptimize(doc.doctext.data());
+    benchmark::DoNotOptimize(doc.doctext.flat().data());
   }
 }
 BENCHMARK(BM_LoadDocument2000Lines)->Unit(benchmark::kMillisecond);

@@ -55,7 +55,7 @@ void openBytes(benchmark::State& state, const std::string& bytes) {
     auto doc = std::make_unique<DocumentState>();
     loadDocument(*doc, in);
     paragraphs = static_cast<size_t>(std::count(doc->doctext.begin(), doc->doctext.end(), LF));
-    benchmark::DoNotOptimize(doc->doctext.data());
+    benchmark::DoNotOptimize(doc->doctext.flat().data());
   }
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
   state.counters["paragraphs"] = static_cast<double>(paragraphs);

@@ -47,9 +47,9 @@ TEST(Edits, InsertAndRemoveWorkOnCharacterPositions) {
       {2, GText{0xBABA, kMarker}, GText{'a', 0xBABA, kMarker, 'b', CR, LF, 'c', 'd', CR, LF}},
   };
   for (const auto& c : ins) {
-    GText t = doc;
+    DocText t = doc;
     insertText(t, c.p, c.s);
-    EXPECT_EQ(t, c.out) << c.p;
+    EXPECT_EQ(t.flat(), c.out) << c.p;
   }
   struct Rem { int p, q; GText out; } rem[] = {
       {3, 5, u"abcd\r\n"},      // joins two paragraphs
@@ -60,9 +60,9 @@ TEST(Edits, InsertAndRemoveWorkOnCharacterPositions) {
       {7, 30, u"ab\r\ncd"},     // cut to the text
   };
   for (const auto& c : rem) {
-    GText t = doc;
+    DocText t = doc;
     removeText(t, c.p, c.q);
-    EXPECT_EQ(t, c.out) << c.p << "," << c.q;
+    EXPECT_EQ(t.flat(), c.out) << c.p << "," << c.q;
   }
 }
 

@@ -125,6 +125,33 @@ TEST(ParagraphIndex, BackspaceWithinALineShiftsTheLaterStartsByOne) {
   EXPECT_EQ(p.doc.selstart, 21);
 }
 
+// Typing and Backspace on a page of a long document read and change the text and the index near
+// the caret only: the text is never closed up whole, and the entries far beyond the page still
+// stand where their paragraphs moved to.
+TEST(ParagraphIndex, TypingOnAPageOfALongDocumentKeepsTheFarEntriesInStep) {
+  EditPage p;
+  p.load(numbered(30000));
+  const long closed = p.doc.doctext.closes();
+  const int far = 29000;
+  p.at(2, 5);  // after the "p" of p5
+  for (int i = 0; i < 1500; ++i) {  // several times the moves the index keeps unapplied
+    Editor e = p.ed();
+    entertext(e, gbk("字"));
+    if (i % 3 == 0) p.key(key::Back);
+  }
+  EXPECT_EQ(p.doc.doctext.closes(), closed) << "a key closed up the whole text";
+  // Every entry beyond the page still names the start of a paragraph ("p" after a break), and the
+  // last one the last paragraph.
+  const int last = firstUnusedEntry(p.doc, 1) - 1;
+  ASSERT_GT(last, far);
+  for (int k = p.doc.toppara + 100; k <= last; ++k) {
+    const int s = p.start(k);
+    ASSERT_TRUE(s > 2 && p.doc.doctext[static_cast<size_t>(s - 2)] == LF && p.doc.doctext[static_cast<size_t>(s - 1)] == 'p')
+        << "entry " << k << " at " << s;
+  }
+  EXPECT_EQ(p.doc.doctext.substr(static_cast<size_t>(p.start(last) - 1)), gbk("p29999\r\n"));
+}
+
 TEST(PageKeys, EndAndPageUpReachEveryParagraphOfALongDocument) {
   EditPage p;
   p.load(numbered(2500));  // more paragraphs than a new index has entries

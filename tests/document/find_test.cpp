@@ -152,8 +152,9 @@ TEST(Replace, EveryHitOnceKeepingTheMarkersInsideHits) {
     EXPECT_EQ(text, c.result) << c.what;
     EXPECT_EQ(static_cast<int>(edits.size()), c.count) << c.what;
     // The edits, taken back in reverse, give the text back.
-    for (auto it = edits.rbegin(); it != edits.rend(); ++it) revertEdit(text, *it);
-    EXPECT_EQ(text, c.text) << c.what;
+    DocText back = text;
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) revertEdit(back, *it);
+    EXPECT_EQ(back.flat(), c.text) << c.what;
   }
 }
 

@@ -33,7 +33,7 @@ TEST(DiffEdit, KeepsOnlyWhatChangedAndAppliesBothWays) {
     EXPECT_EQ(e.pos, c.pos) << c.before << " -> " << c.after;
     EXPECT_EQ(e.removed, t(c.removed)) << c.before << " -> " << c.after;
     EXPECT_EQ(e.inserted, t(c.inserted)) << c.before << " -> " << c.after;
-    GText x = t(c.before);
+    DocText x = t(c.before);
     EXPECT_TRUE(applyEdit(x, e));
     EXPECT_EQ(x, t(c.after));
     EXPECT_TRUE(revertEdit(x, e));
@@ -53,7 +53,7 @@ TEST(DiffEdit, MapsPositionsThroughAnEdit) {
 EditView at(int p) { return EditView{p, p, p, 1}; }
 
 // Records typing of one character at position p at time ms (the caret moves from p to p + 1).
-void type(History& h, GText& text, int p, const char* ch, std::int64_t ms) {
+void type(History& h, DocText& text, int p, const char* ch, std::int64_t ms) {
   const Edit e{p, {}, t(ch)};
   applyEdit(text, e);
   h.record({e}, at(p), at(p + 1), ChangeKind::Typing, ms);
@@ -61,7 +61,7 @@ void type(History& h, GText& text, int p, const char* ch, std::int64_t ms) {
 
 TEST(History, ARunOfTypingIsOneStepUntilAPauseACaretMoveOrAnotherChange) {
   History h;
-  GText text = t("\r\n");
+  DocText text = t("\r\n");
   type(h, text, 1, "a", 0);
   type(h, text, 2, "b", 400);
   type(h, text, 3, "c", 1400);  // 1000 ms after the last key: still the same run
@@ -93,7 +93,7 @@ TEST(History, ARunOfTypingIsOneStepUntilAPauseACaretMoveOrAnotherChange) {
 
 TEST(History, UndoAndRedoRestoreTextAndViewAndANewChangeClearsRedo) {
   History h;
-  GText text = t("one two\r\n");
+  DocText text = t("one two\r\n");
   const EditView before{5, 8, 8, 1}, after{5, 5, 5, 1};
   const Edit cut{5, t("two"), {}};
   applyEdit(text, cut);
@@ -139,10 +139,10 @@ TEST(DiffEdit, AnEditIsMadeOrTakenBackOnlyWhereTheTextHoldsWhatItExpects) {
       {"before the start", t("ab"), Edit{0, {}, t("x")}, false, false},
   };
   for (const Case& c : cases) {
-    GText x = c.text;
+    DocText x = c.text;
     EXPECT_EQ(applyEdit(x, c.e), c.apply) << c.what;
     if (!c.apply) EXPECT_EQ(x, c.text) << c.what << ": refused, unchanged";
-    GText y = c.text;
+    DocText y = c.text;
     EXPECT_EQ(revertEdit(y, c.e), c.revert) << c.what;
     if (!c.revert) EXPECT_EQ(y, c.text) << c.what << ": refused, unchanged";
   }
@@ -150,7 +150,7 @@ TEST(DiffEdit, AnEditIsMadeOrTakenBackOnlyWhereTheTextHoldsWhatItExpects) {
 
 TEST(History, UndoOfATextChangedBehindItsBackChangesNothingAndForgetsTheHistory) {
   History h;
-  GText text = t("abcd\r\n");
+  DocText text = t("abcd\r\n");
   type(h, text, 5, "x", 0);
   h.breakRun();
   // A step of two edits: the first can be taken back, the second no longer.
@@ -158,7 +158,7 @@ TEST(History, UndoOfATextChangedBehindItsBackChangesNothingAndForgetsTheHistory)
   applyEdit(text, a);
   applyEdit(text, b);
   h.record({a, b}, at(1), at(6), ChangeKind::Other, 10);
-  text[2] = u'7';  // something wrote the text without the history: "Y16" became "Y76"
+  text.replace(2, 1, u"7");  // something wrote the text without the history: "Y16" became "Y76"
   const GText seen = text;
   EXPECT_EQ(h.undo(text), Replay::Refused);
   EXPECT_EQ(text, seen) << "nothing changed, not even the edit that could be taken back";
@@ -167,7 +167,7 @@ TEST(History, UndoOfATextChangedBehindItsBackChangesNothingAndForgetsTheHistory)
 
   // Redo is checked the same way.
   History r;
-  GText u = t("abc\r\n");
+  DocText u = t("abc\r\n");
   const Edit cut{2, t("b"), {}};
   applyEdit(u, cut);
   r.record({cut}, at(2), at(2), ChangeKind::Other, 0);
@@ -180,7 +180,7 @@ TEST(History, UndoOfATextChangedBehindItsBackChangesNothingAndForgetsTheHistory)
 
 TEST(History, ACommandsEditsBecomeOneStepAndAnEditOutsideAnyCommandIsAStepOfItsOwn) {
   History h;
-  GText text = t("abc\r\n");
+  DocText text = t("abc\r\n");
   auto edit = [&](Edit e) {
     applyEdit(text, e);
     h.add(e);
@@ -222,7 +222,7 @@ TEST(History, ACommandsEditsBecomeOneStepAndAnEditOutsideAnyCommandIsAStepOfItsO
 
 TEST(History, KnowsWhenUndoAndRedoBringBackTheSavedText) {
   History h;
-  GText text = t("\r\n");
+  DocText text = t("\r\n");
   EXPECT_TRUE(h.atSavedPoint());
   type(h, text, 1, "a", 0);
   EXPECT_FALSE(h.atSavedPoint());
@@ -252,7 +252,7 @@ TEST(History, KnowsWhenUndoAndRedoBringBackTheSavedText) {
 
 TEST(History, DropsTheOldestStepsBeyondItsBounds) {
   History h(History::Limits{3, 1u << 20});
-  GText text = t("\r\n");
+  DocText text = t("\r\n");
   for (int i = 0; i < 5; ++i) {
     h.breakRun();
     type(h, text, 1 + i, "x", i);
@@ -266,7 +266,7 @@ TEST(History, DropsTheOldestStepsBeyondItsBounds) {
 
   // By memory: large edits push the old ones out, the newest always stays.
   History m(History::Limits{10000, 4096});
-  GText big = t("\r\n");
+  DocText big = t("\r\n");
   for (int i = 0; i < 4; ++i) {
     const Edit e{1, {}, GText(1000, u'a')};
     applyEdit(big, e);
@@ -295,7 +295,7 @@ TEST(History, AnyMixOfChangesUndoesToTheStartAndRedoesToTheEnd) {
   const GText alphabet = t("ab\r\n中文") + GText{kMarker, '2'};
   for (int round = 0; round < 20; ++round) {
     History h;
-    GText text = t("start\r\n");
+    DocText text = t("start\r\n");
     std::vector<GText> states{text};
     std::int64_t ms = 0;
     std::size_t cursor = 0;
