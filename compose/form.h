@@ -75,7 +75,11 @@ struct PlannedForm {
 // the forms, stacked characters scored a median IoU of 0.452 without densities, 0.463 with 0.8 of
 // the density share, 0.479 with all of it, and (another sample of 593) 0.465 with parts drawn into
 // slots of their density share against 0.488 sharing the column by their forms' slots
-// (tools/evaluate_compose.py).
+// (tools/evaluate_compose.py). A group of parts standing in a stack (a stack or row nested in it)
+// is one part there, without forms, of its parts' densities together (a stack's add up, a row's
+// average over its width): it is moved and scaled into its slot, its parts sharing it among
+// themselves (one fold of 1,000 held out: nested stacks 0.364 -> 0.370). Its PlannedForm has no
+// form, its slot and placed box are the group cell's.
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 constexpr double kDensityWeight = 1.0;
 
