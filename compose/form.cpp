@@ -352,7 +352,9 @@ CellPlace cellPlace(const HzGrid& grid, int row, int k) {
   int parts = 0;
   for (int j = 1; j <= count; ++j) parts += isPart(grid[row][j]);
   if (row > 0 && parts == 1 && isPart(grid[row][k])) {
-    // A part alone in its group: where the group stands in its parent row.
+    // A part alone in its group: where the group stands in its parent row (and where that group
+    // is alone in its own group, where that one stands: blank spacers around a part, as learned
+    // shares place it, may nest).
     const int parent = -h.code;
     int column = 0;
     for (Code c : h.text) {
@@ -361,7 +363,7 @@ CellPlace cellPlace(const HzGrid& grid, int row, int k) {
     }
     if (parent >= 0 && parent < row && column >= 1 && column < kHzCols &&
         grid[parent][column].kind == CellKind::Group && -grid[parent][column].code == row)
-      return placeInRow(grid, parent, column);
+      return cellPlace(grid, parent, column);
     return {};
   }
   return placeInRow(grid, row, k);
@@ -431,7 +433,7 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
         int subParts = 0;
         for (int j = 1; j <= subCount; ++j) subParts += isPart(grid[sub][j]);
         if (subParts < 2) continue;
-        const CellPlace p = placeInRow(grid, r, k);
+        const CellPlace p = cellPlace(grid, r, k);
         if ((p.position == 't' || p.position == 'v' || p.position == 'b') && p.right > p.left && p.bottom > p.top)
           byRow[p.row].push_back({r, k, p});
         continue;

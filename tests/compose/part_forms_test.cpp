@@ -164,6 +164,21 @@ TEST(CellPlace, PartsSideBySideStackedOrAloneInTheirGroups) {
   EXPECT_EQ(p.right, s.hzgrid[0][2].right);
   EXPECT_EQ(p.top, 0);
   EXPECT_EQ(p.bottom, kBoxSize);
+  // Spacer groups nested: a part alone in a group alone in a group takes the outer group's
+  // place and box (learned shares put blanks above and below a part inside its column's blanks).
+  ComposeState n = composed("'( 'Z9 '( 'Z9 1 ') ') '( 'Z9 2 ')", *t);
+  int row = -1, column = 0;
+  for (int r = 1; r <= n.lastrow; ++r)
+    for (int k = 1; k <= n.hzgrid[r][0].rel; ++k)
+      if (n.hzgrid[r][k].kind == CellKind::Component && n.hzgrid[r][k].code == 1) row = r, column = k;
+  ASSERT_GT(row, 1) << "1 stands two groups down";
+  const CellPlace q = cellPlace(n.hzgrid, row, column);
+  EXPECT_EQ(q.position, 'l');
+  EXPECT_EQ(q.row, 0);
+  EXPECT_EQ(q.left, n.hzgrid[0][1].left);
+  EXPECT_EQ(q.right, n.hzgrid[0][1].right);
+  EXPECT_EQ(q.top, 0);
+  EXPECT_EQ(q.bottom, kBoxSize);
 }
 
 TEST(PartForms, APartWithAFormForItsPlaceIsDrawnFromItTheOthersAsBefore) {
