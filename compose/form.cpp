@@ -257,8 +257,9 @@ constexpr double kStemShare = 0.08;
 // Draws a component or character cell into dst thickened by tx across and ty down (canvas
 // pixels): the cell drawn at `fine` times dst's pixels, that picture laid over itself shifted by
 // every whole pixel up to tx (then ty) times fine, and the result scaled into dst grown by the
-// thickening on every side. Through the cache this is done once per content, size and weight.
-void drawWeighted(const HzCell& cell, const ComposeContext& ctx, RectF dst, double tx, double ty) {
+// thickening on every side but never past bounds (the character's box: a part at its edge
+// keeps its ink inside). Through the cache this is done once per content, size and weight.
+void drawWeighted(const HzCell& cell, const ComposeContext& ctx, RectF dst, double tx, double ty, RectF bounds) {
   const int w = pixelSpan(dst.x, dst.w), h = pixelSpan(dst.y, dst.h);
   if (w <= 0 || h <= 0) return;
   // Small boxes are thickened at four times their pixels so that a fraction of a pixel counts.
@@ -268,8 +269,13 @@ void drawWeighted(const HzCell& cell, const ComposeContext& ctx, RectF dst, doub
     drawGridCell(cell, ctx, dst);
     return;
   }
-  const RectF grown{dst.x - 0.5 * ex / fine, dst.y - 0.5 * ey / fine, dst.w + double(ex) / fine,
-                    dst.h + double(ey) / fine};
+  // Grown by the thickening, within bounds (where dst lies inside them).
+  double gx0 = dst.x - 0.5 * ex / fine, gy0 = dst.y - 0.5 * ey / fine;
+  double gx1 = dst.x + dst.w + 0.5 * ex / fine, gy1 = dst.y + dst.h + 0.5 * ey / fine;
+  gx0 = std::max(gx0, std::min(dst.x, bounds.x)), gy0 = std::max(gy0, std::min(dst.y, bounds.y));
+  gx1 = std::min(gx1, std::max(dst.x + dst.w, bounds.x + bounds.w));
+  gy1 = std::min(gy1, std::max(dst.y + dst.h, bounds.y + bounds.h));
+  const RectF grown{gx0, gy0, gx1 - gx0, gy1 - gy0};
   const int gw = pixelSpan(grown.x, grown.w), gh = pixelSpan(grown.y, grown.h);
   if (gw <= 0 || gh <= 0) return;
   std::string key = "W" + std::to_string(int(cell.kind)) + ':' + std::to_string(cell.code);
@@ -346,7 +352,9 @@ CellPlace cellPlace(const HzGrid& grid, int row, int k) {
   int parts = 0;
   for (int j = 1; j <= count; ++j) parts += isPart(grid[row][j]);
   if (row > 0 && parts == 1 && isPart(grid[row][k])) {
-    // A part alone in its group: where the group stands in its parent row.
+    // A part alone in its group: where the group stands in its parent row (and where that group
+    // is alone in its own group, where that one stands: blank spacers around a part, as learned
+    // shares place it, may nest).
     const int parent = -h.code;
     int column = 0;
     for (Code c : h.text) {
@@ -355,11 +363,55 @@ CellPlace cellPlace(const HzGrid& grid, int row, int k) {
     }
     if (parent >= 0 && parent < row && column >= 1 && column < kHzCols &&
         grid[parent][column].kind == CellKind::Group && -grid[parent][column].code == row)
-      return placeInRow(grid, parent, column);
+      return cellPlace(grid, parent, column);
     return {};
   }
   return placeInRow(grid, row, k);
 }
+
+namespace {
+
+// The row a group cell holds, or -1.
+int heldRow(const HzGrid& grid, int row, int k) {
+  const HzCell& g = grid[row][k];
+  if (g.kind != CellKind::Group || -g.code <= row || -g.code >= kHzRows) return -1;
+  return -g.code;
+}
+
+// The density of the parts of a row taken together (0: unknown): a stack's parts' densities add
+// up (each column crosses all of them), a row across averages its parts' over its width; a
+// part alone (with blank spacers) has its own.
+double rowDensity(const HzGrid& grid, int row, const PartForms& forms, int depth = 0) {
+  if (depth > 8) return 0;
+  const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);
+  std::vector<int> ks;
+  for (int j = 1; j <= count; ++j)
+    if (isPart(grid[row][j])) ks.push_back(j);
+  if (ks.empty()) return 0;
+  auto densityOf = [&](int k) {
+    const HzCell& c = grid[row][k];
+    if (c.kind == CellKind::Group) {
+      const int sub = heldRow(grid, row, k);
+      return sub < 0 ? 0.0 : rowDensity(grid, sub, forms, depth + 1);
+    }
+    return forms.density(c.code);
+  };
+  if (ks.size() == 1) return densityOf(ks[0]);
+  const CellPlace first = placeInRow(grid, row, ks[0]);
+  if (!first.position) return 0;
+  const bool down = first.position == 't';
+  double sum = 0, width = 0;
+  for (int k : ks) {
+    const double d = densityOf(k);
+    if (!(d > 0)) return 0;
+    const HzCell& c = grid[row][k];
+    if (down) sum += d;
+    else sum += d * (c.right - c.left), width += c.right - c.left;
+  }
+  return down ? sum : width > 0 ? sum / width : 0;
+}
+
+}  // namespace
 
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms) {
   struct Part {
@@ -371,6 +423,21 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
     const int count = std::clamp<int>(grid[r][0].rel, 0, kHzCols - 1);
     for (int k = 1; k <= count; ++k) {
       const HzCell& cell = grid[r][k];
+      // A group of two or more parts standing in a stack shares the stack's column as one part
+      // (its parts then share the group's box among themselves); a part alone in its group
+      // stands where the group does.
+      if (cell.kind == CellKind::Group) {
+        const int sub = heldRow(grid, r, k);
+        if (sub < 0) continue;
+        const int subCount = std::clamp<int>(grid[sub][0].rel, 0, kHzCols - 1);
+        int subParts = 0;
+        for (int j = 1; j <= subCount; ++j) subParts += isPart(grid[sub][j]);
+        if (subParts < 2) continue;
+        const CellPlace p = cellPlace(grid, r, k);
+        if ((p.position == 't' || p.position == 'v' || p.position == 'b') && p.right > p.left && p.bottom > p.top)
+          byRow[p.row].push_back({r, k, p});
+        continue;
+      }
       if (cell.kind != CellKind::Component && cell.kind != CellKind::Character) continue;
       const CellPlace p = cellPlace(grid, r, k);
       if (p.position && p.right > p.left && p.bottom > p.top) byRow[p.row].push_back({r, k, p});
@@ -386,17 +453,23 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
     for (int j = 1; j <= count; ++j) inRow += isPart(grid[row][j]);
     const bool across = parts.front().place.position == 'l' || parts.front().place.position == 'm' ||
                         parts.front().place.position == 'r';
+    auto isGroup = [&](const Part& p) { return grid[p.row][p.column].kind == CellKind::Group; };
+    auto densityOf = [&](const Part& p) {
+      const int sub = heldRow(grid, p.row, p.column);
+      return isGroup(p) ? (sub < 0 ? 0.0 : rowDensity(grid, sub, forms)) : forms.density(grid[p.row][p.column].code);
+    };
     std::vector<const std::vector<PartForm>*> cands;
-    for (const Part& p : parts) cands.push_back(forms.all(grid[p.row][p.column].code, p.place.position));
+    for (const Part& p : parts)
+      cands.push_back(isGroup(p) ? nullptr : forms.all(grid[p.row][p.column].code, p.place.position));
     // Stacked parts whose densities are all known share their column by them even where none
     // has a form (each then keeps its drawing, moved and scaled with its slot).
-    const bool dense = !across && std::all_of(parts.begin(), parts.end(), [&](const Part& p) {
-      return forms.density(grid[p.row][p.column].code) > 0;
-    });
+    const bool dense = !across && std::all_of(parts.begin(), parts.end(), [&](const Part& p) { return densityOf(p) > 0; });
+    const bool grouped = std::any_of(parts.begin(), parts.end(), isGroup);
     const bool together = static_cast<int>(parts.size()) == inRow && parts.size() >= 2 &&
                           (dense || std::any_of(cands.begin(), cands.end(), [](auto* c) { return c && !c->empty(); }));
-    if (!together) {
+    if (!together || (grouped && !dense)) {
       for (const Part& p : parts) {
+        if (isGroup(p)) continue;
         const double aspect = double(p.place.right - p.place.left) / double(p.place.bottom - p.place.top);
         if (const PartForm* f = forms.find(grid[p.row][p.column].code, p.place.position, aspect))
           out.push_back({p.row, p.column, f, p.place, p.place});
@@ -424,7 +497,7 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
     std::vector<double> portion;
     if (!across) {
       std::vector<double> dens;
-      for (const Part& p : parts) dens.push_back(forms.density(grid[p.row][p.column].code));
+      for (const Part& p : parts) dens.push_back(densityOf(p));
       double sum = 0;
       for (double d : dens) sum += d;
       if (std::all_of(dens.begin(), dens.end(), [](double d) { return d > 0; }) && sum > 0) {
@@ -550,7 +623,17 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
     const int count = std::clamp<int>(s.hzgrid[r][0].rel, 0, kHzCols - 1);
     for (int k = 1; k <= count; ++k) {
       const HzCell& g = s.hzgrid[r][k];
-      if (g.kind == CellKind::Group && -g.code > r && -g.code < kHzRows) rowMap[static_cast<size_t>(-g.code)] = rowMap[static_cast<size_t>(r)].after(ownMap(r, k));
+      if (g.kind != CellKind::Group || -g.code <= r || -g.code >= kHzRows) continue;
+      // A group planned into a slot of its stack: moved and scaled from its placed box to it.
+      BoxMap slotMap;
+      for (const PlannedForm& p : plan)
+        if (p.row == r && p.column == k && p.placed.right > p.placed.left && p.placed.bottom > p.placed.top) {
+          slotMap.ax = double(p.slot.right - p.slot.left) / (p.placed.right - p.placed.left);
+          slotMap.bx = p.slot.left - slotMap.ax * p.placed.left;
+          slotMap.ay = double(p.slot.bottom - p.slot.top) / (p.placed.bottom - p.placed.top);
+          slotMap.by = p.slot.top - slotMap.ay * p.placed.top;
+        }
+      rowMap[static_cast<size_t>(-g.code)] = rowMap[static_cast<size_t>(r)].after(ownMap(r, k)).after(slotMap);
     }
   }
   for (int r = 0; r <= s.lastrow; ++r) {
@@ -597,8 +680,13 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
           const double share = std::clamp(span / box, 0.0, 1.0);
           return kStemShare * box * (std::sqrt(share) - share);
         };
-        const double tx = kept(draww), ty = kept(drawh);
-        drawWeighted(cell, ctx, RectF{boxl, boxt, draww, drawh}, tx, ty);
+        // Both ways by the smaller span: a part squeezed one way only (full across in a stack, full
+        // down in a row) is a smaller part to the font, drawn at the weight of that size every way
+        // (held out from the forms, one fold of 1,000: stacked characters 0.489 -> 0.506, the worst
+        // tenth 0.323 -> 0.345, against each way by its own span).
+        const double t = kept(std::min(draww, drawh));
+        drawWeighted(cell, ctx, RectF{boxl, boxt, draww, drawh}, t, t,
+                     RectF{curx, cury, hzscale * kBoxSize, hzscale * kBoxSize});
         continue;
       }
       drawGridCell(cell, ctx, RectF{boxl, boxt, draww, drawh});

@@ -44,7 +44,10 @@ struct Canvases {
 // position: 'l' 'm' 'r' in a row of parts side by side, 't' 'v' 'b' in a row of parts stacked,
 // 0 where the part stands in no such row (alone, in an enclosure, in a row of mixed directions).
 // A part alone in a group of its own (with blank spacer cells, as learned shares compose it)
-// stands where its group stands, and its slot is the group's box. Blank and shape cells are no
+// stands where its group stands, and its slot is the group's box; where that group is alone in
+// a group too (blanks above and below a part inside its column's blanks), where that one stands
+// (held out from the forms, one fold of 1,000: side by side 0.681 -> 0.704, stacked 0.506 ->
+// 0.513, the worst tenth 0.345 -> 0.355: 九 in 仇 drawn from its form, not shrunk between blanks). Blank and shape cells are no
 // parts. The direction is read from the placed boxes: the first part spans the row's height
 // (across) or its width (down), and every other part does the same.
 struct CellPlace {
@@ -75,7 +78,11 @@ struct PlannedForm {
 // the forms, stacked characters scored a median IoU of 0.452 without densities, 0.463 with 0.8 of
 // the density share, 0.479 with all of it, and (another sample of 593) 0.465 with parts drawn into
 // slots of their density share against 0.488 sharing the column by their forms' slots
-// (tools/evaluate_compose.py).
+// (tools/evaluate_compose.py). A group of parts standing in a stack (a stack or row nested in it)
+// is one part there, without forms, of its parts' densities together (a stack's add up, a row's
+// average over its width): it is moved and scaled into its slot, its parts sharing it among
+// themselves (one fold of 1,000 held out: nested stacks 0.364 -> 0.370). Its PlannedForm has no
+// form, its slot and placed box are the group cell's.
 std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartForms& forms);
 constexpr double kDensityWeight = 1.0;
 

@@ -522,7 +522,8 @@ def densities(source, atlas):
 ENCLOSURES = ("⿴", "⿵", "⿶", "⿷", "⿸", "⿹", "⿺")
 FRAME_NEAR = 3        # pixels (at half size) around a frame's own ink that still count as the frame
 FRAME_SHARE = 0.6     # a piece is the frame's when this share of it lies on the frame alone
-HOLLOW_DONORS = 3     # a frame's hollow is the median of at least this many donors' ...
+HOLLOW_DONORS = 1     # a frame's hollow is the median of at least this many donors' (one will do:
+                      # 风 in 飔, 兀 in 虺 stand around their part as in their one donor) ...
 HOLLOW_AREA = 0.15    # ... and holds at least this share of the character (else the frame changes
                       # its shape too much where it encloses for its pieces to be told apart)
 

@@ -164,6 +164,21 @@ TEST(CellPlace, PartsSideBySideStackedOrAloneInTheirGroups) {
   EXPECT_EQ(p.right, s.hzgrid[0][2].right);
   EXPECT_EQ(p.top, 0);
   EXPECT_EQ(p.bottom, kBoxSize);
+  // Spacer groups nested: a part alone in a group alone in a group takes the outer group's
+  // place and box (learned shares put blanks above and below a part inside its column's blanks).
+  ComposeState n = composed("'( 'Z9 '( 'Z9 1 ') ') '( 'Z9 2 ')", *t);
+  int row = -1, column = 0;
+  for (int r = 1; r <= n.lastrow; ++r)
+    for (int k = 1; k <= n.hzgrid[r][0].rel; ++k)
+      if (n.hzgrid[r][k].kind == CellKind::Component && n.hzgrid[r][k].code == 1) row = r, column = k;
+  ASSERT_GT(row, 1) << "1 stands two groups down";
+  const CellPlace q = cellPlace(n.hzgrid, row, column);
+  EXPECT_EQ(q.position, 'l');
+  EXPECT_EQ(q.row, 0);
+  EXPECT_EQ(q.left, n.hzgrid[0][1].left);
+  EXPECT_EQ(q.right, n.hzgrid[0][1].right);
+  EXPECT_EQ(q.top, 0);
+  EXPECT_EQ(q.bottom, kBoxSize);
 }
 
 TEST(PartForms, APartWithAFormForItsPlaceIsDrawnFromItTheOthersAsBefore) {
@@ -574,4 +589,103 @@ TEST(PartForms, StackedPartsShareTheirColumnByDensity) {
     EXPECT_DOUBLE_EQ(plan[0].form->y1, nearest);
     EXPECT_EQ(plan[1].form, nullptr);
   }
+}
+
+TEST(PartForms, AStackedGroupSharesTheColumnAsOnePartOfItsPartsDensities) {
+  auto t = exampleTables();
+  for (int c : {1, 3, 4}) setComponent(*t, c, 2, 100);
+  // 3 over 4 in a group, that group over 1; placed, the group takes 0..400 of the height and 1
+  // the rest. Densities 1, 1 and 6: the group stands as tall as its parts' densities together (2
+  // of 8), and its parts share the group's slot by theirs.
+  FormsFolder folder("");
+  std::ofstream(folder.dir / "forms" / "density.txt", std::ios::binary) << "1\t600\n3\t100\n4\t100\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  const std::string list = "'( 3 4 ') ': 1";
+  ComposeState s = composed(list, *t);
+  ASSERT_EQ(s.hzgrid[0][1].kind, CellKind::Group);
+  ASSERT_EQ(s.hzgrid[0][1].bottom, 400);
+  const auto plan = planForms(s.hzgrid, s.lastrow, forms);
+  const PlannedForm* group = nullptr;
+  const PlannedForm* below = nullptr;
+  for (const PlannedForm& p : plan) {
+    if (s.hzgrid[p.row][p.column].kind == CellKind::Group) group = &p;
+    if (p.row == 0 && s.hzgrid[p.row][p.column].code == 1) below = &p;
+  }
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(group->form, nullptr);
+  EXPECT_EQ(group->slot.top, 0);
+  EXPECT_NEAR(group->slot.bottom, kBoxSize / 4, 1);
+  EXPECT_EQ(below->slot.top, group->slot.bottom);
+  EXPECT_EQ(below->slot.bottom, kBoxSize);
+  // Drawn (3 and 1 solid black, 4 blank; a 60-pixel box): 3 in 0..7.5 pixels, 4 in 7.5..15, 1
+  // below; as placed 3 would fill 0..20 and 4 20..40.
+  const auto atlas = atlasPicture({1, 3});
+  auto rowInk = [&](const Surface& page, int y) { return inkIn(page, RectI{0, y, 60, 1}); };
+  const auto file = drawnWithForms(*t, *atlas, forms, list);
+  EXPECT_GT(rowInk(*file, 3), 30) << "3";
+  EXPECT_EQ(rowInk(*file, 12), 0) << "4, blank";
+  EXPECT_GT(rowInk(*file, 25), 30) << "1";
+  EXPECT_GT(rowInk(*file, 55), 30) << "1";
+  // Where a density is missing, the group is not planned and is drawn as placed.
+  FormsFolder none("");
+  std::ofstream(none.dir / "forms" / "density.txt", std::ios::binary) << "1\t600\n3\t100\n";
+  PartForms partial;
+  partial.load(none.dir.string());
+  for (const PlannedForm& p : planForms(s.hzgrid, s.lastrow, partial))
+    EXPECT_NE(s.hzgrid[p.row][p.column].kind, CellKind::Group);
+  const auto placed = drawnWithForms(*t, *atlas, partial, list);
+  EXPECT_GT(rowInk(*placed, 12), 30) << "3 as placed";
+  EXPECT_EQ(rowInk(*placed, 25), 0) << "4 as placed, blank";
+}
+
+TEST(PartWeight, APartSqueezedOneWayIsThickenedBothWaysWithinTheCharactersBox) {
+  // Component 3's atlas cell holds one upright stem; 4 is solid black; 2 is blank. Each stacked
+  // (relation 100) above the blank part, so it fills the box's width and half its height.
+  auto t = exampleTables();
+  setComponent(*t, 3, 1, 100);
+  setComponent(*t, 4, 1, 100);
+  setComponent(*t, 2, 1, 0);
+  setComponent(*t, 1, 1, 0);
+  Surface atlas(640, 640);
+  atlas.clear();
+  const RectI stem = atlasWindow(3);
+  atlas.fillRect(RectI{stem.x + 24, stem.y, 4, stem.h}, kBlack);
+  atlas.fillRect(atlasWindow(4), kBlack);
+  atlas.fillRect(RectI{atlasWindow(1).x + 24, atlasWindow(1).y, 4, atlasWindow(1).h}, kBlack);
+  // Drawn at (30, 30) on a 120 x 120 page, a 60-pixel box.
+  auto draw = [&](const std::string& list) {
+    auto file = std::make_unique<Surface>(120, 120);
+    file->setFontSize(50);
+    file->clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{*file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = &atlas;
+    CellCache cache;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, &cache}, 30, 30);
+    return file;
+  };
+  auto weight = [](const Surface& page, int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < 120; ++x) sum += (255 - (page.pixel(x, y) & 0xFF)) / 255.0;
+    return sum / (y1 - y0);
+  };
+  // The stem alone is as the atlas has it; in half the height, full across, it is thicker across
+  // than alone (a smaller part to the font), not as thick as squeezed by its width alone (none).
+  const auto alone = draw("1");
+  const auto stacked = draw("3 2");
+  const double w1 = weight(*alone, 40, 80), w3 = weight(*stacked, 35, 55);
+  EXPECT_NEAR(w1, 4 * 60 / 55.0, 0.6);
+  EXPECT_GT(w3 / w1, 1.1);
+  EXPECT_LT(w3 / w1, 1.6);
+  // A solid part at the box's edges: thickened, its ink stays inside the box.
+  const auto solid = draw("4 2");
+  EXPECT_EQ(inkIn(*solid, RectI{0, 0, 120, 30}), 0) << "above the box";
+  EXPECT_EQ(inkIn(*solid, RectI{0, 0, 30, 120}), 0) << "left of it";
+  EXPECT_EQ(inkIn(*solid, RectI{90, 0, 30, 120}), 0) << "right of it";
+  EXPECT_GT(inkIn(*solid, RectI{30, 30, 60, 29}), 60 * 29 - 60);
 }

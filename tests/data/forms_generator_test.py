@@ -145,6 +145,21 @@ if os.path.exists(mf.FONT[0]):
     check("an excluded character donates no hollow",
           mf.element_of("門", {}) in mf.hollows(source, {}, {"閬"}), False)
 
+# A frame's hollow from the boxes its donors' enclosed parts take: the median, one donor enough,
+# and the donor nearest the median gives the frame's own form; a hollow too small to hold a part
+# (the frame stands beside it) is none.
+ink = np.zeros((4, 4), dtype=bool)
+cases = [
+    ("one donor", {7: [((0.2, 0.5, 0.9, 1.0), "甲", ink)]}, {7: ((0.2, 0.5, 0.9, 1.0), 1, "甲")}),
+    ("three donors: the median; the nearest donor",
+     {7: [((0.1, 0.4, 0.9, 1.0), "乙", ink), ((0.4, 0.5, 1.0, 1.0), "丙", ink), ((0.2, 0.6, 0.8, 0.9), "丁", ink)]},
+     {7: ((0.2, 0.5, 0.9, 1.0), 3, "乙")}),
+    ("too small a hollow", {7: [((0.85, 0.1, 1.0, 0.9), "戊", ink)]}, {}),
+]
+for what, found, want in cases:
+    got = {e: (tuple(round(v, 6) for v in box), n, donor) for e, (box, n, donor, _) in mf.learned_hollows(found).items()}
+    check("learned hollows, " + what, got, want)
+
 for f in failures:
     print("FAIL", f)
 print("%d failures" % len(failures))
