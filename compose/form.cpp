@@ -343,15 +343,20 @@ CellPlace placeInRow(const HzGrid& grid, int row, int k) {
   return out;
 }
 
+// How many parts (components, characters, groups) row holds.
+int partsInRow(const HzGrid& grid, int row) {
+  const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);
+  int parts = 0;
+  for (int j = 1; j <= count; ++j) parts += isPart(grid[row][j]);
+  return parts;
+}
+
 }  // namespace
 
 CellPlace cellPlace(const HzGrid& grid, int row, int k) {
   if (row < 0 || row >= kHzRows || k < 1 || k >= kHzCols) return {};
   const HzCell& h = grid[row][0];
-  const int count = std::clamp<int>(h.rel, 0, kHzCols - 1);
-  int parts = 0;
-  for (int j = 1; j <= count; ++j) parts += isPart(grid[row][j]);
-  if (row > 0 && parts == 1 && isPart(grid[row][k])) {
+  if (row > 0 && partsInRow(grid, row) == 1 && isPart(grid[row][k])) {
     // A part alone in its group: where the group stands in its parent row (and where that group
     // is alone in its own group, where that one stands: blank spacers around a part, as learned
     // shares place it, may nest).
@@ -381,21 +386,25 @@ int heldRow(const HzGrid& grid, int row, int k) {
 // The density of the parts of a row taken together (0: unknown): a stack's parts' densities add
 // up (each column crosses all of them), a row across averages its parts' over its width; a
 // part alone (with blank spacers) has its own.
-double rowDensity(const HzGrid& grid, int row, const PartForms& forms, int depth = 0) {
+double rowDensity(const HzGrid& grid, int row, const PartForms& forms, int depth = 0);
+
+// The density of the part at row, column k: a component's or character's own, a group's that of
+// the row it holds (0: unknown).
+double partDensity(const HzGrid& grid, int row, int k, const PartForms& forms, int depth = 0) {
+  const HzCell& c = grid[row][k];
+  if (c.kind != CellKind::Group) return forms.density(c.code);
+  const int sub = heldRow(grid, row, k);
+  return sub < 0 ? 0.0 : rowDensity(grid, sub, forms, depth);
+}
+
+double rowDensity(const HzGrid& grid, int row, const PartForms& forms, int depth) {
   if (depth > 8) return 0;
   const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);
   std::vector<int> ks;
   for (int j = 1; j <= count; ++j)
     if (isPart(grid[row][j])) ks.push_back(j);
   if (ks.empty()) return 0;
-  auto densityOf = [&](int k) {
-    const HzCell& c = grid[row][k];
-    if (c.kind == CellKind::Group) {
-      const int sub = heldRow(grid, row, k);
-      return sub < 0 ? 0.0 : rowDensity(grid, sub, forms, depth + 1);
-    }
-    return forms.density(c.code);
-  };
+  auto densityOf = [&](int k) { return partDensity(grid, row, k, forms, depth + 1); };
   if (ks.size() == 1) return densityOf(ks[0]);
   const CellPlace first = placeInRow(grid, row, ks[0]);
   if (!first.position) return 0;
@@ -429,10 +438,7 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
       if (cell.kind == CellKind::Group) {
         const int sub = heldRow(grid, r, k);
         if (sub < 0) continue;
-        const int subCount = std::clamp<int>(grid[sub][0].rel, 0, kHzCols - 1);
-        int subParts = 0;
-        for (int j = 1; j <= subCount; ++j) subParts += isPart(grid[sub][j]);
-        if (subParts < 2) continue;
+        if (partsInRow(grid, sub) < 2) continue;
         const CellPlace p = cellPlace(grid, r, k);
         if ((p.position == 't' || p.position == 'v' || p.position == 'b') && p.right > p.left && p.bottom > p.top)
           byRow[p.row].push_back({r, k, p});
@@ -448,16 +454,11 @@ std::vector<PlannedForm> planForms(const HzGrid& grid, int lastrow, const PartFo
     const int row = rowParts.first;
     std::vector<Part>& parts = rowParts.second;  // a plain name: lambdas below capture it
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.place.column < b.place.column; });
-    int inRow = 0;
-    const int count = std::clamp<int>(grid[row][0].rel, 0, kHzCols - 1);
-    for (int j = 1; j <= count; ++j) inRow += isPart(grid[row][j]);
+    const int inRow = partsInRow(grid, row);
     const bool across = parts.front().place.position == 'l' || parts.front().place.position == 'm' ||
                         parts.front().place.position == 'r';
     auto isGroup = [&](const Part& p) { return grid[p.row][p.column].kind == CellKind::Group; };
-    auto densityOf = [&](const Part& p) {
-      const int sub = heldRow(grid, p.row, p.column);
-      return isGroup(p) ? (sub < 0 ? 0.0 : rowDensity(grid, sub, forms)) : forms.density(grid[p.row][p.column].code);
-    };
+    auto densityOf = [&](const Part& p) { return partDensity(grid, p.row, p.column, forms); };
     std::vector<const std::vector<PartForm>*> cands;
     for (const Part& p : parts)
       cands.push_back(isGroup(p) ? nullptr : forms.all(grid[p.row][p.column].code, p.place.position));

@@ -47,8 +47,8 @@ struct Canvases {
 // stands where its group stands, and its slot is the group's box; where that group is alone in
 // a group too (blanks above and below a part inside its column's blanks), where that one stands
 // (held out from the forms, one fold of 1,000: side by side 0.681 -> 0.704, stacked 0.506 ->
-// 0.513, the worst tenth 0.345 -> 0.355: 九 in 仇 drawn from its form, not shrunk between blanks). Blank and shape cells are no
-// parts. The direction is read from the placed boxes: the first part spans the row's height
+// 0.513, the worst tenth 0.345 -> 0.355: 九 in 仇 drawn from its form, not shrunk between
+// blanks). Blank and shape cells are no parts. The direction is read from the placed boxes: the first part spans the row's height
 // (across) or its width (down), and every other part does the same.
 struct CellPlace {
   char position = 0;

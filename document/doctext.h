@@ -36,7 +36,6 @@ class DocText {
   size_type size() const { return s_.size() - gapLen_; }
   bool empty() const { return size() == 0; }
   Code operator[](size_type i) const { return i < gapAt_ ? s_[i] : s_[i + gapLen_]; }
-  Code back() const { return (*this)[size() - 1]; }
 
   // n characters from pos (to the end when fewer follow), as substr gives them.
   GText substr(size_type pos, size_type n = npos) const;

@@ -39,12 +39,17 @@ void openInWindow(benchmark::State& state, mh::Form1& f, const std::string& path
   mh::readfile(f.doc, f.lay, f.caret, f.canvas, in);
 }
 
-void BM_KeystrokeInTheWindow(benchmark::State& state) {
+// Writes state.range(0) lines of verse to a file and reads it into the window.
+void openVerse(benchmark::State& state, mh::Form1& f) {
   QTemporaryDir tmp;
   const std::string path = tmp.filePath("doc.txt").toStdString();
   mh::writeFileBytes(path, verse(static_cast<int>(state.range(0))));
-  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
   openInWindow(state, f, path);
+}
+
+void BM_KeystrokeInTheWindow(benchmark::State& state) {
+  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
+  openVerse(state, f);
   std::int64_t now = 0;
   f.clock = [&now] { return now; };
   const int col = 10, line = 12;
@@ -72,11 +77,8 @@ BENCHMARK(BM_KeystrokeInTheWindow)->Arg(40)->Arg(200000)->Unit(benchmark::kMilli
 // A run of typing as a user makes it: a character typed, then taken out again with Backspace,
 // over and over on the same line, with nothing between the keys (each iteration is both keys).
 void BM_TypingARunInTheWindow(benchmark::State& state) {
-  QTemporaryDir tmp;
-  const std::string path = tmp.filePath("doc.txt").toStdString();
-  mh::writeFileBytes(path, verse(static_cast<int>(state.range(0))));
   mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
-  openInWindow(state, f, path);
+  openVerse(state, f);
   f.caret.curcol = 10;
   f.caret.curline = 12;
   f.doc.selstart = f.doc.selend = mh::stopPos(f.lay, 10, 12);
