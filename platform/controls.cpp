@@ -155,6 +155,17 @@ bool isEditingKey(QKeyEvent* e) {
   return false;
 }
 
+// The painter hands a fill or a copy of more than about a hundred pixel rows through a clip that
+// is not one rectangle to a pool of threads and waits for them; waking them costs more than the
+// drawing itself, most of all on a busy machine. A region painted a band of rows at a time keeps
+// that work on this thread.
+template <typename Draw>
+void paintInBands(const QRegion& region, double deviceRatio, Draw draw) {
+  const int band = std::max(8, static_cast<int>(64 / std::max(1.0, deviceRatio)));
+  for (const QRect& r : region)
+    for (int y = r.top(); y <= r.bottom(); y += band) draw(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+}
+
 class CanvasWidget : public QWidget {
  public:
   explicit CanvasWidget(PictureBox& box) : box_(box) {
@@ -182,13 +193,19 @@ class CanvasWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     ++paints;
     QPainter p(this);
     // On a denser screen the fine picture, drawn at the screen's own resolution; the surface's
     // pixels (enlarged by the painter) where the surface keeps none for this screen.
     const Surface& surface = box_.surface();
-    p.drawImage(0, 0, surface.pixelRatio() == devicePixelRatioF() ? fineScreenImage(surface) : screenImage(surface));
+    const QImage& img = surface.pixelRatio() == devicePixelRatioF() ? fineScreenImage(surface) : screenImage(surface);
+    // The region to paint is seldom one rectangle: the rulers, the scroll bar and the caret's
+    // text box stand over the page.
+    const double ratio = img.devicePixelRatio();
+    paintInBands(e->region(), devicePixelRatioF(), [&](const QRect& band) {
+      p.drawImage(QRectF(band), img, QRectF(band.x() * ratio, band.y() * ratio, band.width() * ratio, band.height() * ratio));
+    });
     const Preedit& pre = box_.preedit();
     if (pre.text.empty()) return;
     // The composing text covers the page beneath it, underlined, with the input method's cursor.
@@ -554,8 +571,13 @@ class PageScrollBar : public QScrollBar {
   }
   void paintEvent(QPaintEvent* e) override {
     remember();
+    painting = e->region();
     QScrollBar::paintEvent(e);
+    painting = QRegion();
   }
+
+ public:
+  QRegion painting;  // while painting, the region being painted
 
  private:
   QRect part(QStyle::SubControl sc) const {
@@ -571,10 +593,51 @@ class PageScrollBar : public QScrollBar {
   QRect slider_;
   bool atMin_ = true, atMax_ = true;
 };
+
+// The page's scroll bar's style: the application's, drawing the bar a band of rows at a time.
+// Whatever the region, the style fills the bar's full height (the groove) and sets clips of its
+// own, so each band is drawn whole into a picture of its own and copied to the bar.
+class BandedScrollBarStyle : public QProxyStyle {
+ public:
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p, const QWidget* w) const override {
+    const auto* bar = dynamic_cast<const PageScrollBar*>(w);
+    if (cc != CC_ScrollBar || !bar || bar->painting.isEmpty() || !qstyleoption_cast<const QStyleOptionSlider*>(o)) {
+      QProxyStyle::drawComplexControl(cc, o, p, w);
+      return;
+    }
+    const double ratio = w->devicePixelRatioF();
+    const auto* bo = qstyleoption_cast<const QStyleOptionSlider*>(o);
+    paintInBands(bar->painting.intersected(w->rect()), ratio, [&](const QRect& band) {
+      const QSize size = QSize(w->width(), band.height()) * ratio;
+      if (piece_.size() != size) piece_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+      piece_.setDevicePixelRatio(ratio);
+      piece_.fill(o->palette.color(QPalette::Window));
+      // Only the parts of the bar the band holds are drawn into it.
+      QStyleOptionSlider part = *bo;
+      for (SubControl sc : {SC_ScrollBarAddLine, SC_ScrollBarSubLine, SC_ScrollBarAddPage, SC_ScrollBarSubPage,
+                            SC_ScrollBarFirst, SC_ScrollBarLast, SC_ScrollBarSlider}) {
+        if ((part.subControls & sc) && !subControlRect(CC_ScrollBar, bo, sc, w).adjusted(0, -2, 0, 2).intersects(band))
+          part.subControls &= ~sc;
+      }
+      {
+        QPainter bp(&piece_);
+        bp.translate(0, -band.y());
+        QProxyStyle::drawComplexControl(cc, &part, &bp, w);
+      }
+      p->drawImage(QPoint(0, band.y()), piece_);
+    });
+  }
+
+ private:
+  mutable QImage piece_;  // one band's picture, kept for the next band
+};
 }  // namespace
 
 ScrollBar::ScrollBar() {
   auto* b = new PageScrollBar(Qt::Vertical);
+  auto* style = new BandedScrollBarStyle;
+  style->setParent(b);
+  b->setStyle(style);
   b->setFocusPolicy(Qt::NoFocus);  // the keys stay with the page
   QObject::connect(b, &QScrollBar::valueChanged, [this](int v) { if (moved) moved(v); });
   w_ = b;

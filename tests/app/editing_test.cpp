@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -785,6 +789,16 @@ TEST(ScrollBar, ShowsAfterEveryMoveWhatAWholeRepaintDraws) {
     return screen->grabWindow(w.f.winId(), at.x(), at.y(), bar->width(), bar->height()).toImage().convertToFormat(QImage::Format_RGB32);
   };
   auto whole = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  // The bar is drawn a band of rows at a time: what it shows is what the style draws for a bar
+  // of its state in one piece.
+  auto inOnePiece = [&] {
+    QScrollBar plain(Qt::Vertical);
+    plain.resize(bar->size());
+    plain.setRange(bar->minimum(), bar->maximum());
+    plain.setPageStep(bar->pageStep());
+    plain.setValue(bar->value());
+    return plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
   struct Step { const char* what; std::function<void()> go; };
   const std::vector<Step> steps = {
       {"Page Down", [&] { w.f.editkey(key::PageDown); }},
@@ -811,9 +825,39 @@ TEST(ScrollBar, ShowsAfterEveryMoveWhatAWholeRepaintDraws) {
     const QImage after = shown();
     ASSERT_EQ(after.size(), bar->size());
     EXPECT_TRUE(after == whole()) << step.what;
+    EXPECT_TRUE(after == inOnePiece()) << step.what;
     if (after != before) ++repainted;
   }
   EXPECT_GE(repainted, 4) << "the slider was seen to move";
+}
+
+// The rulers, the scroll bar and the caret's text box stand over the page, so what a key
+// repaints is a region of several rectangles. The painter hands a fill or copy of many rows
+// through such a region to a pool of threads (their wake-up costs more than the copy): the page
+// and the bar are painted so that it never does.
+TEST(ScrollBar, PagingAndJumpingPaintWithoutThePaintersThreads) {
+  // How often each of the painter's pool threads has run (its time slices, by thread id).
+  auto poolRuns = [] {
+    std::map<std::string, long long> runs;
+    for (const QFileInfo& task : QDir("/proc/self/task").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile comm(task.filePath() + "/comm"), sched(task.filePath() + "/schedstat");
+      if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)")) continue;
+      if (sched.open(QIODevice::ReadOnly)) runs[task.fileName().toStdString()] = sched.readAll().split(' ').value(2).trimmed().toLongLong();
+    }
+    return runs;
+  };
+  Window w;
+  w.open(paragraphs(3000));
+  w.showActive();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const auto before = poolRuns();
+  for (int k : {key::End, key::Home, key::PageDown, key::PageDown, key::End, key::PageUp, key::Home}) {
+    w.f.editkey(k);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    qwidget(w.f.file)->repaint();
+    qwidget(w.f.vbar)->repaint();
+  }
+  EXPECT_EQ(poolRuns(), before);
 }
 
 // ---- the page fills the window ----
