@@ -10,19 +10,35 @@
 #include "platform/controls_qt.h"
 
 #include <QInputMethodEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
 namespace mh {
 
+namespace {
+const QEvent::Type kFollowPage = static_cast<QEvent::Type>(QEvent::registerEventType());
+// Below the priority Qt posts its repaints with.
+constexpr int kAfterRepaints = Qt::LowEventPriority - 1;
+}  // namespace
+
+void Form1::customEvent(QEvent* e) {
+  if (e->type() == kFollowPage) followPage();
+}
+
 void Form1::routeEvents() {
   file.keyDown = [this](int k, int s) { file_KeyDown(k, s); };
-  // Whatever drew on the page may have moved it: the scroll bar follows once the event is over.
+  // Whatever drew on the page may have moved it: the scroll bar follows once the event is over,
+  // after the page's repaint has gone to the screen (the page is what the key changed for the
+  // eye; the bar's repaint would hold it back). The page's repaint is asked for in a call queued
+  // before this one, and Qt posts the repaint itself then, at its low priority: the follow is
+  // posted after that, below it.
   file.surface().changed = [this, repaint = file.surface().changed] {
     if (repaint) repaint();
     if (followPending_) return;
     followPending_ = true;
-    QTimer::singleShot(0, this, [this] { followPage(); });
+    QMetaObject::invokeMethod(
+        this, [this] { QCoreApplication::postEvent(this, new QEvent(kFollowPage), kAfterRepaints); }, Qt::QueuedConnection);
   };
   vbar.moved = [this](int entry) { scrollBarMoved(entry); };
   file.keyPress = [this](int c) { file_KeyPress(c); };

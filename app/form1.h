@@ -91,6 +91,7 @@ class Form1 : public QMainWindow {
   // The scroll bar follows the page: its range the entries in use, its thumb the page's top.
   // Run once after whatever drew on the page.
   void followPage();
+  void customEvent(QEvent* e) override;
   // The user moved the scroll bar: that entry on top, as 转到 shows it.
   void scrollBarMoved(int entry);
 

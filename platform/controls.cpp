@@ -185,10 +185,12 @@ class CanvasWidget : public QWidget {
   void repaintChanged() {
     repaintPosted_ = false;
     RectI r;
+    // Only what shows of the page: a repaint beneath the scroll bar or a ruler would repaint
+    // them over it too.
     switch (box_.surface().takeChanged(r)) {
       case Surface::Change::Nothing: break;
-      case Surface::Change::Whole: update(); break;
-      case Surface::Change::Area: update(r.x, r.y, r.w, r.h); break;
+      case Surface::Change::Whole: update(visibleRegion()); break;
+      case Surface::Change::Area: update(visibleRegion() & QRect(r.x, r.y, r.w, r.h)); break;
     }
   }
 
@@ -599,6 +601,13 @@ class PageScrollBar : public QScrollBar {
 // own, so each band is drawn whole into a picture of its own and copied to the bar.
 class BandedScrollBarStyle : public QProxyStyle {
  public:
+  // The band pictures cover every pixel of the bar: a repaint of the page beneath need not
+  // repaint the bar over it. (The application's style clears this when it polishes a widget.)
+  void polish(QWidget* w) override {
+    QProxyStyle::polish(w);
+    if (dynamic_cast<PageScrollBar*>(w)) w->setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  using QProxyStyle::polish;
   void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p, const QWidget* w) const override {
     const auto* bar = dynamic_cast<const PageScrollBar*>(w);
     if (cc != CC_ScrollBar || !bar || bar->painting.isEmpty() || !qstyleoption_cast<const QStyleOptionSlider*>(o)) {

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegion>
@@ -749,14 +751,16 @@ TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
   };
   auto* bar = qobject_cast<QScrollBar*>(qwidget(w.f.vbar));
   ASSERT_NE(bar, nullptr);
-  QCoreApplication::processEvents();
+  // The bar follows once the page's repaint has been handled.
+  auto settle = [] { for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(); };
+  settle();
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(bar->maximum(), 99999) << "one step a paragraph, to the last";
   EXPECT_FALSE(bar->geometry().intersects(QRect(0, 0, static_cast<int>(kBreakX) + 40, 709)))
       << "the bar stands beyond where lines reach";
 
   w.f.editkey(key::PageDown);
-  QCoreApplication::processEvents();
+  settle();
   EXPECT_EQ(bar->value(), 25) << "the thumb follows the page";
 
   bar->setValue(bar->maximum());  // dragged to the end
@@ -769,7 +773,7 @@ TEST(ScrollBar, FollowsThePageAndMovesItOverTheWholeDocument) {
   bar->setValue(0);
   EXPECT_EQ(w.pageStart(), 1);
   w.f.editkey(key::End);
-  QCoreApplication::processEvents();
+  settle();
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
@@ -829,6 +833,53 @@ TEST(ScrollBar, ShowsAfterEveryMoveWhatAWholeRepaintDraws) {
     if (after != before) ++repainted;
   }
   EXPECT_GE(repainted, 4) << "the slider was seen to move";
+}
+
+// The bar stands over the page's right edge: a page drawn anew repaints only what shows of the
+// page, and the bar only when it changed.
+TEST(ScrollBar, APageDrawnAnewLeavesAnUnchangedBarAlone) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  };
+  Window w;
+  w.open(paragraphs(100000));
+  w.showActive();
+  auto* bar = qobject_cast<QScrollBar*>(qwidget(w.f.vbar));
+  ASSERT_NE(bar, nullptr);
+  auto settle = [] { for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(); };
+  w.f.editkey(key::PageDown);  // off the top: the up arrow may look otherwise there
+  settle();
+  PaintCounter barPaints, pagePaints;
+  bar->installEventFilter(&barPaints);
+  qwidget(w.f.file)->installEventFilter(&pagePaints);
+  auto slider = [&] {
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = Qt::Vertical;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = o.sliderValue = bar->value();
+    o.pageStep = bar->pageStep();
+    o.singleStep = bar->singleStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+  };
+  int sliderMoves = 0;
+  for (int i = 0; i < 4; ++i) {
+    const QRect was = slider();
+    w.f.editkey(key::PageDown);  // 25 of 100,000 paragraphs further: the slider seldom moves a pixel
+    settle();
+    if (slider() != was) ++sliderMoves;
+  }
+  EXPECT_GE(pagePaints.paints, 4);
+  EXPECT_LE(sliderMoves, 1);
+  EXPECT_LE(barPaints.paints, sliderMoves);
+  w.f.editkey(key::End);
+  settle();
+  EXPECT_GE(barPaints.paints, 1) << "the slider moved to the end";
 }
 
 // The rulers, the scroll bar and the caret's text box stand over the page, so what a key
