@@ -94,6 +94,13 @@ class Emitter {
       return down_(n.parts[0], rest, a, b / std::max(1e-6, b + c), out);
     }
     if (n.op == U'⿱') return down_(n.parts[0], n.parts[1], shareOf(true, 2, n.parts, 0), -1, out);
+    // A frame of two parts side by side around the top right (士冖一 and 殳 of 穀 around 禾):
+    // the enclosed part stands under the left one, beside the right one, as the font draws it.
+    if (n.op == U'⿹' && n.parts[0].op == U'⿰' && n.parts[0].parts.size() == 2) {
+      const IdsNode& frame = n.parts[0];
+      IdsNode left{U'⿱', 0, {frame.parts[0], n.parts[1]}};
+      return across_(IdsNode{U'⿰', 0, {left, frame.parts[1]}}, out);
+    }
     return enclose_(n, out);
   }
 
