@@ -101,6 +101,18 @@ class Emitter {
       IdsNode left{U'⿱', 0, {frame.parts[0], n.parts[1]}};
       return across_(IdsNode{U'⿰', 0, {left, frame.parts[1]}}, out);
     }
+    // Any other top-right frame built of parts (the strokes of 岛 and 乌, 一 and 弋 of 武) overlays
+    // its enclosed part, which stands in the bottom left: where the hollows learned for the top-right
+    // frames 气, 勹, 𢦏, ㇆ and 戊 lie (medians x 0 .. 0.7, y 0.4 .. 1).
+    if (n.op == U'⿹' && !n.parts[0].leaf()) {
+      const Cell outer = cell(n.parts[0]);
+      const Cell inner = cell(n.parts[1]);
+      put(outer, outer.weight, out);
+      out.push_back(kEnclose);
+      const Cell placed = framed(framed(inner, true, 0.0, 0.7), false, 0.4, 1.0);
+      put(placed, placed.weight, out);
+      return outer.weight + inner.weight;
+    }
     return enclose_(n, out);
   }
 
