@@ -1,7 +1,7 @@
 """How close composed characters come to a font's drawing of the same characters.
 
-usage: evaluate_compose.py MOHENG_TOOL OUTDIR [--limit N] [--only STRUCTURE] [--atlas-first]
-                           [--folds K] [--no-plain] [--scores FILE]
+usage: evaluate_compose.py MOHENG_TOOL OUTDIR [--limit N] [--only STRUCTURES] [--atlas-first]
+                           [--folds K] [--fold I] [--no-plain] [--scores FILE]
 
 Every GBK character whose decomposition resolves to parts the editor holds (atlas components,
 GBK characters) is composed by `moheng-tool compose --list`, once with every part's own weight
@@ -16,6 +16,8 @@ The learned composition is measured twice: without positional part forms (the da
 forms/), and with them, leave-one-out: the characters are split into K folds (--folds, 5), and
 each fold is composed with forms harvested by make_forms.py from every GBK character but the
 fold's own, so that no character is ever its own donor and no form cut from it is used for it.
+--fold I scores fold I (0 .. K-1) alone, with the one harvest it needs: a fifth of the time, to
+try a change on.
 contact-sheet-before.png shows the same 200 characters without forms. --scores FILE writes each
 character's description and scores of the last run (with forms), worst first, to look into.
 """
@@ -193,12 +195,15 @@ def main():
     limit = int(sys.argv[sys.argv.index("--limit") + 1]) if "--limit" in sys.argv else None
     os.makedirs(out, exist_ok=True)
     items = characters("--atlas-first" in sys.argv)
-    if "--only" in sys.argv:  # one structure, e.g. --only ⿱
-        items = [x for x in items if x[1][0] == sys.argv[sys.argv.index("--only") + 1]]
+    if "--only" in sys.argv:  # one structure or several, e.g. --only ⿱, --only ⿸⿹⿺
+        items = [x for x in items if x[1][0] in sys.argv[sys.argv.index("--only") + 1]]
     if limit:
         items = random.Random(14).sample(items, min(limit, len(items)))
-    refs = [normalise(font_glyph(ch)) for ch, _ in items]
     folds = int(sys.argv[sys.argv.index("--folds") + 1]) if "--folds" in sys.argv else 5
+    if "--fold" in sys.argv:  # that fold's characters alone, composed with its one harvest
+        items = items[int(sys.argv[sys.argv.index("--fold") + 1])::folds]
+        folds = 1
+    refs = [normalise(font_glyph(ch)) for ch, _ in items]
     results = {}
     tiles_of = {}
     with tempfile.TemporaryDirectory() as tmp:

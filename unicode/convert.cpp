@@ -94,6 +94,25 @@ class Emitter {
       return down_(n.parts[0], rest, a, b / std::max(1e-6, b + c), out);
     }
     if (n.op == U'⿱') return down_(n.parts[0], n.parts[1], shareOf(true, 2, n.parts, 0), -1, out);
+    // A frame of two parts side by side around the top right (士冖一 and 殳 of 穀 around 禾):
+    // the enclosed part stands under the left one, beside the right one, as the font draws it.
+    if (n.op == U'⿹' && n.parts[0].op == U'⿰' && n.parts[0].parts.size() == 2) {
+      const IdsNode& frame = n.parts[0];
+      IdsNode left{U'⿱', 0, {frame.parts[0], n.parts[1]}};
+      return across_(IdsNode{U'⿰', 0, {left, frame.parts[1]}}, out);
+    }
+    // Any other top-right frame built of parts (the strokes of 岛 and 乌, 一 and 弋 of 武) overlays
+    // its enclosed part, which stands in the bottom left: where the hollows learned for the top-right
+    // frames 气, 勹, 𢦏, ㇆ and 戊 lie (medians x 0 .. 0.7, y 0.4 .. 1).
+    if (n.op == U'⿹' && !n.parts[0].leaf()) {
+      const Cell outer = cell(n.parts[0]);
+      const Cell inner = cell(n.parts[1]);
+      put(outer, outer.weight, out);
+      out.push_back(kEnclose);
+      const Cell placed = framed(framed(inner, true, 0.0, 0.7), false, 0.4, 1.0);
+      put(placed, placed.weight, out);
+      return outer.weight + inner.weight;
+    }
     return enclose_(n, out);
   }
 

@@ -1,7 +1,9 @@
 // From a character or an ideographic description to a composition expression of the kind the
 // document stores: atlas components where the atlas holds a part, GBK character cells where only
-// GBK holds it, side-by-side and stacked rows, groups for nesting, and enclosure relations.
-// Pure: no window, no drawing.
+// GBK holds it, side-by-side and stacked rows, groups for nesting, and enclosure relations. A
+// top-right frame that is a row of two parts (⿹⿰士殳冗, 殻) is written as that row with the enclosed
+// part under its left part (⿰⿱士冗殳); any other top-right frame built of parts (岛, 武) overlays
+// its part, which stands in the bottom left. Pure: no window, no drawing.
 #pragma once
 #include "compose/grid.h"
 #include "platform/gbk.h"

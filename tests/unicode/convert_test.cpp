@@ -137,6 +137,42 @@ TEST_F(ConvertTest, EachEnclosureLeavesTheInnerPartOnItsOpenSide) {
   }
 }
 
+TEST_F(ConvertTest, AFrameOfTwoPartsSideBySideHoldsItsPartUnderTheLeftOne) {
+  // 穀, 殻, 敳: a top-right frame that is a row of two parts is drawn as that row, its left part
+  // over the enclosed one; not as one block with the enclosed part in its middle.
+  const std::pair<std::u32string, std::u32string> cases[] = {
+      {U"⿹⿰士殳冗", U"⿰⿱士冗殳"},
+      {U"⿹⿰⿱士⿱冖一殳禾", U"⿰⿱⿱士⿱冖一禾殳"},
+      {U"⿹⿰山⺙豆", U"⿰⿱山豆⺙"},
+  };
+  for (const auto& [framed, row] : cases) {
+    SCOPED_TRACE(utf8(framed));
+    const Composition c = compose(framed);
+    EXPECT_EQ(c.elements, compose(row).elements);
+  }
+  auto b = boxes(compose(U"⿹⿰士殳冗"));
+  const Box& top = b.at(comp(U'士')), right = b.at(comp(U'殳'));
+  const Element inner = comp(U'冗') >= 0 ? comp(U'冗') : cell(U'冗');
+  const Box& i = b.at(inner);
+  EXPECT_LE(i.right, right.left + (right.right - right.left) / 5) << "beside the right part";
+  EXPECT_GE(i.top, top.bottom - (top.bottom - top.top) / 5) << "under the left part";
+  EXPECT_EQ(right.top, 0);
+  EXPECT_EQ(right.bottom, kBoxSize);
+}
+
+TEST_F(ConvertTest, AFrameBuiltOfPartsHoldsItsPartInTheBottomLeft) {
+  // 岛 (strokes), 武 (一 and 弋): a top-right frame that is a group overlays its part, which stands
+  // where top-right frames hold theirs (x 0 .. 0.7, y 0.4 .. 1), not inset a fifth on every side.
+  for (const std::u32string ids : {U"⿹⿻⿻⿻㇆㇉丶丶山", U"⿹⿹一弋山"}) {
+    SCOPED_TRACE(utf8(ids));
+    const Box& i = boxes(compose(ids)).at(comp(U'山'));
+    EXPECT_LE(i.left, kBoxSize / 20);
+    EXPECT_NEAR(i.right, 0.7 * kBoxSize, 0.05 * kBoxSize);
+    EXPECT_NEAR(i.top, 0.4 * kBoxSize, 0.05 * kBoxSize);
+    EXPECT_GE(i.bottom, kBoxSize * 19 / 20);
+  }
+}
+
 TEST_F(ConvertTest, OverlaidPartsBothTakeTheWholeBox) {
   auto b = boxes(compose(U"⿻工从"));
   for (char32_t p : {U'工', U'从'}) {
@@ -290,7 +326,9 @@ TEST_F(ConvertTest, EveryTableEntryFitsTheComposition) {
 
 // ⿳ and ⿲ of more than one level, and every enclosure, as one symbol: a description read back
 // from the grid names nested runs as pairs, and an enclosing part that cannot carry its own
-// relation comes back as ⿴.
+// relation comes back as ⿴. A top-right frame of two parts side by side is drawn, and read back,
+// as that row with the enclosed part under its left part; any other top-right frame built of parts
+// overlays its part (⿻).
 std::u32string loosely(std::u32string ids) {
   for (char32_t& c : ids)
     if (c == U'⿵' || c == U'⿶' || c == U'⿷' || c == U'⿸' || c == U'⿹' || c == U'⿺') c = U'⿴';
@@ -301,6 +339,9 @@ std::u32string nestedRuns(const IdsNode& n) {
   if (n.leaf()) return std::u32string(1, n.ch);
   if (n.op == U'⿳')
     return U"⿱" + nestedRuns(n.parts[0]) + U"⿱" + nestedRuns(n.parts[1]) + nestedRuns(n.parts[2]);
+  if (n.op == U'⿹' && n.parts[0].op == U'⿰' && n.parts[0].parts.size() == 2)
+    return U"⿰⿱" + nestedRuns(n.parts[0].parts[0]) + nestedRuns(n.parts[1]) + nestedRuns(n.parts[0].parts[1]);
+  if (n.op == U'⿹' && !n.parts[0].leaf()) return U"⿻" + nestedRuns(n.parts[0]) + nestedRuns(n.parts[1]);
   std::u32string s(1, n.op);
   for (const IdsNode& p : n.parts) s += nestedRuns(p);
   return s;
