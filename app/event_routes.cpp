@@ -9,10 +9,9 @@
 #include "document/selection.h"
 #include "platform/controls_qt.h"
 
-#include <QInputMethodEvent>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace mh {
 

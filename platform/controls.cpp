@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace mh {
 
@@ -541,10 +542,9 @@ GText Button::caption() const {
 namespace {
 // The page's scroll bar. A new value repaints only where the slider was and where it is now, and
 // the arrows when the value reaches or leaves an end (a style may draw them disabled there): the
-// groove between looks the same. A whole bar's repaint fills its full height, which the paint
-// engine splits into bands for a pool of threads and waits for; on a page turn that cost more
-// than the rest of the window's painting. A value that leaves the slider where it was (a page
-// further in a long document) repaints nothing.
+// groove between looks the same, and a whole bar's repaint draws every band of its full height.
+// A value that leaves the slider where it was (a page further in a long document) repaints
+// nothing.
 class PageScrollBar : public QScrollBar {
  public:
   using QScrollBar::QScrollBar;
@@ -610,28 +610,33 @@ class BandedScrollBarStyle : public QProxyStyle {
   using QProxyStyle::polish;
   void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p, const QWidget* w) const override {
     const auto* bar = dynamic_cast<const PageScrollBar*>(w);
-    if (cc != CC_ScrollBar || !bar || bar->painting.isEmpty() || !qstyleoption_cast<const QStyleOptionSlider*>(o)) {
+    const auto* bo = qstyleoption_cast<const QStyleOptionSlider*>(o);
+    if (cc != CC_ScrollBar || !bar || bar->painting.isEmpty() || !bo) {
       QProxyStyle::drawComplexControl(cc, o, p, w);
       return;
     }
+    // Where each part of the bar lies (the style draws an edge a pixel outside the rectangle it
+    // gives), found once for all the bands.
+    struct Part { SubControl sc; QRect at; };
+    std::vector<Part> parts;
+    for (SubControl sc : {SC_ScrollBarAddLine, SC_ScrollBarSubLine, SC_ScrollBarAddPage, SC_ScrollBarSubPage,
+                          SC_ScrollBarFirst, SC_ScrollBarLast, SC_ScrollBarSlider}) {
+      if (bo->subControls & sc) parts.push_back({sc, subControlRect(CC_ScrollBar, bo, sc, w).adjusted(0, -2, 0, 2)});
+    }
     const double ratio = w->devicePixelRatioF();
-    const auto* bo = qstyleoption_cast<const QStyleOptionSlider*>(o);
     paintInBands(bar->painting.intersected(w->rect()), ratio, [&](const QRect& band) {
       const QSize size = QSize(w->width(), band.height()) * ratio;
       if (piece_.size() != size) piece_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
       piece_.setDevicePixelRatio(ratio);
       piece_.fill(o->palette.color(QPalette::Window));
       // Only the parts of the bar the band holds are drawn into it.
-      QStyleOptionSlider part = *bo;
-      for (SubControl sc : {SC_ScrollBarAddLine, SC_ScrollBarSubLine, SC_ScrollBarAddPage, SC_ScrollBarSubPage,
-                            SC_ScrollBarFirst, SC_ScrollBarLast, SC_ScrollBarSlider}) {
-        if ((part.subControls & sc) && !subControlRect(CC_ScrollBar, bo, sc, w).adjusted(0, -2, 0, 2).intersects(band))
-          part.subControls &= ~sc;
-      }
+      QStyleOptionSlider inBand = *bo;
+      for (const Part& part : parts)
+        if (!part.at.intersects(band)) inBand.subControls &= ~part.sc;
       {
         QPainter bp(&piece_);
         bp.translate(0, -band.y());
-        QProxyStyle::drawComplexControl(cc, &part, &bp, w);
+        QProxyStyle::drawComplexControl(cc, &inBand, &bp, w);
       }
       p->drawImage(QPoint(0, band.y()), piece_);
     });

@@ -101,18 +101,6 @@ class Emitter {
       IdsNode left{U'⿱', 0, {frame.parts[0], n.parts[1]}};
       return across_(IdsNode{U'⿰', 0, {left, frame.parts[1]}}, out);
     }
-    // Any other top-right frame built of parts (the strokes of 岛 and 乌, 一 and 弋 of 武) overlays
-    // its enclosed part, which stands in the bottom left: where the hollows learned for the top-right
-    // frames 气, 勹, 𢦏, ㇆ and 戊 lie (medians x 0 .. 0.7, y 0.4 .. 1).
-    if (n.op == U'⿹' && !n.parts[0].leaf()) {
-      const Cell outer = cell(n.parts[0]);
-      const Cell inner = cell(n.parts[1]);
-      put(outer, outer.weight, out);
-      out.push_back(kEnclose);
-      const Cell placed = framed(framed(inner, true, 0.0, 0.7), false, 0.4, 1.0);
-      put(placed, placed.weight, out);
-      return outer.weight + inner.weight;
-    }
     return enclose_(n, out);
   }
 
@@ -298,16 +286,23 @@ class Emitter {
     Cell outer = cell(n.parts[0]);
     Cell inner = cell(n.parts[1]);
     put(outer, outer.weight, out);
+    const int weight = outer.weight + inner.weight;
     const int want = enclosureClass(n.op);
     if (n.op == U'⿻') {
       out.push_back(kEnclose);  // 900: both take the whole box
+    } else if (n.op == U'⿹' && !n.parts[0].leaf()) {
+      // A top-right frame built of parts (the strokes of 岛 and 乌, 一 and 弋 of 武) overlays its
+      // enclosed part, which stands in the bottom left: where the hollows learned for the top-right
+      // frames 气, 勹, 𢦏, ㇆ and 戊 lie (medians x 0 .. 0.7, y 0.4 .. 1).
+      out.push_back(kEnclose);
+      inner = framed(framed(inner, true, 0.0, 0.7), false, 0.4, 1.0);
     } else if (!(bareComponent(outer, outer.weight) && jg(outer) / 100 == want)) {
       out.push_back(kEnclose);  // 922: a fifth of the width and of the height on every side
       out.push_back(digitElement(2));
       out.push_back(digitElement(2));
     }
     put(inner, inner.weight, out);
-    return outer.weight + inner.weight;
+    return weight;
   }
 
   const Tables& t_;
