@@ -87,6 +87,18 @@ void changeAll(Surface::Impl& d) { d.wholeChanged = true; }
 void reach(Surface::Impl& d, double left, double top, double right, double bottom) {
   changeRect(d, left, top, right, bottom);
   widen(d.inked, d.inkTop, d.inkBottom, top, bottom);
+  if (!d.usedKnown || !(right > left) || !(bottom > top)) return;
+  const int rows = static_cast<int>(d.used.size());
+  const int first = static_cast<int>(std::max(0.0, std::floor(top)));
+  const int last = static_cast<int>(std::min(static_cast<double>(rows), std::ceil(bottom)));
+  const int r = static_cast<int>(std::min(static_cast<double>(d.retained.width()), std::ceil(right)));
+  for (int y = first; y < last; ++y) d.used[static_cast<size_t>(y)] = std::max(d.used[static_cast<size_t>(y)], r);
+}
+// The retained image was filled with the background: nothing drawn on it yet.
+void usedNothing(Surface::Impl& d) {
+  d.used.assign(static_cast<size_t>(d.retained.height()), 0);
+  d.usedKnown = true;
+  d.usedGround = d.background;
 }
 // Keeps a painter within the limited rows, if any.
 void limit(QPainter& p, const Surface::Impl& d) {
@@ -108,6 +120,7 @@ double baselineOffset(const QFont& font, const QFontMetricsF& fm) {
 
 Surface::Surface(int width, int height) : d_(std::make_unique<Impl>()) {
   d_->retained = blank(width, height, d_->background);
+  usedNothing(*d_);
   d_->fontName = gbk("宋体");
   d_->font = fontFor(d_->fontName, d_->fontSize);
 }
@@ -119,6 +132,7 @@ int Surface::height() const { return d_->retained.height(); }
 
 void Surface::resize(int width, int height) {
   d_->retained = blank(width, height, d_->background);
+  usedNothing(*d_);
   d_->retainedMode = true;
   if (d_->ratio != 1) d_->fineRetained = blankFine(width, height, d_->ratio, d_->background);
   d_->fineScreen = QImage();
@@ -128,9 +142,48 @@ void Surface::resize(int width, int height) {
 
 void Surface::setBackground(Rgb c) { d_->background = QColor::fromRgb(c); }
 
+namespace {
+// Clears rows [top, bottom) of the retained picture (and of the fine one drawing goes to) as far
+// as drawing has reached along each, noting that as changed; false, having done nothing, where
+// what the picture holds is not known (a loaded picture, another background, direct drawing).
+bool clearUsed(Surface::Impl& d, int top, int bottom) {
+  QImage& img = d.retained;
+  if (!d.retainedMode || !d.usedKnown || d.usedGround != d.background || img.format() != QImage::Format_RGB32 ||
+      d.used.size() != static_cast<size_t>(img.height()))
+    return false;
+  QImage* fine = fineTarget(d);
+  if (fine && fine->format() != QImage::Format_RGB32) return false;
+  top = std::clamp(top, 0, img.height());
+  bottom = std::clamp(bottom, top, img.height());
+  const QRgb ground = d.background.rgb();
+  int first = -1, last = -1, widest = 0;
+  // Cleared counts as a change of the picture (imageRevision), whatever it held.
+  (void)img.bits();
+  for (int y = top; y < bottom; ++y) {
+    const int w = d.used[static_cast<size_t>(y)];
+    if (w <= 0) continue;
+    std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)), w, ground);
+    if (fine) {
+      // The fine rows and pixels that cover the canvas pixels [0, w) of row y, and a pixel more.
+      const QRect f = fineRect(d.ratio, 0, y, std::min(w + 1, img.width()), 1) & fine->rect();
+      for (int fy = f.top(); fy <= f.bottom(); ++fy) std::fill_n(reinterpret_cast<QRgb*>(fine->scanLine(fy)), f.width(), ground);
+    }
+    d.used[static_cast<size_t>(y)] = 0;
+    if (first < 0) first = y;
+    last = y;
+    widest = std::max(widest, w);
+  }
+  if (first >= 0) changeRect(d, 0, first, std::min(widest + 1, img.width()), last + 1);
+  return true;
+}
+}  // namespace
+
 void Surface::clear() {
   if (d_->recording) {
     ++drawCalls;
+  } else if (clearUsed(*d_, d_->limitTop < d_->limitBottom ? d_->limitTop : 0,
+                       d_->limitTop < d_->limitBottom ? d_->limitBottom : height())) {
+    // Only what drawing had reached was filled, and only that is repainted.
   } else if (d_->limitTop < d_->limitBottom) {
     changeRows(*d_, d_->limitTop, d_->limitBottom);
     QImage* fine = fineTarget(*d_);
@@ -146,6 +199,7 @@ void Surface::clear() {
   } else {
     changeAll(*d_);
     d_->retained.fill(d_->background);
+    usedNothing(*d_);
     if (!d_->retainedMode) d_->screen.fill(d_->background);
     if (QImage* f = fineTarget(*d_)) {
       d_->fineRetained.fill(d_->background);
@@ -587,6 +641,7 @@ bool loadInto(Surface& s, Surface::Impl& d, const std::string& path, bool keepGr
   img.setDotsPerMeterX(kDotsPerMeter);
   img.setDotsPerMeterY(kDotsPerMeter);
   d.retained = std::move(img);
+  d.usedKnown = false;
   d.retainedMode = true;
   d.screen = QImage();
   d.fineScreen = QImage();
@@ -630,6 +685,8 @@ void Surface::setPixelRatio(double ratio) {
     d_->fineRetained = QImage();
   } else {
     // A fine picture begins as the surface's pixels enlarged; what is drawn from now on is fine.
+    // Enlarging blurs each row into its neighbours: the next clearing fills the whole picture.
+    d_->usedKnown = false;
     d_->fineRetained = blankFine(width(), height(), ratio, d_->background);
     QPainter p(&d_->fineRetained);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

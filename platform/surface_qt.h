@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <vector>
+
 namespace mh {
 
 struct Surface::Impl {
@@ -33,6 +35,13 @@ struct Surface::Impl {
   // Rows drawing has reached since the last resetInk().
   double inkTop = 0, inkBottom = 0;
   bool inked = false;
+  // How far drawing has reached along each row of the retained image since the row was last
+  // cleared: at x >= used[y] row y holds only the background colour usedGround. Clearing then
+  // fills only what drawing reached, and the window repaints only that. Known while the image is
+  // what drawing made of a blank one (not after loading a picture).
+  std::vector<int> used;
+  bool usedKnown = false;
+  QColor usedGround;
   // What the drawing calls since the window last asked changed (takeChanged): a rectangle, or
   // all of the picture.
   double changedLeft = 0, changedTop = 0, changedRight = 0, changedBottom = 0;

@@ -369,13 +369,82 @@ TEST(Surface, EveryDrawingCallReportsTheAreaItChanged) {
       EXPECT_LE(area.y + area.h, 50) << call.what;
     }
   }
-  // Clearing all of it, or a new size, is a change of the whole picture.
+  // A new size is a change of the whole picture; clearing a blank one changes nothing.
   Surface s(100, 100);
   RectI area;
   s.clear();
-  EXPECT_EQ(s.takeChanged(area), Surface::Change::Whole);
+  EXPECT_EQ(s.takeChanged(area), Surface::Change::Nothing);
   s.resize(80, 80);
   EXPECT_EQ(s.takeChanged(area), Surface::Change::Whole);
+}
+
+// Clearing fills only what drawing reached since the rows were last cleared, and the window
+// repaints only that: a page turned to a short page is not sent to the display whole. The
+// picture comes out blank all the same, the fine picture of a denser screen too.
+TEST(Surface, ClearingFillsWhatDrawingReachedAndReportsOnlyThat) {
+  for (const auto& call : drawingCalls())
+    for (double ratio : {1.0, 2.0})
+      for (bool limited : {false, true}) {
+        const std::string what = std::string(call.what) + " at ratio " + std::to_string(ratio) + (limited ? ", rows 0..60" : "");
+        Surface s(100, 100);
+        s.setPixelRatio(ratio);
+        s.clear();  // enlarged from the coarse picture, the fine one is filled whole once
+        call.draw(s);
+        s.fillRect({70, 90, 5, 5}, kBlack);  // a second, distant reach: the area holds both
+        RectI area;
+        (void)s.takeChanged(area);
+        std::vector<PointI> inked;
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 100; ++x)
+            if (s.pixel(x, y) != kWhite) inked.push_back({x, y});
+        ASSERT_FALSE(inked.empty()) << what;
+        if (limited) s.limitRows(0, 60);
+        s.clear();
+        s.limitRows(0, 0);
+        ASSERT_EQ(s.takeChanged(area), Surface::Change::Area) << what;
+        int right = 0;
+        for (PointI p : inked) {
+          if (limited && p.y >= 60) {
+            EXPECT_NE(s.pixel(p.x, p.y), kWhite) << what << ": outside the limit at " << p.x << "," << p.y;
+            continue;
+          }
+          right = std::max(right, p.x + 1);
+          ASSERT_TRUE(p.x >= area.x && p.x < area.x + area.w && p.y >= area.y && p.y < area.y + area.h)
+              << what << ": " << p.x << "," << p.y << " cleared outside " << area.x << "," << area.y << " " << area.w << "x" << area.h;
+        }
+        // A call reaches its box on every row it crosses: a slanted line inside a limit may reach
+        // further right there than its ink does.
+        if (!limited) EXPECT_LE(area.x + area.w, right + 8) << what;
+        const int fineSize = static_cast<int>(100 * ratio);
+        for (int y = 0; y < (limited ? 60 : 100); ++y)
+          for (int x = 0; x < 100; ++x) ASSERT_EQ(s.pixel(x, y), kWhite) << what << " at " << x << "," << y;
+        for (int y = 0; y < (limited ? static_cast<int>(60 * ratio) : fineSize); ++y)
+          for (int x = 0; x < fineSize; ++x)
+            ASSERT_EQ(s.finePixel(x, y), kWhite) << what << ": fine picture at " << x << "," << y;
+        if (limited) continue;
+        const long long before = s.imageRevision();
+        s.clear();
+        EXPECT_EQ(s.takeChanged(area), Surface::Change::Nothing) << what << ": cleared twice";
+        EXPECT_NE(s.imageRevision(), before) << what;
+      }
+  // A picture loaded, or another background: what the surface holds is not what drawing made of
+  // a blank picture, and clearing fills and repaints all of it.
+  const std::string path = ::testing::TempDir() + "clear_loaded.png";
+  Surface dark(20, 20);
+  dark.fillRect({0, 0, 20, 20}, kBlack);
+  ASSERT_TRUE(dark.savePng(path));
+  Surface loaded(5, 5);
+  ASSERT_TRUE(loaded.loadPicture(path));
+  RectI area;
+  (void)loaded.takeChanged(area);
+  loaded.clear();
+  EXPECT_EQ(loaded.takeChanged(area), Surface::Change::Whole);
+  EXPECT_EQ(loaded.pixel(19, 19), kWhite);
+  Surface ground(20, 20);
+  ground.setBackground(0x336699);
+  ground.clear();
+  EXPECT_EQ(ground.takeChanged(area), Surface::Change::Whole);
+  EXPECT_EQ(ground.pixel(19, 19), 0x336699u);
 }
 
 // Rows drawn again between beginCompare and endCompare count as changed only where their pixels
