@@ -179,10 +179,29 @@ class CanvasWidget : public QWidget {
   // calls changed once the event that drew is over, rather than once per call (a page drawn anew
   // makes hundreds).
   void noteChange() {
+    if (busy_ && busyFor_.elapsed() >= busyDelayMs) {
+      busy_ = false;
+      setCursor(Qt::WaitCursor);
+    }
     if (repaintPosted_) return;
     repaintPosted_ = true;
     QMetaObject::invokeMethod(this, [this] { repaintChanged(); }, Qt::QueuedConnection);
   }
+  // The pointer the surface asks for; the hourglass waits for the delay (see setBusyPointerDelay).
+  void showPointer(Pointer p) {
+    busy_ = p == Pointer::Hourglass;
+    if (busy_) {
+      busyFor_.start();
+      if (busyDelayMs <= 0) noteChange();
+      return;
+    }
+    const Qt::CursorShape shape = p == Pointer::Arrow            ? Qt::ArrowCursor
+                                  : p == Pointer::ArrowHourglass ? Qt::BusyCursor
+                                                                 : Qt::IBeamCursor;
+    if (cursor().shape() != shape) setCursor(shape);
+  }
+  int busyDelayMs = 100;
+
   void repaintChanged() {
     repaintPosted_ = false;
     RectI r;
@@ -297,6 +316,8 @@ class CanvasWidget : public QWidget {
   PictureBox& box_;
   int wheelRest_ = 0;
   bool repaintPosted_ = false;  // a repaint of what changed is on its way
+  bool busy_ = false;           // the surface's hourglass, not shown yet
+  QElapsedTimer busyFor_;
 
  public:
   long paints = 0;  // paint events so far
@@ -386,14 +407,7 @@ PictureBox::PictureBox(int width, int height) : surface_(width, height) {
   surface_.changed = [w] { w->noteChange(); };
   // A screen denser than one pixel per pixel gets the page at its own resolution.
   surface_.setPixelRatio(w->devicePixelRatioF());
-  surface_.pointerChanged = [w](Pointer p) {
-    switch (p) {
-      case Pointer::Arrow: w->setCursor(Qt::ArrowCursor); break;
-      case Pointer::Hourglass: w->setCursor(Qt::WaitCursor); break;
-      case Pointer::ArrowHourglass: w->setCursor(Qt::BusyCursor); break;
-      case Pointer::IBeam: w->setCursor(Qt::IBeamCursor); break;
-    }
-  };
+  surface_.pointerChanged = [w](Pointer p) { w->showPointer(p); };
 }
 PictureBox::~PictureBox() {
   surface_.changed = nullptr;
@@ -401,6 +415,8 @@ PictureBox::~PictureBox() {
   auto* w = qwidget(*this);
   if (!w->parent()) delete w;
 }
+
+void PictureBox::setBusyPointerDelay(int ms) { static_cast<CanvasWidget*>(qwidget(*this))->busyDelayMs = ms; }
 
 void PictureBox::showNow(int waitMs) {
   auto* w = static_cast<CanvasWidget*>(qwidget(*this));

@@ -104,6 +104,12 @@ class PictureBox : public Control {
   // than input run until the box has been painted, at most `waitMs` milliseconds.
   void showNow(int waitMs);
 
+  // How long the surface's hourglass must stand before the window shows it: a page laid out in a
+  // millisecond never shows it (two pointer changes sent to the display around every key would
+  // cost the key more than its layout, and would never be seen); work that lasts longer (a page
+  // of characters composed for the first time) shows it at its first drawing past the delay.
+  void setBusyPointerDelay(int ms);
+
  private:
   Surface surface_;
   Preedit preedit_;

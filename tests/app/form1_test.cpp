@@ -324,13 +324,48 @@ TEST(EventRouting, PunctuationKeysAreNoEditingKeys) {
   EXPECT_EQ(keyCodeOf(Qt::Key_5), 53);
 }
 
-TEST(MainWindow, TheCanvasShowsThePointerTheLayoutAsksFor) {
+// The layout asks for the hourglass while it works and for the I-beam when it is done. The window
+// shows the hourglass only for work that outlasts a delay: a page laid out at once sends no
+// pointer change to the display at all, long work shows it at its first drawing past the delay.
+TEST(MainWindow, TheCanvasShowsTheHourglassOnlyForWorkThatLasts) {
   Fixture f;
   ASSERT_TRUE(f.form->Form_Load());
   f.form->menuItem("nNEW")->trigger();
-  EXPECT_EQ(qwidget(f.form->file)->cursor().shape(), Qt::IBeamCursor) << "a laid-out page shows the I-beam";
-  f.form->file.surface().setPointer(Pointer::Hourglass);
-  EXPECT_EQ(qwidget(f.form->file)->cursor().shape(), Qt::WaitCursor);
+  QWidget* canvas = qwidget(f.form->file);
+  Surface& s = f.form->file.surface();
+  EXPECT_EQ(canvas->cursor().shape(), Qt::IBeamCursor) << "a laid-out page shows the I-beam";
+  struct CursorChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::CursorChange) ++count;
+      return false;
+    }
+  } changes;
+  canvas->installEventFilter(&changes);
+  int hourglasses = 0;
+  auto shown = s.pointerChanged;
+  s.pointerChanged = [&](Pointer p) {
+    hourglasses += p == Pointer::Hourglass;
+    shown(p);
+  };
+  f.form->Text1.setText(gbk("字"));
+  EXPECT_GE(hourglasses, 1) << "the page was laid out again";
+  EXPECT_EQ(s.pointer(), Pointer::IBeam);
+  EXPECT_EQ(changes.count, 0) << "a quick layout changes the window's pointer neither way";
+  EXPECT_EQ(canvas->cursor().shape(), Qt::IBeamCursor);
+
+  f.form->file.setBusyPointerDelay(3600 * 1000);  // however slow the machine running the test
+  s.setPointer(Pointer::Hourglass);
+  s.fillRect({0, 0, 2, 2}, kWhite);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::IBeamCursor) << "drawing before the delay is over";
+  f.form->file.setBusyPointerDelay(0);
+  s.fillRect({0, 0, 2, 2}, kWhite);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::WaitCursor) << "drawing once the delay is over";
+  s.setPointer(Pointer::IBeam);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::IBeamCursor);
+  s.setPointer(Pointer::ArrowHourglass);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::BusyCursor) << "reading a file shows it at once";
+  canvas->removeEventFilter(&changes);
 }
 
 TEST(MainWindow, TheEditorStartsWithADocumentReadyForTyping) {
