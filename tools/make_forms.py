@@ -540,6 +540,7 @@ INNER_FIRST = {
     "⿴": lambda x, y: abs(x - 0.5) + abs(y - 0.5),  # frame around (囗): the middle
 }
 FRAME_LIKENESS = 0.3    # a frame changed where it encloses need look only this much like itself
+INNER_BY_PIECES = 0.35  # an enclosed part told by its number of pieces must look this much like itself
 
 
 def enclosed(a, labels, count, op, frame, inner):
@@ -570,6 +571,18 @@ def enclosed(a, labels, count, op, frame, inner):
             continue
         if s_in + s_fr > best_score:
             best, best_score = mine, s_in + s_fr
+    if best is None and op == "⿹":
+        # A top-right frame of thin strokes whose shape changes around its part (弋 in 式, 戈 in
+        # 戒, ㇠ in 卂) looks little like itself alone; its part stands apart in the bottom left,
+        # under the long stroke: the enclosed part is then the first as many pieces from its side
+        # as it has alone, when they look enough like it.
+        alone = pieces_alone(inner)
+        if alone is not None and 0 < alone < count:
+            is_inner = np.zeros(count, dtype=bool)
+            is_inner[order[:alone]] = True
+            mine = inked & is_inner[np.maximum(labels, 0)]
+            if likeness(np.where(mine, a, 0), shapes[0]) >= INNER_BY_PIECES:
+                best = mine
     return best
 
 

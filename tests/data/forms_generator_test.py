@@ -142,6 +142,18 @@ if os.path.exists(mf.FONT[0]):
         b = boxes[0][0]
         check("the hollow of 走 right and above its sweep: %r" % (b,),
               0.35 < b[0] < 0.6 and b[1] < 0.15 and b[2] > 0.9 and 0.7 < b[3] < 0.9, True)
+    # Frames of thin strokes that change their shape around their part look little like
+    # themselves alone (弋 in 式, 戈 in 戒, ㇠ in 卂): the enclosed part is the pieces from its side,
+    # as many as it has alone, and stands in the bottom left, under the long stroke.
+    got = mf.hollows({"式": ("str", ["弋", "工"]), "戒": ("str", ["戈", "艹"]), "卂": ("str", ["㇠", "十"])},
+                     {"㇠": 9}, set())
+    for frame in "弋戈㇠":
+        boxes = got.get(mf.element_of(frame, {"㇠": 9}), [])
+        check("one hollow of " + frame, len(boxes), 1)
+        if boxes:
+            b = boxes[0][0]
+            check("the hollow of %s in the bottom left: %r" % (frame, b),
+                  b[0] < 0.1 and 0.1 < b[1] < 0.5 and 0.4 < b[2] < 0.75 and b[3] > 0.9, True)
     check("an excluded character donates no hollow",
           mf.element_of("門", {}) in mf.hollows(source, {}, {"閬"}), False)
 
