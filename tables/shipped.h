@@ -92,8 +92,9 @@ class PartForms {
   size_t hollows() const { return hollows_.size(); }
 
   // How many strokes element stacks down: the mean number of runs of ink down each column of
-  // the part drawn alone (forms/density.txt); 0 when unknown. Stacked parts share their column
-  // nearly in proportion to it.
+  // the part drawn alone, fewer for a flat part (艹, 灬, 一) as its ink is less tall
+  // (forms/density.txt); 0 when unknown. Stacked parts share their column nearly in proportion
+  // to it.
   double density(int element) const;
 
   // Sheet k, read on first need (a sheet that cannot be read stays null and is not tried again).

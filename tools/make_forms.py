@@ -54,6 +54,8 @@ SPECK = 0.005
 # Stacked parts keep more donors: their heights vary more with the partner than widths do.
 KEEP_STACKED = 3
 QUANTILES_STACKED = (0.5, 0.2, 0.8)
+# A part alone whose ink is less tall than this share of the em is flat (density).
+FLAT = 0.8
 GAP = 0.02              # a cut's column (row) may hold at most this share of the peak ink
 # Where a cut is looked for, as fractions of the ink extent, by number of parts.
 WINDOWS = {2: [(0.15, 0.85)], 3: [(0.12, 0.5), (0.5, 0.88)]}
@@ -496,14 +498,27 @@ def density(part):
     """How many strokes a part stacks down: the mean number of separate runs of ink down each
     inked column of the part drawn alone (at half size), or None when the font does not draw it.
     A stacked part takes a share of the column near its share of its row's runs (a part of many
-    horizontal strokes is tall beside one of few), better than its usual share does."""
-    img = glyph(part, 2)
-    if img is None:
+    horizontal strokes is tall beside one of few), better than its usual share does. A flat part
+    (its ink alone less tall than FLAT of the em: 艹, 宀, 灬, 一) stands less tall than its runs
+    say: they are taken times the square root of its height's share of FLAT. A part too thin for
+    glyph() (一) is counted as drawn, uncropped."""
+    size = RENDER // 2
+    if size not in _fonts:
+        _fonts[size] = ImageFont.truetype(FONT[0], size, index=FONT[1])
+    img = Image.new("L", (size * 2, size * 2), 0)
+    ImageDraw.Draw(img).text((size // 2, size // 4), part, font=_fonts[size], fill=255)
+    drawn = np.asarray(img) > 96
+    if not drawn.any():
         return None
-    a = (np.asarray(img) > 96).astype(np.int8)
+    ys = np.nonzero(drawn.any(axis=1))[0]
+    height = (ys[-1] - ys[0] + 1) / size
+    cropped = glyph(part, 2)
+    a = (np.asarray(cropped) > 96 if cropped is not None else drawn).astype(np.int8)
     starts = (np.diff(np.pad(a, ((1, 0), (0, 0))), axis=0) == 1).sum(axis=0)
     starts = starts[starts > 0]
-    return float(starts.mean()) if len(starts) else None
+    if not len(starts):
+        return None
+    return float(starts.mean()) * min(1.0, height / FLAT) ** 0.5
 
 
 def densities(source, atlas):
@@ -797,7 +812,8 @@ def main():
             f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), count))
     with open(os.path.join(folder, "density.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part densities: the mean number of runs of ink down each column of a part drawn alone\n")
-        f.write("# in Noto Sans CJK SC, which sets how tall it stands in a stack. Made by tools/make_forms.py.\n")
+        f.write("# in Noto Sans CJK SC (a flat part's fewer as it is less tall), which sets how tall it stands in\n")
+        f.write("# a stack. Made by tools/make_forms.py.\n")
         f.write("# element\truns (1/100)\n")
         for element, d in sorted(densities(source, atlas).items()):
             f.write("%d\t%d\n" % (element, round(d * 100)))

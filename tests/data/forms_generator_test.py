@@ -3,7 +3,7 @@ diagonals, each piece given to the part whose expected band holds it, the cut be
 where one part's ink ends and the next one's begins even where they interlock, the faint rim of
 a stroke kept with its stroke, and the donors refused: parts that touch, a part without ink, a cut
 far from where it was expected; and, in the font, stacked parts told apart by their likeness to
-the parts drawn alone.
+the parts drawn alone; and the parts' densities, less for flat parts.
 usage: forms_generator_test.py TOOLS_DIR"""
 import os
 import sys
@@ -171,6 +171,15 @@ cases = [
 for what, found, want in cases:
     got = {e: (tuple(round(v, 6) for v in box), n, donor) for e, (box, n, donor, _) in mf.learned_hollows(found).items()}
     check("learned hollows, " + what, got, want)
+
+# Densities: the runs of ink down a part's columns, fewer for a flat part. A part of full height
+# keeps its runs (日 three across most columns, 口 two); a flat part stands less tall than its
+# runs say (艹 and 宀 one run each, yet shorter in a stack than 人 of one run); 一, too thin for
+# glyph(), still has one (far below 丨's, a single run of full height).
+for part, low, high in [("日", 2.3, 2.8), ("口", 1.6, 2.0), ("人", 0.95, 1.1), ("丨", 0.95, 1.05),
+                        ("艹", 0.5, 0.8), ("宀", 0.6, 0.9), ("灬", 0.5, 0.75), ("一", 0.2, 0.4)]:
+    d = mf.density(part)
+    check("density of %s in %.2f .. %.2f" % (part, low, high), d is not None and low <= d <= high, True)
 
 for f in failures:
     print("FAIL", f)
