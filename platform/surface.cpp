@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mh {
@@ -143,6 +144,12 @@ void Surface::resize(int width, int height) {
 void Surface::setBackground(Rgb c) { d_->background = QColor::fromRgb(c); }
 
 namespace {
+// Fills n pixels with c: a ground whose four bytes are alike (white, black) as bytes, which the
+// C library fills many at a time.
+void fillRow(QRgb* row, int n, QRgb c) {
+  if ((c & 0xFF) * 0x01010101u == c) std::memset(row, static_cast<int>(c & 0xFF), static_cast<size_t>(n) * sizeof(QRgb));
+  else std::fill_n(row, n, c);
+}
 // Clears rows [top, bottom) of the retained picture (and of the fine one drawing goes to) as far
 // as drawing has reached along each, noting that as changed; false, having done nothing, where
 // what the picture holds is not known (a loaded picture, another background, direct drawing).
@@ -162,11 +169,11 @@ bool clearUsed(Surface::Impl& d, int top, int bottom) {
   for (int y = top; y < bottom; ++y) {
     const int w = d.used[static_cast<size_t>(y)];
     if (w <= 0) continue;
-    std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)), w, ground);
+    fillRow(reinterpret_cast<QRgb*>(img.scanLine(y)), w, ground);
     if (fine) {
       // The fine rows and pixels that cover the canvas pixels [0, w) of row y, and a pixel more.
       const QRect f = fineRect(d.ratio, 0, y, std::min(w + 1, img.width()), 1) & fine->rect();
-      for (int fy = f.top(); fy <= f.bottom(); ++fy) std::fill_n(reinterpret_cast<QRgb*>(fine->scanLine(fy)), f.width(), ground);
+      for (int fy = f.top(); fy <= f.bottom(); ++fy) fillRow(reinterpret_cast<QRgb*>(fine->scanLine(fy)), f.width(), ground);
     }
     d.used[static_cast<size_t>(y)] = 0;
     if (first < 0) first = y;
