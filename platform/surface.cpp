@@ -164,16 +164,20 @@ bool clearUsed(Surface::Impl& d, int top, int bottom) {
   bottom = std::clamp(bottom, top, img.height());
   const QRgb ground = d.background.rgb();
   int first = -1, last = -1, widest = 0;
-  // Cleared counts as a change of the picture (imageRevision), whatever it held.
-  (void)img.bits();
+  // Rows by their stride: asking an image for each row would check its sharing every time. Taking
+  // its pixels counts as a change of the picture (imageRevision), whatever it held.
+  uchar* bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  uchar* fineBits = fine ? fine->bits() : nullptr;
+  const qsizetype fineStride = fine ? fine->bytesPerLine() : 0;
   for (int y = top; y < bottom; ++y) {
     const int w = d.used[static_cast<size_t>(y)];
     if (w <= 0) continue;
-    fillRow(reinterpret_cast<QRgb*>(img.scanLine(y)), w, ground);
+    fillRow(reinterpret_cast<QRgb*>(bits + y * stride), w, ground);
     if (fine) {
       // The fine rows and pixels that cover the canvas pixels [0, w) of row y, and a pixel more.
       const QRect f = fineRect(d.ratio, 0, y, std::min(w + 1, img.width()), 1) & fine->rect();
-      for (int fy = f.top(); fy <= f.bottom(); ++fy) fillRow(reinterpret_cast<QRgb*>(fine->scanLine(fy)), f.width(), ground);
+      for (int fy = f.top(); fy <= f.bottom(); ++fy) fillRow(reinterpret_cast<QRgb*>(fineBits + fy * fineStride), f.width(), ground);
     }
     d.used[static_cast<size_t>(y)] = 0;
     if (first < 0) first = y;
