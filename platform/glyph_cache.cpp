@@ -102,8 +102,12 @@ namespace {
 // box the metrics give; a glyph whose ink reaches the cell's outermost pixels gets no cell.
 constexpr int kCellMargin = 3;
 constexpr size_t kCellPhases = 8;            // cells a glyph keeps (half-width pens take quarters)
-constexpr size_t kMostCellBytes = 8 << 20;   // all cells together: a few pages of different characters
 constexpr double kLargestCellGlyph = 64;     // pixels
+
+// What a cell holds in memory: its pixels, its runs and itself.
+size_t bytesOf(const GlyphCell& cell) {
+  return static_cast<size_t>(cell.pixels.sizeInBytes()) + sizeof(GlyphCell) + cell.runs.size() * sizeof(cell.runs[0]);
+}
 
 // The glyph drawn in black on the background at the phase, as a cell (null pixels where the
 // ink reaches its edge).
@@ -146,10 +150,54 @@ GlyphCell makeCell(const CachedGlyph& g, int phaseX, int phaseY, QRgb background
       run.second = static_cast<short>(x);
     }
   }
-  cell.pixels = std::move(img);
+  // Black on white or any grey comes out grey: one byte a pixel holds it (a page of a few
+  // thousand different characters at the pen's four phases fits in the budget).
+  bool grey = true;
+  for (int y = 0; y < h && grey; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < w; ++x)
+      if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x])) {
+        grey = false;
+        break;
+      }
+  }
+  if (grey) {
+    QImage bytes(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      uchar* out = bytes.scanLine(y);
+      for (int x = 0; x < w; ++x) out[x] = static_cast<uchar>(qRed(row[x]));
+    }
+    cell.pixels = std::move(bytes);
+  } else {
+    cell.pixels = std::move(img);
+  }
   return cell;
 }
 }  // namespace
+
+void GlyphCache::setCellBudget(size_t bytes) { cellBudget_ = bytes; }
+
+size_t GlyphCache::cellBytes() const {
+  size_t held = 0;
+  for (const auto& [key, f] : fonts_) held += f->cellBytes;
+  return held;
+}
+
+void GlyphCache::shed(FontGlyphs& font) {
+  // The cells of the glyphs printed longest ago go first, until a quarter of the budget is free:
+  // the pages being read keep theirs.
+  std::vector<CachedGlyph*> holding;
+  for (auto& [code, glyph] : font.glyphs)
+    if (!glyph.cells.empty()) holding.push_back(&glyph);
+  std::sort(holding.begin(), holding.end(), [](const CachedGlyph* a, const CachedGlyph* b) { return a->usedAt < b->usedAt; });
+  for (CachedGlyph* glyph : holding) {
+    if (font.cellBytes <= cellBudget_ / 4 * 3) break;
+    for (const GlyphCell& cell : glyph->cells) font.cellBytes -= std::min(font.cellBytes, bytesOf(cell));
+    glyph->cells.clear();
+    glyph->cells.shrink_to_fit();
+  }
+}
 
 bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb background, int top, int bottom) {
   if (img.format() != QImage::Format_RGB32 || img.devicePixelRatio() != 1 || g.runs.isEmpty()) return false;
@@ -166,26 +214,23 @@ bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb ba
     if (c.phaseX == phaseX && c.phaseY == phaseY && c.background == bg) cell = &c;
   if (!cell) {
     if (++g.printed < 2 || g.cells.size() >= kCellPhases) return false;
-    // Bounded: past the bound the other fonts' cells go; when the glyph's own font holds that
-    // much, its further glyphs are drawn (letting its cells go would only make them again, a
-    // page of rare characters after another).
+    // Bounded: past the budget the other fonts' cells go, then the cells of this font's glyphs
+    // printed longest ago.
     auto* font = static_cast<FontGlyphs*>(const_cast<void*>(g.font));
-    size_t held = 0;
-    for (const auto& [key, f] : fonts_) held += f->cellBytes;
-    if (held > kMostCellBytes) {
+    if (!font) return false;
+    if (cellBytes() > cellBudget_) {
       for (auto& [key, other] : fonts_) {
         if (other.get() == font || !other->cellBytes) continue;
         for (auto& [code, glyph] : other->glyphs) glyph.cells.clear();
         other->cellBytes = 0;
       }
     }
-    if (!font || font->cellBytes > kMostCellBytes) return false;
+    if (font->cellBytes > cellBudget_) shed(*font);
     g.cells.push_back(makeCell(g, phaseX, phaseY, bg));
     cell = &g.cells.back();
-    const size_t bytes = static_cast<size_t>(cell->pixels.sizeInBytes()) + sizeof(GlyphCell) +
-                         cell->runs.size() * sizeof(cell->runs[0]);
-    font->cellBytes += bytes;
+    font->cellBytes += bytesOf(*cell);
   }
+  g.usedAt = ++uses_;
   if (cell->pixels.isNull()) return false;
   const QRect at(static_cast<int>(wholeX) + cell->offset.x(), static_cast<int>(wholeY) + cell->offset.y(),
                  cell->pixels.width(), cell->pixels.height());
@@ -211,6 +256,15 @@ bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb ba
     }
   }
   uchar* pageBits = img.bits();
+  if (cell->pixels.format() == QImage::Format_Grayscale8) {
+    for (int y = dest.top(); y <= dest.bottom(); ++y) {
+      const auto [from, to] = runOf(y);
+      const uchar* grey = cellBits + (y - at.top()) * cellStride + (from - at.left());
+      QRgb* out = reinterpret_cast<QRgb*>(pageBits + y * stride) + from;
+      for (int x = from; x < to; ++x) *out++ = 0xff000000u | (*grey++ * 0x010101u);
+    }
+    return true;
+  }
   for (int y = dest.top(); y <= dest.bottom(); ++y) {
     const auto [from, to] = runOf(y);
     if (from < to)

@@ -33,7 +33,8 @@ struct GlyphCell {
   int phaseX = 0, phaseY = 0;  // 64ths of a pixel
   QRgb background = 0;
   QPoint offset;  // the cell's top-left from the origin's whole pixel
-  QImage pixels;  // null: the ink reached the margin, so the glyph is always drawn
+  QImage pixels;  // grey at one byte a pixel where drawing made only greys; null: the ink
+                  // reached the margin, so the glyph is always drawn
   std::vector<std::pair<short, short>> runs;  // each row's first and last inked column; empty: first > last
 };
 
@@ -46,6 +47,7 @@ struct CachedGlyph {
   // new characters costs no more than drawing them), a few phases each.
   mutable int printed = 0;
   mutable std::vector<GlyphCell> cells;
+  mutable unsigned long long usedAt = 0;  // when a cell of it was last looked for
   const void* font = nullptr;  // the cache's entry for the font it belongs to
 };
 
@@ -68,6 +70,10 @@ class GlyphCache {
   // The cache the surfaces share (the program draws on one thread).
   static GlyphCache& shared();
 
+  // The memory all cells together may hold; past it the cells printed longest ago go.
+  void setCellBudget(size_t bytes);
+  size_t cellBytes() const;
+
  private:
   struct FontKey {
     GText name;
@@ -85,11 +91,14 @@ class GlyphCache {
     size_t cellBytes = 0;  // held by its glyphs' cells
   };
   FontGlyphs& fontGlyphs(const GText& name, double points, const QFont& font, const QPaintDevice& device);
+  void shed(FontGlyphs& font);
 
   std::unordered_map<FontKey, std::unique_ptr<FontGlyphs>, FontKeyHash> fonts_;
   FontGlyphs* last_ = nullptr;  // the font of the latest look-up, tried first
   FontKey lastKey_;
   size_t count_ = 0;
+  size_t cellBudget_ = 16 << 20;  // a few thousand different characters at each phase of the pen
+  unsigned long long uses_ = 0;
 };
 
 }  // namespace mh

@@ -47,6 +47,55 @@ void openVerse(benchmark::State& state, mh::Form1& f) {
   openInWindow(state, f, path);
 }
 
+// Page Down through text whose every page holds characters not drawn before: the GBK ideographs
+// in their code order, twenty to a line (about 21,000 of them, some forty pages). What a page of
+// new characters costs: shaping and measuring each one, and the font's drawing of its outline.
+void BM_PagingThroughNewCharacters(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const std::string path = tmp.filePath("doc.txt").toStdString();
+  std::string bytes, line;
+  int onLine = 0;
+  auto add = [&](int lead, int trail) {
+    line += static_cast<char>(lead);
+    line += static_cast<char>(trail);
+    if (++onLine == 20) {
+      bytes += line + "\r\n";
+      line.clear();
+      onLine = 0;
+    }
+  };
+  for (int lead = 0xB0; lead <= 0xF7; ++lead)  // GB 2312's ideographs
+    for (int trail = 0xA1; trail <= 0xFE; ++trail)
+      if (!(lead == 0xD7 && trail > 0xF9)) add(lead, trail);
+  for (int lead = 0x81; lead <= 0xA0; ++lead)  // GBK's other ideographs
+    for (int trail = 0x40; trail <= 0xFE; ++trail)
+      if (trail != 0x7F) add(lead, trail);
+  for (int lead = 0xAA; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xA0; ++trail)
+      if (trail != 0x7F) add(lead, trail);
+  mh::writeFileBytes(path, bytes);
+  mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
+  openInWindow(state, f, path);
+  QCoreApplication::processEvents();
+  // Seen: the same pages again, every character drawn twice before (a cell of its pixels made).
+  const bool seen = state.range(0) != 0;
+  if (seen) {
+    for (int twice = 0; twice < 2; ++twice) {
+      for (int i = 0; i < 30; ++i) f.file_KeyDown(mh::key::PageDown, 0);
+      f.file_KeyDown(mh::key::Home, 2);  // Ctrl+Home
+      QCoreApplication::processEvents();
+    }
+  }
+  for (auto _ : state) {
+    f.file_KeyDown(mh::key::PageDown, 0);
+    QCoreApplication::processEvents();
+  }
+  state.SetLabel(seen ? "Page Down, characters seen twice" : "Page Down, new characters");
+}
+// A fixed number of times: once a character has been drawn it is not new again (each run reads
+// the document anew, but the glyphs stay with the program).
+BENCHMARK(BM_PagingThroughNewCharacters)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
+
 void BM_KeystrokeInTheWindow(benchmark::State& state) {
   mh::Form1 f(MOHENG_DATA_DIR "/", std::make_unique<SilentDialogs>());
   openVerse(state, f);

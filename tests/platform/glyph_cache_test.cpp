@@ -1,5 +1,6 @@
 // Printing a character from the glyph cache draws the same pixels as drawing its text, in every
 // font name the documents use, at the sizes the size markers set and at fractional pens.
+#include "platform/glyph_cache.h"
 #include "platform/surface_qt.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,60 @@ TEST(GlyphCache, LimitedRowsDrawTheSamePixelsWithinThem) {
       EXPECT_EQ(diff, 0) << name << " " << size;
     }
   }
+}
+
+// Cells are held within a budget: past it the cells of the glyphs printed longest ago go, and
+// characters printed since keep getting cells (a long document of many different characters
+// does not leave the later pages drawn glyph by glyph), while those just printed keep theirs.
+TEST(GlyphCache, PastItsBudgetTheCellsPrintedLongestAgoGo) {
+  GlyphCache cache;
+  QImage page(200, 60, QImage::Format_RGB32);
+  page.setDotsPerMeterX(3780);
+  page.setDotsPerMeterY(3780);
+  const GText name = gbk("宋体");
+  const double points = 15;
+  const QFont font = fontFor(name, points);
+  // Prints a character twice on a blank page (the second print makes its cell); true when the
+  // second print came from a cell.
+  auto printTwice = [&](Code c) {
+    const CachedGlyph& g = cache.glyph(name, points, font, page, c);
+    bool copied = false;
+    for (int time = 0; time < 2; ++time) {
+      page.fill(Qt::white);
+      copied = cache.blit(page, g, QPointF(20, 30), 0xffffff, 0, 0);
+    }
+    return copied;
+  };
+  auto run = [](const char* first, int n) {
+    GText chars;
+    const Code from = gbk(first)[0];
+    for (int i = 0; chars.size() < static_cast<size_t>(n); ++i) {
+      const Code c = static_cast<Code>(from + i);
+      if ((c & 0xFF) >= 0xA1 && (c & 0xFF) <= 0xFE) chars.push_back(c);
+    }
+    return chars;
+  };
+  ASSERT_TRUE(printTwice(gbk("啊")[0]));
+  const size_t oneCell = cache.cellBytes();
+  ASSERT_GT(oneCell, 0u);
+  cache.setCellBudget(oneCell * 40);
+  const GText early = run("阿", 60), recent = run("帮", 10), later = run("城", 60);
+  for (Code c : early) ASSERT_TRUE(printTwice(c)) << std::hex << int(c);
+  EXPECT_LE(cache.cellBytes(), oneCell * 41);
+  for (Code c : recent) ASSERT_TRUE(printTwice(c)) << "past the budget, " << std::hex << int(c);
+  // The recent characters come back every ten new ones, as on every page: they keep their cells
+  // while the early ones' go.
+  for (size_t i = 0; i < later.size(); ++i) {
+    ASSERT_TRUE(printTwice(later[i])) << "past the budget, " << std::hex << int(later[i]);
+    if (i % 10 != 9) continue;
+    for (Code r : recent) {
+      const size_t held = cache.cellBytes();
+      page.fill(Qt::white);
+      EXPECT_TRUE(cache.blit(page, cache.glyph(name, points, font, page, r), QPointF(20, 30), 0xffffff, 0, 0));
+      EXPECT_EQ(cache.cellBytes(), held) << "a new cell for " << std::hex << int(r) << " after " << i + 1;
+    }
+  }
+  EXPECT_LE(cache.cellBytes(), oneCell * 41);
 }
 
 // An atlas or a sheet of part forms is only copied from: loaded as a source picture, a greyscale
