@@ -596,6 +596,28 @@ struct BoxMap {
   BoxMap after(const BoxMap& inner) const { return {ax * inner.ax, ax * inner.bx + bx, ay * inner.ay, ay * inner.by + by}; }
 };
 
+// A top-right frame (class 3: 气, 勹, 弋) holds a narrow part against the hollow's open left side,
+// as a font draws 丿 in 氕 at the left edge, not in the hollow's middle where the part's atlas
+// cell (its ink centred) would put it. A part whose ink spans three quarters of its cell or more
+// fills the hollow as before (held out, moving every part to the left edge, or also down to the
+// bottom edge, lost as much on the others, 申 in 氠, 艹 in 戒, as 氕 gained).
+void alignToFrameCorner(const HzGrid& grid, EnclosedPlace& e, const Canvases& cv) {
+  const HzCell& frame = grid[e.row][e.frameColumn];
+  const HzCell& in = grid[e.row][e.column];
+  if (static_cast<int>(std::floor(frame.rel / 100.0)) != 3) return;
+  if (in.kind != CellKind::Component || in.code < 0 || in.code > 999) return;
+  const Surface* pic = cv.zg[static_cast<size_t>(in.code / 100)];
+  if (!pic) return;
+  const RectI win = atlasWindow(in.code);
+  int x0 = win.w, x1 = -1;
+  for (int y = 0; y < win.h; ++y)
+    for (int x = 0; x < win.w; ++x)
+      if ((pic->pixel(win.x + x, win.y + y) & 0xFF) < 128) x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+  if (x1 < 0 || 4 * (x1 - x0) >= 3 * win.w) return;  // blank, or nearly as wide as the hollow takes it
+  const double dx = -(e.x1 - e.x0) * x0 / win.w;
+  e.x0 += dx, e.x1 += dx;
+}
+
 }  // namespace
 
 void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
@@ -606,6 +628,7 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
   if (ctx.canvases.forms) {
     plan = planForms(s.hzgrid, s.lastrow, *ctx.canvases.forms);
     held = planHollows(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+    for (EnclosedPlace& e : held) alignToFrameCorner(s.hzgrid, e, ctx.canvases);
   }
   // Each row's map (its group moved into a hollow, or inside such a group) and each enclosed
   // item's own: from the placed box to the box drawn.
