@@ -700,9 +700,16 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
       if (cell.kind == CellKind::Component || cell.kind == CellKind::Character) {
         // A part squeezed into a part of the box keeps the weight of the font's strokes.
         const double box = hzscale * kBoxSize;
+        // An item a frame holds in its hollow keeps more: about the fourth root of its share, as a
+        // font draws the part inside 气, 广 or 囗 at nearly the frame's weight (held out, 5,000:
+        // ⿸ 0.539 -> 0.559, ⿹ 0.442 -> 0.455, ⿴ 0.672 -> 0.691, ⿵ 0.669 -> 0.675 against the
+        // square root; a power of 0.15 scored a little more and drew heavier than the font).
+        const bool enclosed = std::any_of(held.begin(), held.end(), [&](const EnclosedPlace& e) {
+          return e.row == r && e.column == k;
+        });
         auto kept = [&](double span) {
           const double share = std::clamp(span / box, 0.0, 1.0);
-          return kStemShare * box * (std::sqrt(share) - share);
+          return kStemShare * box * ((enclosed ? std::sqrt(std::sqrt(share)) : std::sqrt(share)) - share);
         };
         // Both ways by the smaller span: a part squeezed one way only (full across in a stack, full
         // down in a row) is a smaller part to the font, drawn at the weight of that size every way

@@ -729,3 +729,45 @@ TEST(FrameHollows, ATopRightFrameHoldsANarrowPartAtItsHollowsLeftEdge) {
     EXPECT_GT(inkIn(file, RectI{c.inkFrom, 18, 3, 42}), 0) << c.what << ": no ink at its left edge";
   }
 }
+
+TEST(FrameHollows, AnEnclosedPartKeepsNearlyAllItsStrokeWeight) {
+  // Component 1's atlas cell holds one upright stem, 4 of the cell's 55 pixels wide. Inside a
+  // frame's hollow (x and y 0.2 .. 0.8 of the box) a font draws a part at nearly the frame's
+  // weight: the stem keeps more of it there than beside another part in a box as narrow (0.6 of
+  // the width: about the square root of that share), though less than drawn alone.
+  FormsFolder folder("5\tl\tx\t0\t0\t0\t40\t40\t0\t0\t5000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "hollows.txt", std::ios::binary) << "7\t2000\t2000\t8000\t8000\t5\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  auto t = exampleTables();
+  setComponent(*t, 1, 3, 0);
+  setComponent(*t, 2, 2, 0);
+  setComponent(*t, 7, 2, 922);
+  Surface atlas(640, 640);
+  atlas.clear();
+  const RectI cell = atlasWindow(1);
+  atlas.fillRect(RectI{cell.x + 24, cell.y, 4, cell.h}, kBlack);
+  // The mean darkness across the rows 100 .. 140 of a 240-pixel box, in pixels.
+  auto weight = [&](const std::string& list) {
+    Surface file(300, 300);
+    file.setFontSize(200);
+    file.clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = &atlas;
+    cv.forms = &forms;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+    double sum = 0;
+    for (int y = 100; y < 140; ++y)
+      for (int x = 0; x < 300; ++x) sum += (255 - (file.pixel(x, y) & 0xFF)) / 255.0;
+    return sum / 40;
+  };
+  const double alone = weight("1"), enclosed = weight("7 1"), beside = weight("1 2");
+  EXPECT_NEAR(alone, 4 * 240 / 55.0, 1.0) << "alone, the stem as the atlas has it";
+  EXPECT_GT(enclosed / alone, 0.86) << "enclosed";
+  EXPECT_LT(enclosed / alone, 0.97) << "enclosed";
+  EXPECT_LT(beside / alone, 0.83) << "beside another part, 0.6 of the width";
+  EXPECT_GT(enclosed, beside + 1.0) << "the enclosed stem heavier than the squeezed one";
+}
