@@ -596,6 +596,28 @@ struct BoxMap {
   BoxMap after(const BoxMap& inner) const { return {ax * inner.ax, ax * inner.bx + bx, ay * inner.ay, ay * inner.by + by}; }
 };
 
+// A top-right frame (class 3: 气, 勹, 弋) holds a narrow part against the hollow's open left side,
+// as a font draws 丿 in 氕 at the left edge, not in the hollow's middle where the part's atlas
+// cell (its ink centred) would put it. A part whose ink spans three quarters of its cell or more
+// fills the hollow as before (held out, moving every part to the left edge, or also down to the
+// bottom edge, lost as much on the others, 申 in 氠, 艹 in 戒, as 氕 gained).
+void alignToFrameCorner(const HzGrid& grid, EnclosedPlace& e, const Canvases& cv) {
+  const HzCell& frame = grid[e.row][e.frameColumn];
+  const HzCell& in = grid[e.row][e.column];
+  if (static_cast<int>(std::floor(frame.rel / 100.0)) != 3) return;
+  if (in.kind != CellKind::Component || in.code < 0 || in.code > 999) return;
+  const Surface* pic = cv.zg[static_cast<size_t>(in.code / 100)];
+  if (!pic) return;
+  const RectI win = atlasWindow(in.code);
+  int x0 = win.w, x1 = -1;
+  for (int y = 0; y < win.h; ++y)
+    for (int x = 0; x < win.w; ++x)
+      if ((pic->pixel(win.x + x, win.y + y) & 0xFF) < 128) x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+  if (x1 < 0 || 4 * (x1 - x0) >= 3 * win.w) return;  // blank, or nearly as wide as the hollow takes it
+  const double dx = -(e.x1 - e.x0) * x0 / win.w;
+  e.x0 += dx, e.x1 += dx;
+}
+
 }  // namespace
 
 void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) {
@@ -606,6 +628,7 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
   if (ctx.canvases.forms) {
     plan = planForms(s.hzgrid, s.lastrow, *ctx.canvases.forms);
     held = planHollows(s.hzgrid, s.lastrow, *ctx.canvases.forms);
+    for (EnclosedPlace& e : held) alignToFrameCorner(s.hzgrid, e, ctx.canvases);
   }
   // Each row's map (its group moved into a hollow, or inside such a group) and each enclosed
   // item's own: from the placed box to the box drawn.
@@ -677,9 +700,16 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
       if (cell.kind == CellKind::Component || cell.kind == CellKind::Character) {
         // A part squeezed into a part of the box keeps the weight of the font's strokes.
         const double box = hzscale * kBoxSize;
+        // An item a frame holds in its hollow keeps more: about the fourth root of its share, as a
+        // font draws the part inside 气, 广 or 囗 at nearly the frame's weight (held out, 5,000:
+        // ⿸ 0.539 -> 0.559, ⿹ 0.442 -> 0.455, ⿴ 0.672 -> 0.691, ⿵ 0.669 -> 0.675 against the
+        // square root; a power of 0.15 scored a little more and drew heavier than the font).
+        const bool enclosed = std::any_of(held.begin(), held.end(), [&](const EnclosedPlace& e) {
+          return e.row == r && e.column == k;
+        });
         auto kept = [&](double span) {
           const double share = std::clamp(span / box, 0.0, 1.0);
-          return kStemShare * box * (std::sqrt(share) - share);
+          return kStemShare * box * ((enclosed ? std::sqrt(std::sqrt(share)) : std::sqrt(share)) - share);
         };
         // Both ways by the smaller span: a part squeezed one way only (full across in a stack, full
         // down in a row) is a smaller part to the font, drawn at the weight of that size every way

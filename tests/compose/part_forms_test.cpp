@@ -689,3 +689,85 @@ TEST(PartWeight, APartSqueezedOneWayIsThickenedBothWaysWithinTheCharactersBox) {
   EXPECT_EQ(inkIn(*solid, RectI{90, 0, 30, 120}), 0) << "right of it";
   EXPECT_GT(inkIn(*solid, RectI{30, 30, 60, 29}), 60 * 29 - 60);
 }
+
+TEST(FrameHollows, ATopRightFrameHoldsANarrowPartAtItsHollowsLeftEdge) {
+  // Frame 7 has the hollow x 0.1 .. 0.9, y 0.3 .. 1 of its box: x 6 .. 54 of a 60-pixel box.
+  // Part 1's atlas cell is inked in a strip a fifth as wide in its middle (x 22 .. 33 of 55), part
+  // 2's all across. A top-right frame (class 3, 勹, 气) holds the narrow part against the hollow's
+  // left edge, as a font draws 丿 in 氕; the wide part fills the hollow wherever it stands, and
+  // the other frames keep the narrow part in the middle of the hollow.
+  FormsFolder folder("1\tl\tx\t0\t0\t0\t40\t40\t0\t0\t5000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "hollows.txt", std::ios::binary) << "7\t1000\t3000\t9000\t10000\t5\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  auto t = exampleTables();
+  setComponent(*t, 1, 2, 0);
+  setComponent(*t, 2, 2, 0);
+  Surface atlas(640, 640);
+  atlas.clear();
+  const RectI narrow = atlasWindow(1), wide = atlasWindow(2);
+  atlas.fillRect(RectI{narrow.x + 22, narrow.y, 11, narrow.h}, kBlack);
+  atlas.fillRect(wide, kBlack);
+  struct Case {
+    std::string what;
+    int frameRel;
+    std::string list;
+    int inkFrom, inkTo;  // the columns the part's ink lies in (a pixel's leeway for thickening)
+  } cases[] = {
+      {"a top-right frame, a narrow part", 333, "7 1", 5, 17},
+      {"a top-right frame, a wide part", 333, "7 2", 5, 55},
+      {"a top-left frame, a narrow part", 233, "7 1", 24, 36},
+      {"an all-round frame, a narrow part", 933, "7 1", 24, 36},
+  };
+  for (const Case& c : cases) {
+    setComponent(*t, 7, 2, c.frameRel);
+    const auto drawn = drawnWithForms(*t, atlas, forms, c.list);
+    const Surface& file = *drawn;
+    const int all = inkIn(file, RectI{0, 0, 120, 120});
+    EXPECT_GT(all, 0) << c.what;
+    EXPECT_EQ(inkIn(file, RectI{c.inkFrom, 0, c.inkTo - c.inkFrom, 120}), all) << c.what << ": ink outside its columns";
+    EXPECT_GT(inkIn(file, RectI{c.inkFrom, 18, 3, 42}), 0) << c.what << ": no ink at its left edge";
+  }
+}
+
+TEST(FrameHollows, AnEnclosedPartKeepsNearlyAllItsStrokeWeight) {
+  // Component 1's atlas cell holds one upright stem, 4 of the cell's 55 pixels wide. Inside a
+  // frame's hollow (x and y 0.2 .. 0.8 of the box) a font draws a part at nearly the frame's
+  // weight: the stem keeps more of it there than beside another part in a box as narrow (0.6 of
+  // the width: about the square root of that share), though less than drawn alone.
+  FormsFolder folder("5\tl\tx\t0\t0\t0\t40\t40\t0\t0\t5000\t10000\n");
+  std::ofstream(folder.dir / "forms" / "hollows.txt", std::ios::binary) << "7\t2000\t2000\t8000\t8000\t5\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  auto t = exampleTables();
+  setComponent(*t, 1, 3, 0);
+  setComponent(*t, 2, 2, 0);
+  setComponent(*t, 7, 2, 922);
+  Surface atlas(640, 640);
+  atlas.clear();
+  const RectI cell = atlasWindow(1);
+  atlas.fillRect(RectI{cell.x + 24, cell.y, 4, cell.h}, kBlack);
+  // The mean darkness across the rows 100 .. 140 of a 240-pixel box, in pixels.
+  auto weight = [&](const std::string& list) {
+    Surface file(300, 300);
+    file.setFontSize(200);
+    file.clear();
+    Surface bghz(600, 600), file0(701, 701);
+    Canvases cv{file, bghz, file0, {}};
+    for (auto& z : cv.zg) z = &atlas;
+    cv.forms = &forms;
+    ComposeState s;
+    const auto e = elements(list);
+    disphz(s, e.data(), static_cast<int>(e.size()), ComposeContext{*t, cv, nullptr}, 0, 0);
+    double sum = 0;
+    for (int y = 100; y < 140; ++y)
+      for (int x = 0; x < 300; ++x) sum += (255 - (file.pixel(x, y) & 0xFF)) / 255.0;
+    return sum / 40;
+  };
+  const double alone = weight("1"), enclosed = weight("7 1"), beside = weight("1 2");
+  EXPECT_NEAR(alone, 4 * 240 / 55.0, 1.0) << "alone, the stem as the atlas has it";
+  EXPECT_GT(enclosed / alone, 0.86) << "enclosed";
+  EXPECT_LT(enclosed / alone, 0.97) << "enclosed";
+  EXPECT_LT(beside / alone, 0.83) << "beside another part, 0.6 of the width";
+  EXPECT_GT(enclosed, beside + 1.0) << "the enclosed stem heavier than the squeezed one";
+}
