@@ -669,6 +669,13 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
           left = p.left + (cell.left - was.left) * kx, right = p.left + (cell.right - was.left) * kx;
           top = p.top + (cell.top - was.top) * ky, bottom = p.top + (cell.bottom - was.top) * ky;
         }
+        // A stacked part stands across its slot where its ink lies in the characters that show it
+        // in a stack, not stretched across the whole width.
+        if (cell.kind == CellKind::Component && p.right > p.left)
+          if (const StackedWidth* w = ctx.canvases.forms->width(cell.code, p.position)) {
+            left = p.left + w->x0 * (p.right - p.left);
+            right = p.left + w->x1 * (p.right - p.left);
+          }
       }
       const double draww = hzscale * map.ax * (right - left);
       const double drawh = hzscale * map.ay * (bottom - top);

@@ -359,10 +359,12 @@ def donors(source, atlas, shares, exclude):
     return out
 
 
-def harvest(source, atlas, shares, exclude):
+def harvest(source, atlas, shares, exclude, extents=None):
     """{(element, position): [(share, donor, slot box, vertical, ink rows)]} with every usable
     slot. Parts side by side are cut at the blank column nearest the expected split; stacked parts
-    by their pieces of ink (stack_split), each part's ink rows kept beside its slot."""
+    by their pieces of ink (stack_split), each part's ink rows kept beside its slot. extents, when
+    given, gets {(element, position): [(x0, x1)]}: where each stacked part's ink lies across its
+    donor (0..1 of the character's width)."""
     found = {}
     for name, op, kids in donors(source, atlas, shares, exclude):
         vertical = op in ("⿱", "⿳")
@@ -406,6 +408,10 @@ def harvest(source, atlas, shares, exclude):
             if b - a < 8:
                 break
             pos = names[0] if p == 0 else names[2] if p == n - 1 else names[1]
+            if vertical and extents is not None:
+                xs = np.nonzero((split[2] == p).any(axis=0))[0]
+                extents.setdefault((element_of(part, atlas), pos), []).append(
+                    (xs[0] / CELL_W, (xs[-1] + 1) / CELL_W))
             box = (0, a, CELL_W, b) if vertical else (a, 0, b, CELL_H)
             cut = (n, tuple(expect), p, tuple(kids)) if vertical or interlocked else None
             found.setdefault((element_of(part, atlas), pos), []).append(((b - a) / length, name, box, vertical, cut))
@@ -681,6 +687,18 @@ def frame_picture(name, inner):
     return Image.fromarray(np.where(near, 0, a).astype(np.uint8), "L")
 
 
+def stacked_widths(extents):
+    """[(element, position, [(x0, x1)])] of every stacked part: per position, then every position
+    down pooled ("*"), in element order."""
+    out = []
+    pooled = {}
+    for (element, pos), spans in sorted(extents.items()):
+        out.append((element, pos, spans))
+        pooled.setdefault(element, []).extend(spans)
+    out += [(element, "*", spans) for element, spans in sorted(pooled.items())]
+    return sorted(out, key=lambda e: (e[0], "*tvb".index(e[1])))
+
+
 def choose(cands, keep=KEEP, quantiles=QUANTILES):
     """Up to keep donors spread over the shares, nearest the quantiles; ties by code point."""
     cands = sorted(cands, key=lambda c: (c[0], c[1]))
@@ -708,7 +726,8 @@ def main():
     atlas = {ch: i for i, ch in enumerate(decomp.read_components())}
     # The learned shares set the expected cuts: learn_shares.py writes them to OUTDIR first.
     shares = read_shares(os.path.join(out, "shares.txt"))
-    found = harvest(source, atlas, shares, exclude)
+    extents = {}
+    found = harvest(source, atlas, shares, exclude, extents)
     forms = []
     pictures = {}
     uses = {}
@@ -810,6 +829,14 @@ def main():
         f.write("# element\tx0\ty0\tx1\ty1 (1/10000 of the character)\tdonors\n")
         for element, (box, count, _, _) in frames.items():
             f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), count))
+    with open(os.path.join(folder, "widths.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("# Moheng stacked widths: where a stacked part's ink lies across the character (the median over\n")
+        f.write("# the characters of Noto Sans CJK SC it stands in at that position; * for every position down\n")
+        f.write("# together), for a part drawn where it has no form. Made by tools/make_forms.py.\n")
+        f.write("# element\tposition\tx0\tx1 (1/10000 of the character)\tdonors\n")
+        for element, pos, spans in stacked_widths(extents):
+            f.write("%d\t%s\t%d\t%d\t%d\n" % (element, pos, round(10000 * float(np.median([x[0] for x in spans]))),
+                                             round(10000 * float(np.median([x[1] for x in spans]))), len(spans)))
     with open(os.path.join(folder, "density.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part densities: the mean number of runs of ink down each column of a part drawn alone\n")
         f.write("# in Noto Sans CJK SC (a flat part's fewer as it is less tall), which sets how tall it stands in\n")
