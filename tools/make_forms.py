@@ -540,6 +540,34 @@ def densities(source, atlas):
     return out
 
 
+# A GBK character held as a part (not an atlas component) is drawn, where it has no form for its
+# place, as the character's cell: the window of the work canvas (WINDOW of an em of EM pixels, as
+# the editor prints a character at 96 pixels to the em and shows 5 .. 95 of it). Its own picture
+# (position "c") is that window drawn in Noto Sans CJK SC, like the atlas and the forms, instead
+# of in the document's font.
+EM = 96
+WINDOW = (5, 5, 95, 95)
+BASELINE = 0.88         # the em square's top lies this far above the baseline
+
+
+def character_parts(source, atlas):
+    """The GBK characters that the decomposition table holds as parts and the atlas does not."""
+    parts = set()
+    for _, (_, kids) in source.items():
+        parts.update(k for k in kids if len(k) == 1 and k not in atlas and decomp.is_cjk(k) and decomp.in_gbk(k))
+    return sorted(parts)
+
+
+def character_picture(ch):
+    """The character's cell window drawn in Noto Sans CJK SC ('L', 255 = ink), or None (not drawn)."""
+    if EM not in _fonts:
+        _fonts[EM] = ImageFont.truetype(FONT[0], EM, index=FONT[1])
+    img = Image.new("L", (EM, EM), 0)
+    ImageDraw.Draw(img).text((0, BASELINE * EM), ch, font=_fonts[EM], fill=255, anchor="ls")
+    win = img.crop(WINDOW)
+    return win if win.getbbox() else None
+
+
 ENCLOSURES = ("⿴", "⿵", "⿶", "⿷", "⿸", "⿹", "⿺")
 FRAME_NEAR = 3        # pixels (at half size) around a frame's own ink that still count as the frame
 FRAME_SHARE = 0.6     # a piece is the frame's when this share of it lies on the frame alone
@@ -740,6 +768,14 @@ def main():
         pictures[pic] = frame_picture(donor, inner)
         uses[(element, "e")] = count
         forms.append(((element, "e"), 1.0, pic, (0, 0, CELL_W, CELL_H), (0, 0, CELL_W, CELL_H)))
+    side = WINDOW[2] - WINDOW[0]
+    for ch in character_parts(source, atlas):
+        pic = character_picture(ch)
+        if pic is None:
+            continue
+        pictures[(ch, "c")] = pic
+        uses[(element_of(ch, atlas), "c")] = 0
+        forms.append(((element_of(ch, atlas), "c"), 1.0, (ch, "c"), (0, 0, side, side), (0, 0, side, side)))
     split_of = {}
     for key in sorted(found):
         uses[key] = len(found[key])
@@ -813,8 +849,11 @@ def main():
         shelf = max(shelf, h)
     for i, ((element, pos), share, pic, box, ink) in enumerate(forms):
         s, px, py, w, h = placed[i]
-        slot = (box[0] / CELL_W, box[1] / CELL_H, box[2] / CELL_W, box[3] / CELL_H)
-        window = (ink[0] / CELL_W, ink[1] / CELL_H, ink[2] / CELL_W, ink[3] / CELL_H)
+        # A character's own picture is its whole cell; every other form is cut from a character
+        # of CELL_W x CELL_H.
+        cw, ch = (WINDOW[2] - WINDOW[0], WINDOW[3] - WINDOW[1]) if pos == "c" else (CELL_W, CELL_H)
+        slot = (box[0] / cw, box[1] / ch, box[2] / cw, box[3] / ch)
+        window = (ink[0] / cw, ink[1] / ch, ink[2] / cw, ink[3] / ch)
         lines.append("%d\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%s\t%s\n" % (
             element, pos, pic[0], s, px, py, w, h, "\t".join("%d" % round(v * 10000) for v in slot),
             "\t".join("%d" % round(v * 10000) for v in window)))

@@ -740,3 +740,36 @@ TEST(PartForms, AStackedPartWithoutAFormStandsAcrossWhereItsInkLiesInStacks) {
   EXPECT_EQ(forms.width(4, 'r'), nullptr);
   EXPECT_EQ(forms.width(5, 'b'), nullptr);
 }
+
+TEST(PartForms, ACharacterHeldAsAPartIsDrawnFromItsOwnPicture) {
+  // 啊 (B0A1) as a part: alone it fills the 60-pixel box, stacked over the blank component 2 the
+  // box's top half, where it is squeezed and drawn thickened. Its own picture (position c) is the
+  // sheet's black square; without one it is printed in bghz's font, which inks far less of its box.
+  auto t = exampleTables();
+  setComponent(*t, 2, 9, 0);
+  const auto atlas = atlasPicture({});
+  const int element = 0xB0A1 - 65536;
+  const std::string own = std::to_string(element) + "\tc\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t10000\n";
+  const std::string elsewhere = std::to_string(element) + "\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t5000\n";
+  struct Case {
+    std::string index, list;
+    RectI box;  // the character's box
+    bool fromPicture;
+  } cases[] = {
+      {own, "#B0A1", {0, 0, 60, 60}, true},
+      {own, "#B0A1 ': 2", {0, 0, 60, 30}, true},
+      {elsewhere, "#B0A1", {0, 0, 60, 60}, false},  // a form for another place only
+      {"", "#B0A1 ': 2", {0, 0, 60, 30}, false},
+  };
+  for (const Case& c : cases) {
+    FormsFolder folder(c.index);
+    PartForms forms;
+    forms.load(folder.dir.string());
+    const auto drawn = drawnWithForms(*t, *atlas, forms, c.list);
+    const int area = c.box.w * c.box.h, ink = inkIn(*drawn, c.box);
+    if (c.fromPicture) EXPECT_GT(ink, area * 9 / 10) << c.list << ": drawn from its picture";
+    else EXPECT_LT(ink, area * 6 / 10) << c.list << ": printed in the font";
+    EXPECT_GT(ink, 0) << c.list;
+    EXPECT_EQ(inkIn(*drawn, RectI{0, c.box.h + 2, 60, std::max(0, 58 - c.box.h)}), 0) << c.list << ": nothing below";
+  }
+}
