@@ -229,6 +229,11 @@ void drawGridCell(const HzCell& cell, const ComposeContext& ctx, RectF dst) {
       break;
     }
     case CellKind::Character: {
+      // A character held as a part is drawn from its own picture in the forms where they hold
+      // one (the cell drawn in the font the forms and the atlas come from), else in bghz's font.
+      if (cv.forms)
+        if (const std::vector<PartForm>* own = cv.forms->all(cell.code, kCharacterForm))
+          if (!own->empty() && drawForm(own->front(), ctx, dst)) break;
       const GText ch(1, static_cast<Code>(cell.code + 65536));
       const std::string font = keyOf('n', cv.bghz.fontName()) + '/' + std::to_string(cv.bghz.fontSize());
       drawCell(ctx, keyOf('h', ch) + font, cv.bghz, kWorkSource, dst, [&] {
@@ -279,8 +284,11 @@ void drawWeighted(const HzCell& cell, const ComposeContext& ctx, RectF dst, doub
   const int gw = pixelSpan(grown.x, grown.w), gh = pixelSpan(grown.y, grown.h);
   if (gw <= 0 || gh <= 0) return;
   std::string key = "W" + std::to_string(int(cell.kind)) + ':' + std::to_string(cell.code);
-  if (cell.kind == CellKind::Character)
-    key += keyOf('n', ctx.canvases.bghz.fontName()) + '/' + std::to_string(ctx.canvases.bghz.fontSize());
+  if (cell.kind == CellKind::Character) {
+    const std::vector<PartForm>* own = ctx.canvases.forms ? ctx.canvases.forms->all(cell.code, kCharacterForm) : nullptr;
+    if (own && !own->empty()) key += "/form";
+    else key += keyOf('n', ctx.canvases.bghz.fontName()) + '/' + std::to_string(ctx.canvases.bghz.fontSize());
+  }
   // The grown box's pixels depend on where it falls as well as on its size: both in the key.
   key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '+' + std::to_string(ex) + ',' + std::to_string(ey) + '/' +
          std::to_string(fine) + '=' + std::to_string(gw) + 'x' + std::to_string(gh);
@@ -290,7 +298,7 @@ void drawWeighted(const HzCell& cell, const ComposeContext& ctx, RectF dst, doub
     Surface base(W, H), across(W, H), down(W, H);
     base.clear();
     const Canvases& cv = ctx.canvases;
-    Canvases on{base, cv.bghz, cv.file0, cv.zg, cv.master, cv.fine, nullptr};
+    Canvases on{base, cv.bghz, cv.file0, cv.zg, cv.master, cv.fine, cv.forms};
     drawGridCell(cell, ComposeContext{ctx.tables, on, nullptr}, RectF{0, 0, double(w * fine), double(h * fine)});
     const RectI all{0, 0, W, H};
     across.clear();
@@ -692,6 +700,13 @@ void Form(ComposeState& s, const ComposeContext& ctx, double curx, double cury) 
           left = p.left + (cell.left - was.left) * kx, right = p.left + (cell.right - was.left) * kx;
           top = p.top + (cell.top - was.top) * ky, bottom = p.top + (cell.bottom - was.top) * ky;
         }
+        // A stacked part stands across its slot where its ink lies in the characters that show it
+        // in a stack, not stretched across the whole width.
+        if (cell.kind == CellKind::Component && p.right > p.left)
+          if (const StackedWidth* w = ctx.canvases.forms->width(cell.code, p.position)) {
+            left = p.left + w->x0 * (p.right - p.left);
+            right = p.left + w->x1 * (p.right - p.left);
+          }
       }
       const double draww = hzscale * map.ax * (right - left);
       const double drawh = hzscale * map.ay * (bottom - top);

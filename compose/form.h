@@ -108,6 +108,11 @@ std::vector<EnclosedPlace> planHollows(const HzGrid& grid, int lastrow, const Pa
 // the donor's picture reaches past the donor's slot, scaled with the slot.
 RectF formPictureBox(const PartForm& form, RectF slot);
 
+// The position letter of a character's own picture in the forms: the character cell (the window
+// kWorkSource of bghz, as a character printed there at 96 pixels to the em shows) drawn in Noto
+// Sans CJK SC. A character cell with one is drawn from it instead of in bghz's font.
+constexpr char kCharacterForm = 'c';
+
 // Where a cell's picture comes from on its source surface.
 // of file0: kGlyphWindow (strokes/txdrw.h)
 constexpr RectI kWorkSource{5, 5, 90, 90};  // of bghz

@@ -127,7 +127,29 @@ void PartForms::load(const std::string& basedir) {
     if (!(f >> element >> runs) || element < -32768 || element > 1000 || runs <= 0 || runs > 100000) continue;
     density_[element] = runs / 100.0;
   }
+  // The stacked parts' widths: element, position, x0 and x1 in 1/10000 of the character, donors.
+  std::ifstream win(fs::path(folder_) / "widths.txt", std::ios::binary);
+  while (win && std::getline(win, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    int element = 0, x0 = 0, x1 = 0, donors = 0;
+    std::string position;
+    if (!(f >> element >> position >> x0 >> x1 >> donors) || element < -32768 || element > 1000 ||
+        position.size() != 1 || std::string("tvb*").find(position[0]) == std::string::npos || x0 < 0 ||
+        x1 > 10000 || x1 <= x0 || donors < 1)
+      continue;
+    widths_[{element, position[0]}] = StackedWidth{x0 / 10000.0, x1 / 10000.0};
+  }
   sheetTried_.assign(static_cast<size_t>(sheets), false);
+}
+
+const StackedWidth* PartForms::width(int element, char position) const {
+  if (position != 't' && position != 'v' && position != 'b') return nullptr;
+  for (char p : {position, '*'}) {
+    auto it = widths_.find({element, p});
+    if (it != widths_.end()) return &it->second;
+  }
+  return nullptr;
 }
 
 double PartForms::density(int element) const {

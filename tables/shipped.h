@@ -72,6 +72,12 @@ struct FrameHollow {
   double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
 };
 
+// Where a part's ink lies across the character when it stands in a stack (0..1 of the width),
+// the median over the characters that show it there (forms/widths.txt).
+struct StackedWidth {
+  double x0 = 0, x1 = 1;
+};
+
 class PartForms {
  public:
   // Reads the index from basedir/forms on the first call only; a folder without forms leaves
@@ -97,6 +103,10 @@ class PartForms {
   // to it.
   double density(int element) const;
 
+  // Where element's ink lies across a stack it stands in at position ('t', 'v', 'b'): learned
+  // at that position, else at any position down; null when no character shows it stacked.
+  const StackedWidth* width(int element, char position) const;
+
   // Sheet k, read on first need (a sheet that cannot be read stays null and is not tried again).
   const Surface* sheet(int k) const;
 
@@ -107,6 +117,7 @@ class PartForms {
   std::map<std::pair<int, char>, std::vector<PartForm>> forms_;
   std::map<int, FrameHollow> hollows_;
   std::map<int, double> density_;
+  std::map<std::pair<int, char>, StackedWidth> widths_;  // position '*': every position down
   mutable std::vector<std::unique_ptr<Surface>> sheets_;
   mutable std::vector<bool> sheetTried_;
 };

@@ -359,10 +359,12 @@ def donors(source, atlas, shares, exclude):
     return out
 
 
-def harvest(source, atlas, shares, exclude):
+def harvest(source, atlas, shares, exclude, extents=None):
     """{(element, position): [(share, donor, slot box, vertical, ink rows)]} with every usable
     slot. Parts side by side are cut at the blank column nearest the expected split; stacked parts
-    by their pieces of ink (stack_split), each part's ink rows kept beside its slot."""
+    by their pieces of ink (stack_split), each part's ink rows kept beside its slot. extents, when
+    given, gets {(element, position): [(x0, x1)]}: where each stacked part's ink lies across its
+    donor (0..1 of the character's width)."""
     found = {}
     for name, op, kids in donors(source, atlas, shares, exclude):
         vertical = op in ("⿱", "⿳")
@@ -406,6 +408,10 @@ def harvest(source, atlas, shares, exclude):
             if b - a < 8:
                 break
             pos = names[0] if p == 0 else names[2] if p == n - 1 else names[1]
+            if vertical and extents is not None:
+                xs = np.nonzero((split[2] == p).any(axis=0))[0]
+                extents.setdefault((element_of(part, atlas), pos), []).append(
+                    (xs[0] / CELL_W, (xs[-1] + 1) / CELL_W))
             box = (0, a, CELL_W, b) if vertical else (a, 0, b, CELL_H)
             cut = (n, tuple(expect), p, tuple(kids)) if vertical or interlocked else None
             found.setdefault((element_of(part, atlas), pos), []).append(((b - a) / length, name, box, vertical, cut))
@@ -532,6 +538,34 @@ def densities(source, atlas):
         if d is not None:
             out[element_of(part, atlas)] = d
     return out
+
+
+# A GBK character held as a part (not an atlas component) is drawn, where it has no form for its
+# place, as the character's cell: the window of the work canvas (WINDOW of an em of EM pixels, as
+# the editor prints a character at 96 pixels to the em and shows 5 .. 95 of it). Its own picture
+# (position "c") is that window drawn in Noto Sans CJK SC, like the atlas and the forms, instead
+# of in the document's font.
+EM = 96
+WINDOW = (5, 5, 95, 95)
+BASELINE = 0.88         # the em square's top lies this far above the baseline
+
+
+def character_parts(source, atlas):
+    """The GBK characters that the decomposition table holds as parts and the atlas does not."""
+    parts = set()
+    for _, (_, kids) in source.items():
+        parts.update(k for k in kids if len(k) == 1 and k not in atlas and decomp.is_cjk(k) and decomp.in_gbk(k))
+    return sorted(parts)
+
+
+def character_picture(ch):
+    """The character's cell window drawn in Noto Sans CJK SC ('L', 255 = ink), or None (not drawn)."""
+    if EM not in _fonts:
+        _fonts[EM] = ImageFont.truetype(FONT[0], EM, index=FONT[1])
+    img = Image.new("L", (EM, EM), 0)
+    ImageDraw.Draw(img).text((0, BASELINE * EM), ch, font=_fonts[EM], fill=255, anchor="ls")
+    win = img.crop(WINDOW)
+    return win if win.getbbox() else None
 
 
 ENCLOSURES = ("⿴", "⿵", "⿶", "⿷", "⿸", "⿹", "⿺")
@@ -681,6 +715,18 @@ def frame_picture(name, inner):
     return Image.fromarray(np.where(near, 0, a).astype(np.uint8), "L")
 
 
+def stacked_widths(extents):
+    """[(element, position, [(x0, x1)])] of every stacked part: per position, then every position
+    down pooled ("*"), in element order."""
+    out = []
+    pooled = {}
+    for (element, pos), spans in sorted(extents.items()):
+        out.append((element, pos, spans))
+        pooled.setdefault(element, []).extend(spans)
+    out += [(element, "*", spans) for element, spans in sorted(pooled.items())]
+    return sorted(out, key=lambda e: (e[0], "*tvb".index(e[1])))
+
+
 def choose(cands, keep=KEEP, quantiles=QUANTILES):
     """Up to keep donors spread over the shares, nearest the quantiles; ties by code point."""
     cands = sorted(cands, key=lambda c: (c[0], c[1]))
@@ -708,7 +754,8 @@ def main():
     atlas = {ch: i for i, ch in enumerate(decomp.read_components())}
     # The learned shares set the expected cuts: learn_shares.py writes them to OUTDIR first.
     shares = read_shares(os.path.join(out, "shares.txt"))
-    found = harvest(source, atlas, shares, exclude)
+    extents = {}
+    found = harvest(source, atlas, shares, exclude, extents)
     forms = []
     pictures = {}
     uses = {}
@@ -721,6 +768,14 @@ def main():
         pictures[pic] = frame_picture(donor, inner)
         uses[(element, "e")] = count
         forms.append(((element, "e"), 1.0, pic, (0, 0, CELL_W, CELL_H), (0, 0, CELL_W, CELL_H)))
+    side = WINDOW[2] - WINDOW[0]
+    for ch in character_parts(source, atlas):
+        pic = character_picture(ch)
+        if pic is None:
+            continue
+        pictures[(ch, "c")] = pic
+        uses[(element_of(ch, atlas), "c")] = 0
+        forms.append(((element_of(ch, atlas), "c"), 1.0, (ch, "c"), (0, 0, side, side), (0, 0, side, side)))
     split_of = {}
     for key in sorted(found):
         uses[key] = len(found[key])
@@ -794,8 +849,11 @@ def main():
         shelf = max(shelf, h)
     for i, ((element, pos), share, pic, box, ink) in enumerate(forms):
         s, px, py, w, h = placed[i]
-        slot = (box[0] / CELL_W, box[1] / CELL_H, box[2] / CELL_W, box[3] / CELL_H)
-        window = (ink[0] / CELL_W, ink[1] / CELL_H, ink[2] / CELL_W, ink[3] / CELL_H)
+        # A character's own picture is its whole cell; every other form is cut from a character
+        # of CELL_W x CELL_H.
+        cw, ch = (WINDOW[2] - WINDOW[0], WINDOW[3] - WINDOW[1]) if pos == "c" else (CELL_W, CELL_H)
+        slot = (box[0] / cw, box[1] / ch, box[2] / cw, box[3] / ch)
+        window = (ink[0] / cw, ink[1] / ch, ink[2] / cw, ink[3] / ch)
         lines.append("%d\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%s\t%s\n" % (
             element, pos, pic[0], s, px, py, w, h, "\t".join("%d" % round(v * 10000) for v in slot),
             "\t".join("%d" % round(v * 10000) for v in window)))
@@ -810,6 +868,14 @@ def main():
         f.write("# element\tx0\ty0\tx1\ty1 (1/10000 of the character)\tdonors\n")
         for element, (box, count, _, _) in frames.items():
             f.write("%d\t%s\t%d\n" % (element, "\t".join("%d" % round(v * 10000) for v in box), count))
+    with open(os.path.join(folder, "widths.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("# Moheng stacked widths: where a stacked part's ink lies across the character (the median over\n")
+        f.write("# the characters of Noto Sans CJK SC it stands in at that position; * for every position down\n")
+        f.write("# together), for a part drawn where it has no form. Made by tools/make_forms.py.\n")
+        f.write("# element\tposition\tx0\tx1 (1/10000 of the character)\tdonors\n")
+        for element, pos, spans in stacked_widths(extents):
+            f.write("%d\t%s\t%d\t%d\t%d\n" % (element, pos, round(10000 * float(np.median([x[0] for x in spans]))),
+                                             round(10000 * float(np.median([x[1] for x in spans]))), len(spans)))
     with open(os.path.join(folder, "density.txt"), "w", encoding="utf-8", newline="\n") as f:
         f.write("# Moheng part densities: the mean number of runs of ink down each column of a part drawn alone\n")
         f.write("# in Noto Sans CJK SC (a flat part's fewer as it is less tall), which sets how tall it stands in\n")

@@ -771,3 +771,87 @@ TEST(FrameHollows, AnEnclosedPartKeepsNearlyAllItsStrokeWeight) {
   EXPECT_LT(beside / alone, 0.83) << "beside another part, 0.6 of the width";
   EXPECT_GT(enclosed, beside + 1.0) << "the enclosed stem heavier than the squeezed one";
 }
+
+TEST(PartForms, AStackedPartWithoutAFormStandsAcrossWhereItsInkLiesInStacks) {
+  // 3 over 4, both without forms, of equal densities: each gets half the column. 4 is solid
+  // black in the atlas, 3 blank. In a 60-pixel box 4 fills rows 30..60, across as wide as its
+  // learned width says (forms/widths.txt), else the whole width.
+  auto t = exampleTables();
+  setComponent(*t, 3, 2, 100);
+  setComponent(*t, 4, 2, 100);
+  const auto atlas = atlasPicture({4});
+  struct Case {
+    const char* widths;
+    int x0, x1;  // where 4's ink lies across the box (pixels)
+  } cases[] = {
+      {"4\tb\t2500\t7500\t3\n4\t*\t1000\t9000\t4\n", 15, 45},  // learned at the bottom
+      {"4\tt\t2500\t7500\t3\n4\t*\t5000\t10000\t4\n", 30, 60},  // learned elsewhere down: all of them
+      {"4\t*\t2000\t6000\t1\n", 12, 36},                        // one donor will do
+      {"", 0, 60},                                              // never seen stacked: the whole width
+      {"4\tb\t7500\t2500\t3\n", 0, 60},                         // empty: skipped
+      {"4\tb\t2500\t7500\t0\n", 0, 60},                         // no donor: skipped
+      {"4\tl\t2500\t7500\t3\n", 0, 60},                         // not a stacked position: skipped
+      {"3\tb\t2500\t7500\t3\n", 0, 60},                         // another part's
+  };
+  for (const Case& c : cases) {
+    FormsFolder folder("");
+    std::ofstream(folder.dir / "forms" / "density.txt", std::ios::binary) << "3\t100\n4\t100\n";
+    std::ofstream(folder.dir / "forms" / "widths.txt", std::ios::binary) << "# element position x0 x1 donors\n"
+                                                                          << c.widths;
+    PartForms forms;
+    forms.load(folder.dir.string());
+    const auto drawn = drawnWithForms(*t, *atlas, forms, "3 4");
+    const Surface& file = *drawn;
+    // Rows 35..55, clear of the slot's edges; a column of the thickened part's rim either way.
+    const int inside = c.x1 - c.x0 - 4;
+    EXPECT_EQ(inkIn(file, RectI{c.x0 + 2, 35, inside, 20}), inside * 20) << c.widths << "the part";
+    EXPECT_EQ(inkIn(file, RectI{0, 35, std::max(0, c.x0 - 2), 20}), 0) << c.widths << "left of it";
+    EXPECT_EQ(inkIn(file, RectI{c.x1 + 2, 35, std::max(0, 60 - c.x1 - 2), 20}), 0) << c.widths << "right of it";
+    EXPECT_EQ(inkIn(file, RectI{0, 0, 60, 25}), 0) << c.widths << "3 above, blank";
+  }
+  // The width a part stands at: at its position, else any position down; none across.
+  FormsFolder folder("");
+  std::ofstream(folder.dir / "forms" / "widths.txt", std::ios::binary) << "4\tb\t2500\t7500\t3\n4\t*\t1000\t9000\t4\n";
+  PartForms forms;
+  forms.load(folder.dir.string());
+  ASSERT_NE(forms.width(4, 'b'), nullptr);
+  EXPECT_DOUBLE_EQ(forms.width(4, 'b')->x0, 0.25);
+  ASSERT_NE(forms.width(4, 't'), nullptr);
+  EXPECT_DOUBLE_EQ(forms.width(4, 't')->x1, 0.9);
+  EXPECT_EQ(forms.width(4, 'l'), nullptr);
+  EXPECT_EQ(forms.width(4, 'r'), nullptr);
+  EXPECT_EQ(forms.width(5, 'b'), nullptr);
+}
+
+TEST(PartForms, ACharacterHeldAsAPartIsDrawnFromItsOwnPicture) {
+  // 啊 (B0A1) as a part: alone it fills the 60-pixel box, stacked over the blank component 2 the
+  // box's top half, where it is squeezed and drawn thickened. Its own picture (position c) is the
+  // sheet's black square; without one it is printed in bghz's font, which inks far less of its box.
+  auto t = exampleTables();
+  setComponent(*t, 2, 9, 0);
+  const auto atlas = atlasPicture({});
+  const int element = 0xB0A1 - 65536;
+  const std::string own = std::to_string(element) + "\tc\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t10000\n";
+  const std::string elsewhere = std::to_string(element) + "\tt\tx\t0\t0\t0\t40\t40\t0\t0\t10000\t5000\n";
+  struct Case {
+    std::string index, list;
+    RectI box;  // the character's box
+    bool fromPicture;
+  } cases[] = {
+      {own, "#B0A1", {0, 0, 60, 60}, true},
+      {own, "#B0A1 ': 2", {0, 0, 60, 30}, true},
+      {elsewhere, "#B0A1", {0, 0, 60, 60}, false},  // a form for another place only
+      {"", "#B0A1 ': 2", {0, 0, 60, 30}, false},
+  };
+  for (const Case& c : cases) {
+    FormsFolder folder(c.index);
+    PartForms forms;
+    forms.load(folder.dir.string());
+    const auto drawn = drawnWithForms(*t, *atlas, forms, c.list);
+    const int area = c.box.w * c.box.h, ink = inkIn(*drawn, c.box);
+    if (c.fromPicture) EXPECT_GT(ink, area * 9 / 10) << c.list << ": drawn from its picture";
+    else EXPECT_LT(ink, area * 6 / 10) << c.list << ": printed in the font";
+    EXPECT_GT(ink, 0) << c.list;
+    EXPECT_EQ(inkIn(*drawn, RectI{0, c.box.h + 2, 60, std::max(0, 58 - c.box.h)}), 0) << c.list << ": nothing below";
+  }
+}

@@ -3,7 +3,8 @@ diagonals, each piece given to the part whose expected band holds it, the cut be
 where one part's ink ends and the next one's begins even where they interlock, the faint rim of
 a stroke kept with its stroke, and the donors refused: parts that touch, a part without ink, a cut
 far from where it was expected; and, in the font, stacked parts told apart by their likeness to
-the parts drawn alone; and the parts' densities, less for flat parts.
+the parts drawn alone; the parts' densities, less for flat parts; where stacked parts' ink lies
+across their characters; and the pictures of characters held as parts.
 usage: forms_generator_test.py TOOLS_DIR"""
 import os
 import sys
@@ -156,6 +157,27 @@ if os.path.exists(mf.FONT[0]):
                   b[0] < 0.1 and 0.1 < b[1] < 0.5 and 0.4 < b[2] < 0.75 and b[3] > 0.9, True)
     check("an excluded character donates no hollow",
           mf.element_of("門", {}) in mf.hollows(source, {}, {"閬"}), False)
+
+    # Where stacked parts' ink lies across their characters: 口 under 木's spreading legs in 杏
+    # stands far narrower than 木 over it.
+    extents = {}
+    mf.harvest({"杏": ("d", ["木", "口"])}, {}, {}, set(), extents)
+    wood, mouth = mf.element_of("木", {}), mf.element_of("口", {})
+    spans = {key: [round(x1 - x0, 2) for x0, x1 in v] for key, v in extents.items()}
+    check("a width for each stacked part", sorted(spans), sorted([(wood, "t"), (mouth, "b")]))
+    if len(spans) == 2:
+        check("口 under 木 narrower than 木 (%r)" % spans, spans[(mouth, "b")][0] < 0.8 * spans[(wood, "t")][0], True)
+    pooled = {(e, p): [round(v, 2) for v in s[0]] for e, p, s in mf.stacked_widths({(7, "b"): [(0.2, 0.8)], (7, "t"): [(0.1, 0.9)]})}
+    check("stacked widths, each position and all down together",
+          sorted(pooled.items()), [((7, "*"), [0.2, 0.8]), ((7, "b"), [0.2, 0.8]), ((7, "t"), [0.1, 0.9])])
+    # A character held as a part gets its own picture, the window of its cell as the editor prints
+    # it (an em of 96 pixels, 5 .. 95 shown): 口 stands inside it, clear of its edges; the atlas's
+    # components get none.
+    check("characters held as parts", mf.character_parts({"杏": ("d", ["木", "口"]), "呆": ("d", ["口", "木"])}, {"木": 0}), ["口"])
+    pic = mf.character_picture("口")
+    box = pic.getbbox() if pic is not None else None
+    check("口's picture: the window, 口 inside it (%r)" % (box,), pic is not None and pic.size == (90, 90) and
+          box[0] > 0 and box[1] > 0 and box[2] < 90 and box[3] < 90 and box[2] - box[0] > 60, True)
 
 # A frame's hollow from the boxes its donors' enclosed parts take: the median, one donor enough,
 # and the donor nearest the median gives the frame's own form; a hollow too small to hold a part
