@@ -206,8 +206,11 @@ bool GlyphCache::blit(QImage& img, const CachedGlyph& g, QPointF origin, QRgb ba
   const auto fixedX = static_cast<long long>(std::floor(origin.x() * 64 + 0.5));
   const auto fixedY = static_cast<long long>(std::floor(origin.y() * 64 + 0.5));
   const long long wholeX = fixedX >= 0 ? fixedX / 64 : -((-fixedX + 63) / 64);
-  const long long wholeY = fixedY >= 0 ? fixedY / 64 : -((-fixedY + 63) / 64);
-  const int phaseX = static_cast<int>(fixedX - wholeX * 64), phaseY = static_cast<int>(fixedY - wholeY * 64);
+  // Down the page the engine puts a glyph on the whole pixel nearest its 64ths: every vertical
+  // phase draws the pixels of the nearest whole one, so a cell serves them all.
+  const long long nearY = fixedY + 32;
+  const long long wholeY = nearY >= 0 ? nearY / 64 : -((-nearY + 63) / 64);
+  const int phaseX = static_cast<int>(fixedX - wholeX * 64), phaseY = 0;
   const QRgb bg = background | 0xff000000u;
   const GlyphCell* cell = nullptr;
   for (const GlyphCell& c : g.cells)
