@@ -139,27 +139,20 @@ GlyphCell makeCell(const CachedGlyph& g, int phaseX, int phaseY, QRgb background
   const QImage onWhite = background == 0xffffffffu ? img : drawnOn(0xffffffffu);
   const int w = img.width(), h = img.height();
   cell.runs.assign(static_cast<size_t>(h), {static_cast<short>(w), static_cast<short>(-1)});
+  // Black on white or any grey comes out grey: one byte a pixel holds it (a page of a few
+  // thousand different characters at the pen's phases across fits in the budget).
+  bool grey = true;
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     const auto* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
     auto& run = cell.runs[static_cast<size_t>(y)];
     for (int x = 0; x < w; ++x) {
+      grey = grey && qRed(row[x]) == qGreen(row[x]) && qGreen(row[x]) == qBlue(row[x]);
       if (row[x] == background && white[x] == 0xffffffffu) continue;
       if (y == 0 || y == h - 1 || x == 0 || x == w - 1) return cell;  // the ink reached the margin
       run.first = static_cast<short>(std::min<int>(run.first, x));
       run.second = static_cast<short>(x);
     }
-  }
-  // Black on white or any grey comes out grey: one byte a pixel holds it (a page of a few
-  // thousand different characters at the pen's four phases fits in the budget).
-  bool grey = true;
-  for (int y = 0; y < h && grey; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < w; ++x)
-      if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x])) {
-        grey = false;
-        break;
-      }
   }
   if (grey) {
     QImage bytes(w, h, QImage::Format_Grayscale8);
